@@ -1,0 +1,61 @@
+// Log: formatted log lines and non-fatal assertion lines. Neither ever stops the game.
+// Tests install a sink to capture what was written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class LogLevel { Info, Assert };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;      // the formatted message, exactly as the caller formatted it
+    std::string file;      // assertion lines only
+    std::string function;  // assertion lines only
+    int line = 0;          // assertion lines only
+};
+
+namespace Log {
+using Sink = std::function<void(const LogLine&)>;
+
+// printf-style line, written to stderr (and the sink, when one is set).
+void print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A failed assertion: the message with where it came from; play goes on.
+void assertion(const char* file, const char* function, int line, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// Replaces the sink; returns the previous one. An empty sink restores stderr only.
+Sink setSink(Sink sink);
+// Silences stderr output (tests that provoke many errors); lines still reach the sink.
+void setQuiet(bool quiet);
+}  // namespace Log
+
+// Collects log lines for the lifetime of the object (tests).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(const std::string& text) const;   // some line's text contains `text`
+    int count(const std::string& text) const;       // lines whose text contains `text`
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    Log::Sink previous_;
+};
+
+}  // namespace eng
+
+#define ENG_LOG(...) ::eng::Log::print(__VA_ARGS__)
+// Logs an assertion line when cond is false, then carries on.
+#define ENG_ASSERT(cond, ...)                                                         \
+    do {                                                                              \
+        if (!(cond)) ::eng::Log::assertion(__FILE__, __func__, __LINE__, __VA_ARGS__); \
+    } while (0)

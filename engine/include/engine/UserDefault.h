@@ -1,0 +1,46 @@
+// UserDefault: the key-value settings store. Integers, booleans and strings under text keys,
+// with defaults. Values set are visible at once and survive a restart once flushed.
+// Crash-safe: a process killed at any instant leaves either the old or the new flushed state.
+// A batch groups several sets so that they reach the disk together or not at all.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace eng {
+
+class UserDefault {
+public:
+    // The store in FileUtils' writable folder ("UserDefault.sqlite").
+    static UserDefault* getInstance();
+    static void destroyInstance();
+    // Tests and tools: a store at an explicit path (the instance is replaced).
+    static UserDefault* openAt(const std::string& path);
+
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setStringForKey(const char* key, const std::string& value);
+    bool hasKey(const char* key);
+
+    // Writes every set since the last flush in one atomic step. Returns false (and logs)
+    // when the disk refused; the values stay pending for the next flush.
+    bool flush();
+
+    // An older storage form left behind (e.g. a "UserDefault.xml" from an earlier version)
+    // is still present in the writable folder.
+    static bool isXMLFileExist();
+
+    const std::string& path() const { return path_; }
+
+private:
+    explicit UserDefault(std::string path);
+    bool load();
+    std::string path_;
+    std::map<std::string, std::string> values_;   // flushed or pending
+    std::map<std::string, std::string> pending_;  // not yet on disk
+};
+
+}  // namespace eng

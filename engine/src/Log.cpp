@@ -1,0 +1,82 @@
+// Log lines and non-fatal assertions, to stderr and an optional capture sink.
+#include "engine/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+std::mutex gMutex;
+Log::Sink gSink;
+bool gQuiet = false;
+
+std::string vformat(const char* fmt, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n <= 0) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
+    return out;
+}
+
+void emit(const LogLine& line) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gQuiet) {
+        if (line.level == LogLevel::Assert)
+            std::fprintf(stderr, "Assert failed: %s (%s:%d %s)\n", line.text.c_str(),
+                         line.file.c_str(), line.line, line.function.c_str());
+        else
+            std::fprintf(stderr, "%s\n", line.text.c_str());
+    }
+    if (gSink) gSink(line);
+}
+}  // namespace
+
+void Log::print(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    LogLine line{LogLevel::Info, vformat(fmt, ap), {}, {}, 0};
+    va_end(ap);
+    emit(line);
+}
+
+void Log::assertion(const char* file, const char* function, int lineNo, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    LogLine line{LogLevel::Assert, vformat(fmt, ap), file ? file : "", function ? function : "",
+                 lineNo};
+    va_end(ap);
+    emit(line);
+}
+
+Log::Sink Log::setSink(Sink sink) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::swap(gSink, sink);
+    return sink;
+}
+
+void Log::setQuiet(bool quiet) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gQuiet = quiet;
+}
+
+LogCapture::LogCapture() {
+    previous_ = Log::setSink([this](const LogLine& l) { lines_.push_back(l); });
+}
+
+LogCapture::~LogCapture() { Log::setSink(previous_); }
+
+bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+
+int LogCapture::count(const std::string& text) const {
+    int n = 0;
+    for (const auto& l : lines_)
+        if (l.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#include "engine/Ref.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class Probe : public eng::Ref {
+public:
+    bool init() { return true; }
+};
+}  // namespace
+
+TEST(Ref, AutoreleasedObjectLivesUntilDrainUnlessRetained) {
+    auto& pool = eng::AutoreleasePool::instance();
+    pool.drain();
+    const auto base = eng::Ref::liveCount();
+    Probe* kept = eng::createAutoreleased<Probe>();
+    Probe* dropped = eng::createAutoreleased<Probe>();
+    kept->retain();
+    EXPECT_EQ(eng::Ref::liveCount(), base + 2);
+    EXPECT_TRUE(pool.contains(dropped));
+    pool.drain();
+    EXPECT_EQ(eng::Ref::liveCount(), base + 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_EQ(eng::Ref::liveCount(), base);
+}
+
+TEST(Ref, RefPtrRetainsAndReleases) {
+    auto& pool = eng::AutoreleasePool::instance();
+    pool.drain();
+    const auto base = eng::Ref::liveCount();
+    {
+        eng::RefPtr<Probe> p(eng::createAutoreleased<Probe>());
+        pool.drain();
+        EXPECT_EQ(eng::Ref::liveCount(), base + 1);
+        eng::RefPtr<Probe> q = p;
+        EXPECT_EQ(p->getReferenceCount(), 2u);
+    }
+    EXPECT_EQ(eng::Ref::liveCount(), base);
+}
