@@ -1,6 +1,9 @@
 // Renderer: takes quads and triangles in design space from the node tree, merges
 // consecutive ones on the same texture and blend mode into one run, and hands each run to
 // the backend's SDL renderer as a single draw call. Counts the draw calls of a frame.
+//
+// Runs are non-indexed triangle lists (six vertices per quad): SDL's software rasteriser
+// and llvmpipe both draw indexed lists several times slower.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +27,40 @@ struct Vertex {
 
 enum class BlendMode : uint8_t { Alpha, Additive, None };
 
+// The GL-style source/destination factor pair that particle lists and older code speak.
+// Only the combinations that SDL can draw are told apart; see toBlendMode().
+struct BlendFunc {
+    static constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303,
+                              kDstAlpha = 0x0304;
+    unsigned src = kSrcAlpha;
+    unsigned dst = kOneMinusSrcAlpha;
+
+    // (x, ONE) adds; (ONE, ZERO) replaces; everything else blends by alpha.
+    BlendMode toBlendMode() const;
+    static BlendFunc fromBlendMode(BlendMode mode);
+    constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+};
+
 class Renderer {
-public:
+  public:
     // `sdl` may be null: nothing is drawn, but draw calls are still counted (pure simulation).
+    // The newest live renderer becomes the active one (textures are made for its SDL
+    // renderer). Destroy a Renderer before the SDL_Renderer it was given.
     explicit Renderer(SDL_Renderer* sdl);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* sdl() const { return sdl_; }
+    // The renderer the frame is drawn with (render textures and screenshots use it), or null.
+    static Renderer* active();
 
     // The design space is stretched onto the output in both directions.
     void setDesignSize(const Size& design);
     const Size& getDesignSize() const { return design_; }
     void setOutputSize(int pixelsWide, int pixelsHigh);
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
 
     void beginFrame(const Color4B& clear);
     void endFrame();  // flushes; does not present
@@ -52,21 +75,44 @@ public:
     void popClip();
     void flush();
 
+    // Draws into `target` (a render texture) instead of the output until popTarget; the
+    // design space `design` is stretched over the whole target. Nests.
+    void pushTarget(Texture2D* target, const Size& design);
+    void popTarget();
+    // Fills the current target (or the output) with a colour, ignoring the clip.
+    void clear(const Color4B& color);
+
     // Draw calls issued since beginFrame (after endFrame: the whole last frame).
     int drawCalls() const { return drawCalls_; }
     int lastFrameDrawCalls() const { return lastFrameDrawCalls_; }
+    // Quads dropped because they lay wholly outside the output.
+    int culledQuads() const { return culled_; }
 
-private:
+  private:
+    struct TargetState {
+        Texture2D* target;
+        Size design;
+        int outW, outH;
+        std::vector<Rect> clips;
+    };
     void flushRun();
+    void applyClip();
+    void toPixels(Vertex& v) const;
+    bool beginRun(Texture2D* texture, BlendMode blend);
+
     SDL_Renderer* sdl_ = nullptr;
+    Renderer* previousActive_ = nullptr;
     Size design_{480, 320};
     int outW_ = 480, outH_ = 320;
+    float sx_ = 1.f, sy_ = 1.f;
     std::vector<Vertex> run_;
     Texture2D* runTexture_ = nullptr;
     BlendMode runBlend_ = BlendMode::Alpha;
     std::vector<Rect> clips_;
+    std::vector<TargetState> targets_;
     int drawCalls_ = 0;
     int lastFrameDrawCalls_ = 0;
+    int culled_ = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,46 @@
+// Image: an RGBA8 picture in memory (rows top to bottom, four bytes a pixel, straight
+// alpha), decoded from PNG or JPEG and saved as PNG or JPEG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class ImageFormat { PNG, JPEG };
+
+class Image {
+  public:
+    Image() = default;
+    Image(int width, int height);  // transparent black
+
+    // Decodes PNG or JPEG (anything SDL_image reads); false and a log line on failure.
+    bool initWithFile(const std::string& fullPath);
+    bool initWithData(const uint8_t* data, std::size_t size);
+    void initWithPixels(int width, int height, std::vector<uint8_t> rgba);
+
+    // Writes the picture; false and a log line when it cannot be written.
+    bool saveToFile(const std::string& path, ImageFormat format, int jpegQuality = 90) const;
+    // PNG when the name ends in .png, JPEG for .jpg/.jpeg (any case); otherwise PNG.
+    static ImageFormat formatForPath(const std::string& path);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& pixels() { return pixels_; }
+    const uint8_t* pixelAt(int x, int y) const {
+        return &pixels_[(std::size_t(y) * width_ + x) * 4];
+    }
+
+    // Largest side accepted from outside data; bigger pictures are refused.
+    static constexpr int kMaxSide = 8192;
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace eng

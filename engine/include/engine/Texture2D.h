@@ -1,0 +1,74 @@
+// Texture2D: a picture the renderer can draw from. Knows its pixel size even without a
+// graphics context (pure simulation); the SDL texture is made for the active renderer when
+// one exists and remade after the context was lost (from its file, or from the pixels it
+// keeps when it has no file). One texture pixel is one design point.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class Texture2D : public Ref {
+  public:
+    // A texture from decoded pixels. `sourcePath` (may be empty) is where it can be read
+    // again after a lost context; without one the pixels are kept in memory.
+    static Texture2D* createWithImage(const Image& image, const std::string& sourcePath = "");
+    // A texture the renderer draws into (render textures); its content is lost with the
+    // context.
+    static Texture2D* createRenderTarget(int width, int height);
+    bool initWithImage(const Image& image, const std::string& sourcePath);
+    bool initRenderTarget(int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    const std::string& getPath() const { return path_; }
+    bool isRenderTarget() const { return renderTarget_; }
+
+    // Nearest-neighbour sampling (crisp cropped edges, digits) or linear sampling.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+    bool isAliased() const { return aliased_; }
+
+    // Replaces the pixels (labels re-rendered after a change); sizes may differ.
+    void updateWithImage(const Image& image);
+
+    // The SDL texture for `sdl`, made (or remade) when needed; null without a context or
+    // when it cannot be made.
+    SDL_Texture* sdlTexture(SDL_Renderer* sdl);
+    // Drops the SDL texture (its context is gone or about to be) without destroying it.
+    void forgetContext();
+    // Remakes the SDL texture for the active renderer now.
+    void reload();
+
+    // Every live texture drops its handles into `sdl` (the renderer is being destroyed).
+    static void contextDestroyed(SDL_Renderer* sdl);
+    static std::size_t liveCount();
+
+  protected:
+    Texture2D();
+
+  private:
+    bool makeSdlTexture(SDL_Renderer* sdl);
+    void applyScaleMode();
+
+    int width_ = 0;
+    int height_ = 0;
+    std::string path_;
+    std::vector<uint8_t> pixels_;  // kept only when there is no path to read again
+    bool renderTarget_ = false;
+    bool aliased_ = false;
+    SDL_Texture* sdl_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+};
+
+}  // namespace eng
