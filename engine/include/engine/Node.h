@@ -28,7 +28,7 @@ constexpr unsigned kRepeatForever = 0xfffffffeu;
 constexpr int kInvalidTag = -1;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     virtual bool init();
     ~Node() override;
@@ -163,8 +163,9 @@ public:
     // Nodes alive in the process (soak tests).
     static std::size_t liveNodeCount();
 
-protected:
     Node();
+
+  protected:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { transformDirty_ = true; }

@@ -1,0 +1,84 @@
+// TouchDispatcher: hands each touch to single-touch handlers in a fixed order. Lower
+// priority values are asked first; among equal values the handler registered last is asked
+// first. A handler that claims a touch (onTouchBegan returns true) gets that touch's moves,
+// end and cancellation; if it swallows, handlers after it never see the touch. Handlers
+// added or removed while a touch is being dispatched take effect after that dispatch (a
+// removed one is not called again even within it). Handlers are not retained: layers
+// unregister when they leave the stage.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Touch.h"
+
+namespace eng {
+
+class TouchHandler {
+  public:
+    virtual ~TouchHandler() = default;
+    virtual bool onTouchBegan(Touch* touch) = 0;
+    virtual void onTouchMoved(Touch*) {}
+    virtual void onTouchEnded(Touch*) {}
+    virtual void onTouchCancelled(Touch*) {}
+};
+
+class TouchDispatcher {
+  public:
+    TouchDispatcher() = default;
+    ~TouchDispatcher();
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+    // A handler already registered keeps its first registration.
+    void addTargetedHandler(TouchHandler* handler, int priority, bool swallows);
+    void removeHandler(TouchHandler* handler);
+    void removeAllHandlers();
+    void setPriority(TouchHandler* handler, int priority);
+    bool isRegistered(const TouchHandler* handler) const;
+    std::size_t handlerCount() const;
+
+    // When off, touches are dropped (scene transitions).
+    void setDispatchEvents(bool on) { dispatchEvents_ = on; }
+    bool isDispatchingEvents() const { return dispatchEvents_; }
+
+    // Entry points, locations already converted: window pixels (y down) and design points.
+    void touchBegan(int id, const Vec2& viewPixels, const Vec2& designPoint);
+    void touchMoved(int id, const Vec2& viewPixels, const Vec2& designPoint);
+    void touchEnded(int id, const Vec2& viewPixels, const Vec2& designPoint);
+    void touchCancelled(int id, const Vec2& viewPixels, const Vec2& designPoint);
+    // Cancels every touch in progress (its claimers get onTouchCancelled).
+    void cancelAllTouches();
+    std::size_t activeTouchCount() const { return touches_.size(); }
+
+  private:
+    struct Entry {
+        TouchHandler* handler;
+        int priority;
+        bool swallows;
+        uint64_t order;  // registration counter; higher is asked first among equals
+        bool dead;
+    };
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<TouchHandler*> claimers;  // in asking order
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+    void deliver(int id, Phase phase, const Vec2& view, const Vec2& design);
+    void insert(const Entry& e);
+    Entry* find(const TouchHandler* handler);
+    const Entry* find(const TouchHandler* handler) const;
+    bool alive(const TouchHandler* handler) const;
+    void endDispatch();
+
+    std::vector<Entry> handlers_;  // in asking order
+    std::vector<Entry> pendingAdds_;
+    std::unordered_map<int, ActiveTouch> touches_;
+    uint64_t nextOrder_ = 0;
+    int dispatching_ = 0;
+    bool dispatchEvents_ = true;
+};
+
+}  // namespace eng
