@@ -1,0 +1,28 @@
+// BaseSprite: the sprite every play object (vegetable, board, prop ball, magic bottle) is
+// made of. It carries the few values the scenes and the motion library share about an
+// object in flight: how far it leaps, which leap band it uses and whether the board has
+// already met it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Sprite.h"
+
+// What a finished effect hands back to its owner: the node that is done (a faded trail, a
+// spent particle), so the owner can take it out of its batch.
+using NodeCallback = std::function<void(eng::Node*)>;
+
+class BaseSprite : public eng::Sprite {
+  public:
+    // A new, auto-released sprite showing the image file; none if it cannot be loaded.
+    static BaseSprite* newSpriteWithFile(const std::string& file);
+
+    // (x - w/2, y - h/2, w, h) from the position and the unscaled content size; it assumes
+    // the anchor point in the centre.
+    eng::Rect getRect() const;
+
+    float leapSpan = 0.f;  // sideways travel of the first leap, and of the bounce beyond mid-screen
+    int jumpKind = 0;      // leap band 1, 2 or 3 (start heights 0.64, 0.49, 0.32 of the screen)
+    bool isSaved = false;  // set once, when the board first meets the object
+};
