@@ -1,16 +1,21 @@
 // UserDefault: the key-value settings store. Integers, booleans and strings under text keys,
 // with defaults. Values set are visible at once and survive a restart once flushed.
 // Crash-safe: a process killed at any instant leaves either the old or the new flushed state.
-// A batch groups several sets so that they reach the disk together or not at all.
+// A batch groups several sets so that they reach the disk together or not at all: flush()
+// writes everything set since the last flush in one transaction.
+// A store file that is not a healthy store of ours is kept aside as "<name>.corrupt" (the
+// player's data is never deleted silently) and an empty store is started in its place.
 #pragma once
 
 #include <map>
 #include <string>
 
+struct sqlite3;
+
 namespace eng {
 
 class UserDefault {
-public:
+  public:
     // The store in FileUtils' writable folder ("UserDefault.sqlite").
     static UserDefault* getInstance();
     static void destroyInstance();
@@ -35,10 +40,22 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+  private:
+    enum class OpenResult { Ok, Damaged, Unavailable };
+
     explicit UserDefault(std::string path);
+    ~UserDefault();
     bool load();
+    OpenResult openAndRead(std::string& why);
+    void close();
+    void moveAside();
+    std::string readValue(const char* key, bool& found);
+
     std::string path_;
+    sqlite3* db_ = nullptr;                       // open while the store is usable
     std::map<std::string, std::string> values_;   // flushed or pending
     std::map<std::string, std::string> pending_;  // not yet on disk
 };

@@ -1,0 +1,74 @@
+// HttpClient: performs requests off the game thread (libcurl on one worker thread) and hands
+// the answers back on the game thread: completions wait in a queue that dispatchResponses()
+// empties. While requests are pending the client keeps a pump queued with
+// Director::performInMainThread, so answers arrive during the next frame with no help from
+// the game; tests without frames may call dispatchResponses() themselves. Nothing is ever
+// delivered from the worker.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace eng {
+
+class HttpRequest;
+class HttpResponse;
+
+class HttpClient {
+  public:
+    static HttpClient* getInstance();
+    // Stops the worker (an exchange in progress is abandoned), joins it, and drops the
+    // requests not yet delivered without running their completions. Game thread only, and
+    // not from inside a completion.
+    static void destroyInstance();
+
+    // Queues the request (retained until its completion has run). Game thread only.
+    void send(HttpRequest* request);
+
+    // Defaults for requests without their own timeout, in seconds.
+    void setTimeoutForConnect(double seconds);
+    void setTimeoutForRead(double seconds);
+
+    // Runs the completions of every answer that has arrived; returns how many ran.
+    // Game thread only.
+    int dispatchResponses();
+    // Requests sent and not yet delivered.
+    std::size_t pendingCount() const;
+
+    // Tests and the harness watch what the game sends (called in send(), game thread).
+    using SendObserver = std::function<void(const HttpRequest&)>;
+    void setSendObserver(SendObserver observer);
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+  private:
+    HttpClient();
+    ~HttpClient();
+    void workerLoop();
+    void perform(HttpResponse* response);
+    void postPump();
+
+    std::uint64_t generation_;  // tells a queued pump whether its client still lives
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<HttpResponse*> toSend_;  // owned (one reference each)
+    std::deque<HttpResponse*> done_;    // owned
+    HttpResponse* inFlight_ = nullptr;  // owned while the worker performs it
+    std::size_t pending_ = 0;
+    bool stopping_ = false;
+    std::atomic<bool> abort_{false};  // read by the transfer's progress callback
+    double connectTimeout_ = 10;
+    double readTimeout_ = 30;
+    SendObserver observer_;
+    std::thread worker_;
+};
+
+}  // namespace eng

@@ -1,0 +1,212 @@
+// The HTTP client: one worker thread runs libcurl transfers one after the other; finished
+// responses wait in a queue until the game thread collects them in dispatchResponses().
+// Reference counts are only ever touched on the game thread: the worker fills responses in
+// but never retains or releases anything.
+#include "engine/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/HttpRequest.h"
+#include "engine/HttpResponse.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+HttpClient* gInstance = nullptr;
+std::uint64_t gGeneration = 0;
+std::once_flag gCurlInit;
+
+size_t appendBody(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// Lets destroyInstance() cut a slow transfer short instead of waiting for its timeout.
+int checkAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+const char* methodName(HttpRequest::Type type) {
+    return type == HttpRequest::Type::POST ? "POST" : "GET";
+}
+
+long toMs(double seconds) {
+    return static_cast<long>(std::max(seconds, 0.001) * 1000.0);
+}
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    if (!gInstance) gInstance = new HttpClient();
+    return gInstance;
+}
+
+void HttpClient::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+HttpClient::HttpClient() : generation_(++gGeneration) {
+    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        abort_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    size_t dropped = toSend_.size() + done_.size();
+    for (HttpResponse* r : toSend_) r->release();
+    for (HttpResponse* r : done_) r->release();
+    if (dropped) ENG_LOG("HttpClient: %zu request(s) dropped at shutdown", dropped);
+}
+
+void HttpClient::setTimeoutForConnect(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    connectTimeout_ = seconds;
+}
+
+void HttpClient::setTimeoutForRead(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readTimeout_ = seconds;
+}
+
+void HttpClient::setSendObserver(SendObserver observer) {
+    observer_ = std::move(observer);
+}
+
+std::size_t HttpClient::pendingCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_;
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) {
+        ENG_LOG("HttpClient: send() without a request");
+        return;
+    }
+    if (observer_) observer_(*request);
+    ENG_LOG("HttpClient: %s %s", methodName(request->getRequestType()),
+            request->getUrlForLog().c_str());
+    auto* response = new HttpResponse(request);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        toSend_.push_back(response);
+        ++pending_;
+        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    }
+    wake_.notify_one();
+    postPump();
+}
+
+// Runs on the game thread once per frame while anything is pending, re-queuing itself.
+void HttpClient::postPump() {
+    const std::uint64_t generation = generation_;
+    Director::getInstance()->performInMainThread([generation] {
+        if (!gInstance || gInstance->generation_ != generation) return;
+        gInstance->dispatchResponses();
+        if (gInstance && gInstance->generation_ == generation && gInstance->pendingCount() > 0)
+            gInstance->postPump();
+    });
+}
+
+void HttpClient::workerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !toSend_.empty(); });
+        if (stopping_) return;
+        inFlight_ = toSend_.front();
+        toSend_.pop_front();
+        lock.unlock();
+        perform(inFlight_);
+        lock.lock();
+        done_.push_back(inFlight_);
+        inFlight_ = nullptr;
+    }
+}
+
+void HttpClient::perform(HttpResponse* response) {
+    const HttpRequest& request = *response->getHttpRequest();
+    double connectTimeout, totalTimeout;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connectTimeout = connectTimeout_;
+        totalTimeout = readTimeout_;
+    }
+    if (request.getTimeout() > 0) {
+        totalTimeout = request.getTimeout();
+        connectTimeout = std::min(connectTimeout, totalTimeout);
+    }
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response->setResult(false, 0, "", "cannot start a transfer");
+        return;
+    }
+    char error[CURL_ERROR_SIZE] = {0};
+    std::string body;
+    curl_slist* headers = nullptr;
+    for (const std::string& h : request.getHeaders())
+        headers = curl_slist_append(headers, h.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.getUrl().c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, toMs(connectTimeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, toMs(totalTimeout));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (request.getRequestType() == HttpRequest::Type::POST) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE,
+                         static_cast<long>(request.getRequestData().size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.getRequestData().data());
+    }
+
+    CURLcode rc = curl_easy_perform(curl);
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+
+    if (rc != CURLE_OK) {
+        response->setResult(false, code, std::move(body),
+                            error[0] ? error : curl_easy_strerror(rc));
+    } else if (code < 200 || code > 299) {
+        response->setResult(false, code, std::move(body), "HTTP status " + std::to_string(code));
+    } else {
+        response->setResult(true, code, std::move(body), "");
+    }
+}
+
+int HttpClient::dispatchResponses() {
+    std::deque<HttpResponse*> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready.swap(done_);
+        pending_ -= ready.size();
+    }
+    for (HttpResponse* response : ready) {
+        HttpRequest* request = response->getHttpRequest();
+        if (!response->isSucceed())
+            ENG_LOG("HttpClient: %s failed: %s", request->getUrlForLog().c_str(),
+                    response->getErrorBuffer().c_str());
+        // A copy: the completion may replace the request's callback while it runs.
+        if (auto callback = request->getResponseCallback()) callback(response);
+        response->release();
+    }
+    return static_cast<int>(ready.size());
+}
+
+}  // namespace eng

@@ -1,0 +1,304 @@
+// The settings store: one SQLite file with a single key/value table. SQLite's rollback
+// journal with synchronous=FULL gives the crash safety (a kill at any instant leaves the
+// last committed state), and flush() commits every pending set in one transaction, which is
+// what makes a save of several keys all-or-nothing.
+#include "engine/UserDefault.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+UserDefault* gInstance = nullptr;
+
+constexpr const char* kFileName = "UserDefault.sqlite";
+constexpr const char* kCreateTable = "CREATE TABLE data(key TEXT PRIMARY KEY, value TEXT)";
+// How long a flush waits for a lock held elsewhere before giving up (and keeping the values
+// pending).
+constexpr int kBusyTimeoutMs = 1000;
+
+bool isDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT;
+}
+
+// Runs a statement that may return rows; collects the first column of each row.
+int query(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (rows) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            rows->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(fs::path(path), ec));
+}
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    if (!gInstance) {
+        gInstance = new UserDefault(FileUtils::getInstance()->getWritablePath() + kFileName);
+        gInstance->load();
+    }
+    return gInstance;
+}
+
+void UserDefault::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+UserDefault* UserDefault::openAt(const std::string& path) {
+    destroyInstance();
+    gInstance = new UserDefault(path);
+    gInstance->load();
+    return gInstance;
+}
+
+bool UserDefault::isXMLFileExist() {
+    std::error_code ec;
+    return fs::is_regular_file(
+        fs::path(FileUtils::getInstance()->getWritablePath() + "UserDefault.xml"), ec);
+}
+
+UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
+
+UserDefault::~UserDefault() {
+    if (!pending_.empty())
+        ENG_LOG("UserDefault: %zu value(s) set but never flushed are dropped", pending_.size());
+    close();
+}
+
+void UserDefault::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool UserDefault::load() {
+    values_.clear();
+    pending_.clear();
+    std::string why;
+    OpenResult result = openAndRead(why);
+    if (result == OpenResult::Damaged) {
+        close();
+        values_.clear();
+        moveAside();
+        ENG_LOG("UserDefault: the store %s was unreadable (%s); starting an empty one",
+                path_.c_str(), why.c_str());
+        result = openAndRead(why);
+    }
+    if (result != OpenResult::Ok) {
+        close();
+        values_.clear();
+        ENG_LOG("UserDefault: cannot open the store %s (%s); settings will not be saved",
+                path_.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+UserDefault::OpenResult UserDefault::openAndRead(std::string& why) {
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return OpenResult::Unavailable;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // The file may come from anywhere: no schema code of its own may run.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+
+    auto fail = [&](int code) {
+        why = sqlite3_errmsg(db_);
+        return isDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
+    };
+
+    std::vector<std::string> rows;
+    rc = query(db_, "PRAGMA quick_check", &rows);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (rows.size() != 1 || rows[0] != "ok") {
+        why = "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]);
+        return OpenResult::Damaged;
+    }
+
+    // Only our own table (and the index of its key) may be in the file; anything else means
+    // it is not our store, and it is kept aside rather than written into.
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    bool haveTable = false;
+    bool foreign = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto col = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(stmt, i);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string type = col(0), name = col(1), sql = col(2);
+        if (type == "table" && name == "data" && sql == kCreateTable)
+            haveTable = true;
+        else if (!(type == "index" && name == "sqlite_autoindex_data_1" && sql.empty()))
+            foreign = true;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (foreign) {
+        why = "unexpected contents";
+        return OpenResult::Damaged;
+    }
+
+    // A new file: commit the journal mode and the table before anything is stored.
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!haveTable) {
+        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        return OpenResult::Ok;
+    }
+
+    rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM data", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const void* k = sqlite3_column_blob(stmt, 0);
+        if (!k && sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
+        std::string key(static_cast<const char*>(k), k ? sqlite3_column_bytes(stmt, 0) : 0);
+        const void* v = sqlite3_column_blob(stmt, 1);
+        std::string value(static_cast<const char*>(v), v ? sqlite3_column_bytes(stmt, 1) : 0);
+        values_[std::move(key)] = std::move(value);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return fail(rc);
+    return OpenResult::Ok;
+}
+
+void UserDefault::moveAside() {
+    std::string target = path_ + ".corrupt";
+    for (int n = 1; exists(target) && n < 1000; ++n)
+        target = path_ + ".corrupt." + std::to_string(n);
+    std::error_code ec;
+    fs::rename(fs::path(path_), fs::path(target), ec);
+    if (ec) {
+        ENG_LOG("UserDefault: cannot move %s aside: %s", path_.c_str(), ec.message().c_str());
+        return;
+    }
+    // A journal left beside the damaged file belongs to it; a fresh store must not replay it.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (!exists(path_ + suffix)) continue;
+        fs::rename(fs::path(path_ + suffix), fs::path(target + suffix), ec);
+        if (ec) fs::remove(fs::path(path_ + suffix), ec);
+    }
+    ENG_LOG("UserDefault: the unreadable store is kept as %s", target.c_str());
+}
+
+std::string UserDefault::readValue(const char* key, bool& found) {
+    found = false;
+    if (!key) return "";
+    auto it = values_.find(key);
+    if (it == values_.end()) return "";
+    found = true;
+    return it->second;
+}
+
+bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    bool found;
+    std::string v = readValue(key, found);
+    if (!found) return defaultValue;
+    if (v == "true" || v == "1") return true;
+    if (v == "false" || v == "0") return false;
+    return defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    bool found;
+    std::string v = readValue(key, found);
+    if (!found || v.empty()) return defaultValue;
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n < INT_MIN || n > INT_MAX) return defaultValue;
+    return static_cast<int>(n);
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    bool found;
+    std::string v = readValue(key, found);
+    return found ? v : defaultValue;
+}
+
+bool UserDefault::hasKey(const char* key) {
+    return key && values_.count(key) > 0;
+}
+
+void UserDefault::setBoolForKey(const char* key, bool value) {
+    setStringForKey(key, value ? "true" : "false");
+}
+
+void UserDefault::setIntegerForKey(const char* key, int value) {
+    setStringForKey(key, std::to_string(value));
+}
+
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    if (!key) {
+        ENG_LOG("UserDefault: a value was set without a key");
+        return;
+    }
+    values_[key] = value;
+    pending_[key] = value;
+}
+
+bool UserDefault::flush() {
+    if (pending_.empty()) return true;
+    if (!db_) {
+        ENG_LOG("UserDefault: flush failed, the store %s is not open", path_.c_str());
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", -1,
+                                &stmt, nullptr);
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+        sqlite3_bind_text(stmt, 1, it->first.data(), static_cast<int>(it->first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, it->second.data(), static_cast<int>(it->second.size()),
+                          SQLITE_STATIC);
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ENG_LOG("UserDefault: flush of %zu value(s) to %s failed: %s", pending_.size(),
+                path_.c_str(), sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    pending_.clear();
+    return true;
+}
+
+}  // namespace eng
