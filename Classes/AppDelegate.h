@@ -1,0 +1,70 @@
+// AppDelegate: the application object. It runs once when the engine first has a surface
+// (design size, shipped database, profile check, audio preload, first scene), answers the
+// app leaving and re-entering the foreground, and owns the two functions through which the
+// whole game plays music and sound cues by number.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+class Scene;
+}
+
+// The three settings of the remote configuration service, read by its client when it is
+// set up. They come from the environment (VEGETABLE_CONFIG_URL, VEGETABLE_APP_ID,
+// VEGETABLE_CONFIG_SECRET), else from the build's defaults. The secret is never logged.
+struct RemoteConfigSettings {
+    std::string serviceAddress;
+    std::string appId;
+    std::string secretKey;
+
+    static RemoteConfigSettings fromEnvironment();
+};
+
+class AppDelegate {
+  public:
+    using SceneFactory = std::function<eng::Scene*()>;
+
+    static constexpr int kMusicCount = 2;
+    static constexpr int kSoundCount = 23;
+    static constexpr int kHdWidthPixels = 800;  // from this window width on: the HD design
+
+    AppDelegate();
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The running application object (null before one is made or after it is gone).
+    static AppDelegate* getInstance();
+
+    // The launch sequence; false when no first scene could be made.
+    bool applicationDidFinishLaunching();
+    // The surface was made again after the graphics context was lost: textures are
+    // reloaded and "event_come_to_foreground" is posted; no scene is rebuilt.
+    void applicationDidRecreateSurface();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    // What the first scene is. Until the logo scene exists the launcher (or a test) chooses
+    // it; without a factory an empty scene runs.
+    static void setFirstSceneFactory(SceneFactory factory);
+
+    // The settings handed to the remote configuration client at launch.
+    static const RemoteConfigSettings& remoteConfigSettings();
+    static void setRemoteConfigSettings(RemoteConfigSettings settings);
+
+    // The design size and resource folder chosen for a window width in pixels.
+    struct DesignChoice {
+        float width;
+        float height;
+        const char* searchPath;
+    };
+    static DesignChoice designFor(float windowWidthPixels);
+};
+
+// Plays "index<n>.mp3" looping as the background music when the music switch is on.
+void playMusicEffect(int n);
+// Plays "sound<n>.mp3" once when the sound switch is on; the effect's id, or 0 when nothing
+// plays.
+unsigned playSoundEffect(int n);

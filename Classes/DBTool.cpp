@@ -1,0 +1,296 @@
+// The item and progress database. Statements are formatted from integers only, so nothing
+// from outside ever becomes SQL text. The file is opened without SQLITE_OPEN_CREATE: a
+// database that vanished while the game runs must not be replaced by an empty file, since the
+// next start would then find "a database" and never copy the shipped one again. Reads give
+// 0 or an empty list on any failure; updates report through one log line. The two-statement
+// board updates run inside one transaction, so a failure can never leave no board (or two
+// boards) in use.
+#include "DBTool.h"
+
+#include <sqlite3.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+std::unique_ptr<DBTool> gTool;
+
+// Every statement of this file fits with room to spare.
+constexpr std::size_t kStatementSize = 256;
+
+struct Statement {
+    char text[kStatementSize] = {};
+};
+
+Statement format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+Statement format(const char* fmt, ...) {
+    Statement s;
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(s.text, sizeof s.text, fmt, args);
+    va_end(args);
+    return s;
+}
+
+// One connection for one operation; closed on every path out.
+class Connection {
+  public:
+    Connection() {
+        const std::string path = getDataFileUtils(DBTool::kFileName);
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        // The file sits in a folder the player can reach: no code stored in it may run.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    }
+    ~Connection() {
+        if (db_) sqlite3_close(db_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* get() const { return db_; }
+    const std::string& openError() const { return error_; }
+
+    // Plain execution; the database's message on failure.
+    bool exec(const char* sql, std::string& error) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+        if (rc == SQLITE_OK) return true;
+        error = msg ? msg : sqlite3_errstr(rc);
+        sqlite3_free(msg);
+        return false;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::string error_;
+};
+
+// Runs one statement, or several as one transaction; logs `logFormat` with the message of
+// the statement that failed.
+void runUpdate(const char* logFormat, std::initializer_list<const Statement*> statements) {
+    Connection db;
+    std::string error;
+    bool ok = db.get() != nullptr;
+    if (!ok) error = db.openError();
+    const bool grouped = statements.size() > 1;
+    if (ok && grouped) ok = db.exec("BEGIN IMMEDIATE;", error);
+    for (const Statement* s : statements) {
+        if (!ok) break;
+        ok = db.exec(s->text, error);
+    }
+    if (ok && grouped) ok = db.exec("COMMIT;", error);
+    if (!ok) {
+        if (grouped && db.get() && !sqlite3_get_autocommit(db.get())) {
+            std::string ignored;
+            db.exec("ROLLBACK;", ignored);
+        }
+        ENG_LOG(logFormat, error.c_str());
+    }
+}
+
+// Steps through every row of one statement; a file or statement that fails gives no rows.
+template <class OnRow>
+void readRows(const Statement& sql, OnRow onRow) {
+    Connection db;
+    if (!db.get()) return;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), sql.text, -1, &stmt, nullptr) != SQLITE_OK) return;
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) onRow(stmt);
+    sqlite3_finalize(stmt);
+}
+
+// The first column of the last row; 0 when there is none.
+int readValue(const Statement& sql) {
+    int value = 0;
+    readRows(sql, [&](sqlite3_stmt* stmt) { value = sqlite3_column_int(stmt, 0); });
+    return value;
+}
+
+template <class Record>
+void readList(const Statement& sql, std::vector<Record>& out) {
+    readRows(sql, [&](sqlite3_stmt* stmt) {
+        Record r;
+        r.id = sqlite3_column_int(stmt, 0);
+        r.is_open = sqlite3_column_int(stmt, 1);
+        r.is_buy = sqlite3_column_int(stmt, 2);
+        out.push_back(r);
+    });
+}
+
+}  // namespace
+
+std::string getDataFileUtils(const char* name) {
+    return eng::FileUtils::getInstance()->getWritablePath() + (name ? name : "");
+}
+
+DBTool* DBTool::getdata() {
+    if (!gTool) gTool.reset(new DBTool());
+    return gTool.get();
+}
+
+void DBTool::shareddatarelease() {
+    gTool.reset();
+}
+
+// --- items ---------------------------------------------------------------------------------
+
+void DBTool::updateVegetable_BuyState(const Vegetable& v) {
+    const Statement s =
+        v.is_buy == 1
+            ? format("update vegetables_info set is_open=%d where id=%d;", v.is_open, v.id)
+            : format("update vegetables_info set is_open=1,is_buy=1 where id=%d;", v.id);
+    runUpdate("Fun[DBTool::updateVegetable_state] Run Error! Msg=%s", {&s});
+}
+
+void DBTool::updateProps_BuyState(const PropsBall& p) {
+    const Statement s =
+        p.is_buy == 1 ? format("update props_info set is_open=%d where id=%d;", p.is_open, p.id)
+                      : format("update props_info set is_open=1,is_buy=1 where id=%d;", p.id);
+    runUpdate("Fun[DBTool::updateProps_state] Run Error! Msg=%s", {&s});
+}
+
+void DBTool::updateGangplank_UseState(const Gangplank& g) {
+    if (g.is_buy != 1) return;
+    const Statement use =
+        format("update gangplank_info set is_open=1,is_buy=1 where id==%d;", g.id);
+    const Statement others = format("update gangplank_info set is_open=0 where id!=%d;", g.id);
+    runUpdate("Fun[DBTool::updateGangplank_UseState] Run Error! Msg=%s", {&use, &others});
+}
+
+void DBTool::updateGangplank_BuyState(int id) {
+    const Statement spend =
+        format("update gangplank_info set is_buy=0,is_open=0 where id==%d;", id);
+    const Statement back = format("update gangplank_info set is_open=1 where id==%d;", 1);
+    runUpdate("Fun[DBTool::updateGangplank_BuyState] Run Error! Msg=%s", {&spend, &back});
+}
+
+// --- mission progress ----------------------------------------------------------------------
+
+int DBTool::readStateOfMissionFromDB(int missionId) {
+    return readValue(
+        format("select mission_lock from mission_lock where mission_id=%d;", missionId));
+}
+int DBTool::getStateOfMission(int missionId) {
+    return readStateOfMissionFromDB(missionId);
+}
+
+void DBTool::updateMission_lock(int missionId) {
+    const Statement s =
+        format("update mission_lock set mission_lock=1 where mission_id=%d;", missionId);
+    runUpdate("Fun[DBTool::updateMission_lock] Run Error! Msg=%s", {&s});
+}
+
+int DBTool::readStarOfMissionFromDB(int missionId) {
+    return readValue(
+        format("select mission_star from mission_lock where mission_id=%d;", missionId));
+}
+int DBTool::getStarOfMission(int missionId) {
+    return readStarOfMissionFromDB(missionId);
+}
+
+void DBTool::updateMission_star(int missionId, int star) {
+    const Statement s =
+        format("update mission_lock set mission_star=%d where mission_id=%d;", star, missionId);
+    runUpdate("Fun[DBTool::updateMission_star] Run Error! Msg=%s", {&s});
+}
+
+int DBTool::readBestScoreOfMission(int missionId) {
+    return readValue(
+        format("select mission_bestScore from mission_lock where mission_id=%d;", missionId));
+}
+int DBTool::getBestScoreOfMission(int missionId) {
+    return readBestScoreOfMission(missionId);
+}
+
+void DBTool::updateMission_bestScore(int missionId, int score) {
+    const Statement s = format("update mission_lock set mission_bestScore=%d where mission_id=%d;",
+                               score, missionId);
+    runUpdate("Fun[DBTool::updateMission_bestScore] Run Error! Msg=%s", {&s});
+}
+
+int DBTool::readRewardOfMission(int missionId) {
+    return readValue(
+        format("select mission_reward from mission_lock where mission_id=%d;", missionId));
+}
+int DBTool::getRewardOfMission(int missionId) {
+    return readRewardOfMission(missionId);
+}
+
+void DBTool::updateMission_reward(int missionId, int reward) {
+    const Statement s =
+        format("update mission_lock set mission_reward=%d where mission_id=%d;", reward, missionId);
+    runUpdate("Fun[DBTool::updateMission_reward] Run Error! Msg=%s", {&s});
+}
+
+int DBTool::getNumOfMission(int levelNumber) {
+    return readValue(
+        format("select mission_num from numOfMission where mission_id=%d;", levelNumber));
+}
+
+// --- item lists ----------------------------------------------------------------------------
+
+void DBTool::readAllStateOfvegetableFromDB() {
+    readList(format("select id,is_open,is_buy from vegetables_info;"), vegetables_);
+}
+void DBTool::readStateOfvegetableFromDB() {
+    readList(format("select id,is_open,is_buy from vegetables_info where is_open=1 and is_buy=1;"),
+             vegetables_);
+}
+void DBTool::readAllStateOfgangplankFromDB() {
+    readList(format("select id,is_open,is_buy from gangplank_info;"), gangplanks_);
+}
+void DBTool::readStateOfgangplankFromDB() {
+    readList(format("select id,is_open,is_buy from gangplank_info where is_open=1 and is_buy=1;"),
+             gangplanks_);
+}
+void DBTool::readAllStateOfpropsFromDB() {
+    readList(format("select id,is_open,is_buy from props_info;"), props_);
+}
+void DBTool::readStateOfpropsFromDB() {
+    readList(format("select id,is_open,is_buy from props_info where is_open=1 and is_buy=1;"),
+             props_);
+}
+
+const std::vector<Vegetable>& DBTool::getAllStateOfvegetableArray() {
+    vegetables_.clear();
+    readAllStateOfvegetableFromDB();
+    return vegetables_;
+}
+const std::vector<Vegetable>& DBTool::getStateOfvegetableArray() {
+    vegetables_.clear();
+    readStateOfvegetableFromDB();
+    return vegetables_;
+}
+const std::vector<Gangplank>& DBTool::getAllStateOfgangplankArray() {
+    gangplanks_.clear();
+    readAllStateOfgangplankFromDB();
+    return gangplanks_;
+}
+const std::vector<Gangplank>& DBTool::getStateOfgangplankArray() {
+    gangplanks_.clear();
+    readStateOfgangplankFromDB();
+    return gangplanks_;
+}
+const std::vector<PropsBall>& DBTool::getAllStateOfpropsArray() {
+    props_.clear();
+    readAllStateOfpropsFromDB();
+    return props_;
+}
+const std::vector<PropsBall>& DBTool::getStateOfpropsArray() {
+    props_.clear();
+    readStateOfpropsFromDB();
+    return props_;
+}

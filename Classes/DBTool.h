@@ -1,0 +1,93 @@
+// DBTool: the one access object of the item and progress database "vegetable_db.db" in the
+// writable folder: what the player owns and has chosen (vegetables, boards, props) and the
+// progress of mission mode (locks, stars, best scores, one-time rewards, level targets).
+// Every operation opens the file, runs its statement(s) and closes it again; the three item
+// lists are only a cache for the caller that asked for them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Rows of the three item tables: kind number, chosen (or in use) flag, owned flag.
+struct Vegetable {
+    int id = 0;
+    int is_open = 0;
+    int is_buy = 0;
+};
+struct Gangplank {
+    int id = 0;
+    int is_open = 0;
+    int is_buy = 0;
+};
+struct PropsBall {
+    int id = 0;
+    int is_open = 0;
+    int is_buy = 0;
+};
+
+// Writable folder path followed directly by the file name.
+std::string getDataFileUtils(const char* name);
+
+class DBTool {
+  public:
+    static constexpr const char* kFileName = "vegetable_db.db";
+
+    static DBTool* getdata();
+    // Frees the instance and its lists; nothing happens when there is none.
+    static void shareddatarelease();
+
+    // --- items ------------------------------------------------------------------------------
+    // is_buy 1: sets the chosen flag to the record's is_open; is_buy 0: buys (owned, chosen).
+    void updateVegetable_BuyState(const Vegetable& v);
+    void updateProps_BuyState(const PropsBall& p);
+    // With is_buy 1 the board becomes owned and the only one in use; otherwise nothing.
+    void updateGangplank_UseState(const Gangplank& g);
+    // A single-use board is consumed: unowned, not in use, and board 1 back in use.
+    void updateGangplank_BuyState(int id);
+
+    // --- mission progress ------------------------------------------------------------------
+    int getStateOfMission(int missionId);
+    void updateMission_lock(int missionId);
+    int getStarOfMission(int missionId);
+    void updateMission_star(int missionId, int star);
+    int getBestScoreOfMission(int missionId);
+    void updateMission_bestScore(int missionId, int score);
+    int getRewardOfMission(int missionId);
+    void updateMission_reward(int missionId, int reward);
+    // Running level number 1 to 24.
+    int getNumOfMission(int levelNumber);
+
+    int readStateOfMissionFromDB(int missionId);
+    int readStarOfMissionFromDB(int missionId);
+    int readBestScoreOfMission(int missionId);
+    int readRewardOfMission(int missionId);
+
+    // --- item lists (each empties its list, reads it afresh and returns it) ---------------
+    const std::vector<Vegetable>& getAllStateOfvegetableArray();
+    const std::vector<Vegetable>& getStateOfvegetableArray();
+    const std::vector<Gangplank>& getAllStateOfgangplankArray();
+    const std::vector<Gangplank>& getStateOfgangplankArray();
+    const std::vector<PropsBall>& getAllStateOfpropsArray();
+    const std::vector<PropsBall>& getStateOfpropsArray();
+
+    void readAllStateOfvegetableFromDB();
+    void readStateOfvegetableFromDB();
+    void readAllStateOfgangplankFromDB();
+    void readStateOfgangplankFromDB();
+    void readAllStateOfpropsFromDB();
+    void readStateOfpropsFromDB();
+
+    const std::vector<Vegetable>& vegetables() const { return vegetables_; }
+    const std::vector<PropsBall>& props() const { return props_; }
+    const std::vector<Gangplank>& gangplanks() const { return gangplanks_; }
+
+    DBTool(const DBTool&) = delete;
+    DBTool& operator=(const DBTool&) = delete;
+
+  private:
+    DBTool() = default;
+
+    std::vector<Vegetable> vegetables_;
+    std::vector<PropsBall> props_;
+    std::vector<Gangplank> gangplanks_;
+};
