@@ -1,0 +1,307 @@
+// The settings store: values survive a restart only once flushed, a damaged file is kept
+// aside and replaced by an empty store, a refused write keeps the values pending, and a
+// process killed in the middle of a save leaves the old or the new state, never a mix.
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+using eng::UserDefault;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class UserDefaultTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/veg-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = (dir_ / "UserDefault.sqlite").string();
+        eng::Log::setQuiet(true);
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        eng::Log::setQuiet(false);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    UserDefault* reopen() {
+        UserDefault::destroyInstance();
+        return UserDefault::openAt(path_);
+    }
+    // Bytes of a healthy store holding one value, made by the store itself.
+    std::string healthyStoreBytes() {
+        UserDefault* s = UserDefault::openAt(path_);
+        s->setStringForKey("coins", "123");
+        EXPECT_TRUE(s->flush());
+        UserDefault::destroyInstance();
+        std::string bytes = readAll(path_);
+        fs::remove(path_);
+        return bytes;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(UserDefaultTest, FlushedValuesSurviveARestartAndUnflushedOnesDoNot) {
+    UserDefault* s = UserDefault::openAt(path_);
+    EXPECT_FALSE(s->hasKey("tarrowick1"));
+    EXPECT_EQ(s->getIntegerForKey("tarrowick19", 7), 7);
+    s->setStringForKey("tarrowick1", "A1B2");
+    s->setIntegerForKey("tarrowick19", -5);
+    s->setBoolForKey("seriesOut", true);
+    // Visible at once, before any flush.
+    EXPECT_EQ(s->getStringForKey("tarrowick1"), "A1B2");
+    EXPECT_EQ(s->getIntegerForKey("tarrowick19"), -5);
+    EXPECT_TRUE(s->getBoolForKey("seriesOut"));
+    ASSERT_TRUE(s->flush());
+
+    s->setIntegerForKey("tarrowick19", 99);  // never flushed
+    s->setStringForKey("lastDate", "20261223");
+
+    s = reopen();
+    EXPECT_EQ(s->getStringForKey("tarrowick1"), "A1B2");
+    EXPECT_EQ(s->getIntegerForKey("tarrowick19"), -5);
+    EXPECT_TRUE(s->getBoolForKey("seriesOut", false));
+    EXPECT_FALSE(s->hasKey("lastDate"));
+    EXPECT_EQ(s->getStringForKey("lastDate", "none"), "none");
+}
+
+TEST_F(UserDefaultTest, ValuesThatDoNotFitTheAskedTypeReadAsTheDefault) {
+    UserDefault* s = UserDefault::openAt(path_);
+    struct Case {
+        const char* stored;
+        int asInt;
+        bool asBool;
+    } cases[] = {
+        {"42", 42, true /* default */},
+        {"-2147483648", INT32_MIN, true},
+        {"2147483648", -1, true},
+        {"12abc", -1, true},
+        {"", -1, true},
+        {"true", -1, true},
+        {"false", -1, false},
+        {"1", 1, true},
+        {"0", 0, false},
+    };
+    for (const Case& c : cases) {
+        s->setStringForKey("k", c.stored);
+        EXPECT_EQ(s->getIntegerForKey("k", -1), c.asInt) << '"' << c.stored << '"';
+        EXPECT_EQ(s->getBoolForKey("k", true), c.asBool) << '"' << c.stored << '"';
+    }
+    // A null key is refused without harm.
+    s->setStringForKey(nullptr, "x");
+    EXPECT_FALSE(s->hasKey(nullptr));
+    EXPECT_EQ(s->getIntegerForKey(nullptr, 3), 3);
+}
+
+TEST_F(UserDefaultTest, TextWithAnyBytesRoundTrips) {
+    const std::string odd = std::string("a\0b'\";--\xff", 10);
+    UserDefault* s = UserDefault::openAt(path_);
+    s->setStringForKey("odd'key", odd);
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->getStringForKey("odd'key"), odd);
+}
+
+// A store that is not a healthy store of ours is kept aside byte for byte, an empty store
+// takes its place, and that one works.
+TEST_F(UserDefaultTest, DamagedStoreIsKeptAsideAndAFreshOneIsUsed) {
+    const std::string healthy = healthyStoreBytes();
+    ASSERT_GT(healthy.size(), 4096u);
+    std::string badPage = healthy;
+    for (size_t i = 4096 + 8; i < badPage.size(); i += 7) badPage[i] = '\x5a';
+    std::string badHeader = healthy;
+    badHeader[16] = 0;  // page size 3: no such thing
+    badHeader[17] = 3;
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"garbage", std::string(3000, '\x7f')},
+        {"text", "coins=123\n"},
+        {"sqlite header, then garbage", "SQLite format 3" + std::string(1, '\0') + "garbage"},
+        {"truncated", healthy.substr(0, 4096)},
+        {"damaged table page", badPage},
+        {"bad header", badHeader},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        UserDefault::destroyInstance();
+        fs::remove(path_ + ".corrupt");
+        writeAll(path_, bytes);
+        eng::LogCapture log;
+        UserDefault* s = UserDefault::openAt(path_);
+        EXPECT_TRUE(log.contains("unreadable")) << name;
+        EXPECT_FALSE(s->hasKey("coins"));
+        EXPECT_TRUE(readAll(path_ + ".corrupt") == bytes) << "the damaged file was not kept";
+        s->setIntegerForKey("coins", 5);
+        ASSERT_TRUE(s->flush());
+        EXPECT_EQ(reopen()->getIntegerForKey("coins"), 5);
+    }
+}
+
+// A store SQLite will only read (here: written by a newer format; likewise a read-only
+// file or disk) keeps its values readable, and every flush says it failed.
+TEST_F(UserDefaultTest, ReadOnlyStoreIsReadAndFlushReportsFailure) {
+    std::string bytes = healthyStoreBytes();
+    bytes[18] = 9;  // file format write version from the future: read-only for SQLite
+    writeAll(path_, bytes);
+    UserDefault* s = UserDefault::openAt(path_);
+    EXPECT_EQ(s->getIntegerForKey("coins"), 123);
+    s->setIntegerForKey("coins", 124);
+    eng::LogCapture log;
+    EXPECT_FALSE(s->flush());
+    EXPECT_TRUE(log.contains("failed"));
+    EXPECT_EQ(s->getIntegerForKey("coins"), 124);
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(readAll(path_) == bytes) << "a read-only store was changed";
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+}
+
+TEST_F(UserDefaultTest, SomeoneElsesDatabaseIsNotWrittenInto) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE data(key TEXT PRIMARY KEY, value TEXT);"
+                           "CREATE TRIGGER wipe AFTER INSERT ON data BEGIN DELETE FROM data; END;"
+                           "INSERT INTO data VALUES('coins','1');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string original = readAll(path_);
+
+    UserDefault* s = UserDefault::openAt(path_);
+    s->setIntegerForKey("coins", 9);
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->getIntegerForKey("coins"), 9);
+    EXPECT_TRUE(readAll(path_ + ".corrupt") == original);
+}
+
+TEST_F(UserDefaultTest, AnEarlierDamagedCopyIsNeverOverwritten) {
+    writeAll(path_ + ".corrupt", "first");
+    writeAll(path_, "second damaged store");
+    UserDefault::openAt(path_);
+    EXPECT_EQ(readAll(path_ + ".corrupt"), "first");
+    EXPECT_EQ(readAll(path_ + ".corrupt.1"), "second damaged store");
+}
+
+TEST_F(UserDefaultTest, RefusedWriteKeepsValuesPendingUntilALaterFlush) {
+    UserDefault* s = UserDefault::openAt(path_);
+    s->setIntegerForKey("coins", 1);
+    ASSERT_TRUE(s->flush());
+
+    // Another connection holds the file locked: the disk "refuses" the write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->setIntegerForKey("coins", 2);
+    s->setIntegerForKey("jems", 3);
+    {
+        eng::LogCapture log;
+        EXPECT_FALSE(s->flush());
+        EXPECT_TRUE(log.contains("flush of 2 value(s)"));
+    }
+    EXPECT_EQ(s->getIntegerForKey("coins"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(s->flush());
+    s = reopen();
+    EXPECT_EQ(s->getIntegerForKey("coins"), 2);
+    EXPECT_EQ(s->getIntegerForKey("jems"), 3);
+}
+
+TEST_F(UserDefaultTest, StoreThatCannotBeOpenedKeepsValuesInMemoryAndSaysSo) {
+    writeAll(dir_ / "notadir", "x");
+    const std::string path = (dir_ / "notadir" / "UserDefault.sqlite").string();
+    eng::LogCapture log;
+    UserDefault* s = UserDefault::openAt(path);
+    EXPECT_TRUE(log.contains("cannot open the store"));
+    s->setIntegerForKey("coins", 4);
+    EXPECT_EQ(s->getIntegerForKey("coins"), 4);
+    EXPECT_FALSE(s->flush());
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+}
+
+TEST_F(UserDefaultTest, LivesInTheWritableFolderWhichMayHoldAnOlderXmlForm) {
+    eng::FileUtils::getInstance()->setWritablePath(dir_.string());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->path(), path_);
+    EXPECT_FALSE(UserDefault::isXMLFileExist());
+    writeAll(dir_ / "UserDefault.xml", "<userDefaultRoot/>");
+    EXPECT_TRUE(UserDefault::isXMLFileExist());
+}
+
+// A writer process saves a counter under several keys, over and over, and is killed at
+// random instants. After every kill the store must open cleanly with all keys holding one
+// counter value, never older than the last one seen.
+TEST_F(UserDefaultTest, KillDuringSaveLeavesEitherTheOldOrTheNewState) {
+    constexpr int kKeys = 8;
+    constexpr int kKills = 220;
+    const auto key = [](int i) { return "tarrowick" + std::to_string(i + 1); };
+    UserDefault::destroyInstance();
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<int> delayUs(0, 15000);
+    int last = 0;
+    int midSave = 0;
+    for (int round = 0; round < kKills; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            UserDefault* s = UserDefault::openAt(path_);
+            int counter = s->getIntegerForKey("tarrowick1", 0);
+            for (;;) {
+                ++counter;
+                for (int i = 0; i < kKeys; ++i) s->setIntegerForKey(key(i).c_str(), counter);
+                if (!s->flush()) _exit(3);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer stopped by itself, status " << status;
+        if (fs::exists(path_ + "-journal")) ++midSave;
+
+        eng::LogCapture log;
+        UserDefault* s = UserDefault::openAt(path_);
+        ASSERT_FALSE(log.contains("unreadable")) << "round " << round;
+        const int value = s->getIntegerForKey(key(0).c_str(), 0);
+        for (int i = 1; i < kKeys; ++i)
+            ASSERT_EQ(s->getIntegerForKey(key(i).c_str(), 0), value) << "round " << round;
+        ASSERT_GE(value, last) << "round " << round;
+        last = value;
+        UserDefault::destroyInstance();
+    }
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    EXPECT_GT(last, kKills / 2);  // the writer really wrote
+    RecordProperty("saves_completed", last);
+    RecordProperty("kills_with_a_journal", midSave);
+}
+
+}  // namespace
