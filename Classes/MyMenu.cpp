@@ -1,0 +1,51 @@
+// MyMenu: the page-limited buy menu (see the header).
+#include "MyMenu.h"
+
+#include <cmath>
+
+#include "engine/ActionInterval.h"
+#include "engine/Log.h"
+
+namespace {
+// pressScale, pressDuration, leaveDuration, stopActionsOnRelease, releaseDuration
+constexpr PriorityMenu::PressStyle kBuyPress{1.1f, 0.07f, 0.f, false, 0.07f};
+}  // namespace
+
+MyMenu* MyMenu::create(const eng::Rect& rect) {
+    MyMenu* menu = makeMenu<MyMenu>({});
+    if (menu) menu->rect_ = rect;
+    return menu;
+}
+
+const PriorityMenu::PressStyle& MyMenu::pressStyle() const {
+    return kBuyPress;
+}
+
+bool MyMenu::onTouchBegan(eng::Touch* touch) {
+    // Touch locations are already window (GL) points, y up.
+    if (!rect_.containsPoint(touch->getLocation())) return false;
+    return PriorityMenu::onTouchBegan(touch);
+}
+
+void MyMenu::onTouchMoved(eng::Touch* touch) {
+    ENG_ASSERT(state_ == eng::MenuState::TrackingTouch, "[Menu ccTouchMoved] -- invalid state");
+    if (!selectedItem_) return;
+    float step = touch->getLocation().x - touch->getPreviousLocation().x;
+    if (std::fabs(step) > kScrollStep) {
+        // The grow animation may still be running; stop it so the size stays put.
+        selectedItem_->stopAllActions();
+        selectedItem_->setScale(1.f);
+    }
+}
+
+void MyMenu::onTouchEnded(eng::Touch*) {
+    ENG_ASSERT(state_ == eng::MenuState::TrackingTouch, "[Menu ccTouchEnded] -- invalid state");
+    eng::RefPtr<eng::Menu> self(this);
+    eng::RefPtr<eng::MenuItem> item(selectedItem_);
+    state_ = eng::MenuState::Waiting;
+    selectedItem_ = nullptr;
+    if (!item) return;
+    item->unselected();
+    item->activate();
+    item->runAction(eng::ScaleTo::create(kBuyPress.releaseDuration, 1.f));
+}

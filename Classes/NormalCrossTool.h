@@ -1,0 +1,53 @@
+// NormalCrossTool: every request the game makes of the Java shell (more games, rating,
+// sharing, adverts, quitting) and the one report the shell makes of the game (points earned
+// on the offer wall). Requests go through the engine's Java bridge on the game thread; the
+// screenshot for sharing is taken natively into the writable folder.
+//
+// The offer-wall report arrives on the shell's own thread. It only adds to a lock-free
+// pending count; the game thread moves that count into the profile's `wallJems` and credits
+// the whole part to `jems`, so neither a report nor the crediting can be lost or torn.
+#pragma once
+
+#include <string>
+
+class NormalCrossTool {
+  public:
+    // The shell's side, fixed by the shell's build.
+    static constexpr const char* kPluginClass = "com/vornik/utils/PluginManager";
+    static constexpr const char* kActivityMethod = "getActivity";
+    static constexpr const char* kActivitySignature = "()Ljava/lang/Object;";
+    static constexpr const char* kCallMethod = "callExternal";
+    static constexpr const char* kCallSignature =
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
+    static constexpr const char* kShareFile = "share.png";
+
+    static NormalCrossTool* getInstance();
+    static void releaseInstance();
+    void init() {}
+
+    // Hands the command and its three texts to the shell; null texts are sent empty.
+    static void callExternal(const char* command, const char* a, const char* b, const char* c);
+    // The steps of the call; 1 when the shell took it, 0 (logged) otherwise.
+    static int callExternal_Android(const char* command, const char* a, const char* b,
+                                    const char* c);
+
+    // Draws the running scene into a picture and saves it as JPEG under `fileName` in the
+    // writable folder. A name with a folder part is refused. False (logged) on failure.
+    static bool shareCutScreen(const char* fileName);
+    // Where shareCutScreen puts `fileName`: the writable folder followed by the name.
+    static std::string sharedFilePath(const char* fileName);
+
+    // Any thread (the shell's): points earned on the offer wall. Non-positive reports are
+    // ignored.
+    static void addEarnedPoints(int points);
+    // Game thread: moves the reported points into the profile's `wallJems`; returns it.
+    static float collectEarnedPoints();
+    // Game thread: credits the whole part of `wallJems` to `jems`, clears it, saves the
+    // profile and shows the player what was credited. Returns the jems credited (0: nothing
+    // was waiting and nothing is shown).
+    static int creditWallJems();
+
+  private:
+    NormalCrossTool() = default;
+    static NormalCrossTool* instance_;
+};

@@ -1,0 +1,60 @@
+// PriorityMenu: the engine's menu with a fixed touch priority and a press animation. The
+// overlay, shop and chooser menus differ only in their priority and in how the pressed
+// button moves (a table of PressStyle values), so the touch logic lives here once.
+//
+// A touch is claimed when it begins on a visible, enabled item while the menu is waiting,
+// visible (with every ancestor) and enabled. The item is shown selected, the button cue
+// plays and the press animation starts. A move onto anything else drops the press for the
+// rest of the touch; a release with the press still alive activates the item.
+#pragma once
+
+#include <cstdarg>
+#include <vector>
+
+#include "engine/Menu.h"
+
+class PriorityMenu : public eng::Menu {
+  public:
+    // How a pressed button moves; a duration of 0 means "no scaling at that moment".
+    struct PressStyle {
+        float pressScale;           // scale reached while pressed
+        float pressDuration;        // 0: the button does not grow or shrink
+        float leaveDuration;        // scale back to 1 when the finger leaves
+        bool stopActionsOnRelease;  // stop the press animation before activating
+        float releaseDuration;      // scale back to 1 on release
+    };
+
+    int touchPriority() const override = 0;
+    virtual const PressStyle& pressStyle() const = 0;
+
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void onTouchCancelled(eng::Touch* touch) override;
+
+    // Items of a null-ended argument list, `first` included.
+    static std::vector<eng::MenuItem*> collectItems(eng::MenuItem* first, va_list rest);
+
+  protected:
+    PriorityMenu() = default;
+    // Constructs, initialises with the items and autoreleases a menu of kind M; nullptr when
+    // initialisation fails.
+    template <class M>
+    static M* makeMenu(const std::vector<eng::MenuItem*>& items) {
+        M* menu = new M();
+        if (menu->initWithArray(items)) {
+            menu->autorelease();
+            return menu;
+        }
+        delete menu;
+        return nullptr;
+    }
+    // The claim test shared by every priority menu (state, visibility, enabled, an item).
+    eng::MenuItem* claimableItem(eng::Touch* touch);
+    // Selects the item, plays the button cue, starts the press animation, starts tracking.
+    void press(eng::MenuItem* item);
+    // Releases the pressed item (if any) and activates it after the menu is back to waiting.
+    void releaseAndActivate();
+    // Puts a button back to its resting scale: stop what it runs, then scale to 1.
+    static void scaleBack(eng::MenuItem* item, float duration);
+};
