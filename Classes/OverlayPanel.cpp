@@ -1,0 +1,98 @@
+// OverlayPanel: shared building blocks of the overlays (see the header).
+#include "OverlayPanel.h"
+
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+
+namespace {
+constexpr const char* kStripEnd = "pb_t20.png";
+constexpr const char* kStripTile = "pb_t21.png";
+constexpr float kTileScaleX = 1.01f;
+// Tiles overlap by a hair so no seam shows between them.
+constexpr float kTileOverlap = 0.01f;
+}  // namespace
+
+eng::LayerColor* OverlayPanel::makeVeil(uint8_t opacity, bool opening) {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::LayerColor* veil =
+        eng::LayerColor::create(eng::Color4B{10, 10, 10, opacity}, win.width, win.height);
+    if (!veil) return nullptr;
+    veil->ignoreAnchorPointForPosition(false);
+    veil->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    veil->setPosition(win.width / 2, win.height / 2);
+    if (opening) {
+        veil->setScaleY(0.f);
+        veil->runAction(eng::ScaleTo::create(0.2f, 1.f));
+    }
+    return veil;
+}
+
+eng::SpriteBatchNode* OverlayPanel::makeBatch(const char* atlas) {
+    eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(atlas, kBatchCapacity);
+    if (!batch) {
+        ENG_LOG("OverlayPanel: atlas %s could not be loaded", atlas);
+        return nullptr;
+    }
+    if (batch->getTexture()) batch->getTexture()->setAliasTexParameters();
+    return batch;
+}
+
+eng::Sprite* OverlayPanel::frameSprite(const char* frameName) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName);
+    return sprite ? sprite : eng::Sprite::create();
+}
+
+eng::MenuItemSprite* OverlayPanel::button(const char* frameName, eng::MenuCallback callback) {
+    return eng::MenuItemSprite::create(frameSprite(frameName), frameSprite(frameName),
+                                       std::move(callback));
+}
+
+void OverlayPanel::addToBatch(eng::SpriteBatchNode* batch, eng::Node* fallbackParent,
+                              eng::Node* child, int zOrder) {
+    if (batch) {
+        batch->addChild(child, zOrder);
+    } else if (fallbackParent) {
+        fallbackParent->addChild(child, zOrder);
+    }
+}
+
+OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, float y,
+                                                   float scaleY) {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Vec2 bottomLeft(0.f, 0.f);
+    Strip strip;
+    strip.left = frameSprite(kStripEnd);
+    strip.left->setAnchorPoint(bottomLeft);
+    strip.left->setScaleY(scaleY);
+    strip.left->setPosition(0.25f * win.width, y);
+    addToBatch(batch, nullptr, strip.left, -1);
+    const float startX = strip.left->getPositionX() + strip.left->getContentSize().width;
+
+    float run = 0.f;
+    while (0.45f * win.width > run) {
+        eng::Sprite* tile = frameSprite(kStripTile);
+        float width = tile->getContentSize().width;
+        tile->setAnchorPoint(bottomLeft);
+        tile->setScaleX(kTileScaleX);
+        tile->setScaleY(scaleY);
+        tile->setPosition(run + startX, y);
+        addToBatch(batch, nullptr, tile, -1);
+        // A missing tile frame has no width: stop instead of looping for ever.
+        if (width - kTileOverlap <= 0.f) break;
+        run += width - kTileOverlap;
+    }
+
+    strip.right = frameSprite(kStripEnd);
+    strip.right->setFlipX(true);
+    strip.right->setAnchorPoint(bottomLeft);
+    strip.right->setScaleY(scaleY);
+    strip.right->setPosition(run + startX, y);
+    addToBatch(batch, nullptr, strip.right, -1);
+    return strip;
+}

@@ -1,0 +1,46 @@
+// OverlayPanel: the pieces every game overlay is built from: the dark veil, the panel atlas
+// batches, the bottom panel strip, sprites from atlas frames and picture buttons. A missing
+// atlas frame is logged by the engine and replaced by an empty sprite, so an overlay with a
+// damaged atlas still works (its buttons simply show nothing).
+#pragma once
+
+#include "engine/MenuItem.h"
+#include "engine/Types.h"
+
+namespace eng {
+class LayerColor;
+class Sprite;
+class SpriteBatchNode;
+}  // namespace eng
+
+class OverlayPanel {
+  public:
+    static constexpr const char* kPanelAtlas = "pb.pvr.ccz";
+    static constexpr const char* kLabelAtlas = "pb1.pvr.ccz";
+    static constexpr unsigned kBatchCapacity = 29;
+
+    // The two ends of a strip; the tiles lie between them.
+    struct Strip {
+        eng::Sprite* left = nullptr;
+        eng::Sprite* right = nullptr;
+    };
+
+    // A window-sized veil of RGB (10, 10, 10) centred on the window (anchor honoured), so
+    // that scaling it opens it from the horizontal centre line. With `opening`, it starts
+    // flat and opens in 0.2 s.
+    static eng::LayerColor* makeVeil(uint8_t opacity, bool opening);
+    // A batch of the atlas with nearest sampling (crisp panel edges); null (logged) when the
+    // atlas texture cannot be loaded.
+    static eng::SpriteBatchNode* makeBatch(const char* atlas);
+    // The bottom panel strip into `batch`, every sprite anchored at its bottom-left corner at
+    // height `y`, scaled vertically by `scaleY`: the left end at x = 0.25 W, tiles while the
+    // run is shorter than 0.45 W, then the mirrored right end.
+    static Strip buildBottomStrip(eng::SpriteBatchNode* batch, float y, float scaleY);
+    // The frame's sprite, or an empty sprite when the frame is missing (logged).
+    static eng::Sprite* frameSprite(const char* frameName);
+    // A button whose normal and selected images both show the frame.
+    static eng::MenuItemSprite* button(const char* frameName, eng::MenuCallback callback);
+    // Shows the frame in a batch when there is one, else directly in `fallbackParent`.
+    static void addToBatch(eng::SpriteBatchNode* batch, eng::Node* fallbackParent, eng::Node* child,
+                           int zOrder);
+};

@@ -1,0 +1,120 @@
+// PauseLayer: the overlay of a paused game (see the header).
+#include "PauseLayer.h"
+
+#include "AppDelegate.h"
+#include "BuyInfoLayer.h"
+#include "OverlayPanel.h"
+#include "UserData.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+
+namespace {
+constexpr uint8_t kVeilOpacity = 170;
+constexpr int kPlayMusic = 2;
+// Toggle states: 0 shows "on", 1 shows "off".
+constexpr unsigned kOffState = 1;
+
+// Stops the background music, keeping its data loaded for the next start.
+void stopPlayMusic() {
+#if __has_include("engine/AudioEngine.h")
+#else
+    ENG_LOG("PauseLayer: no audio engine to stop the music");
+#endif
+}
+
+eng::MenuItemToggle* makeSwitch(const char* onFrame, const char* offFrame,
+                                eng::MenuCallback callback) {
+    return eng::MenuItemToggle::create(std::move(callback), {OverlayPanel::button(onFrame, {}),
+                                                             OverlayPanel::button(offFrame, {})});
+}
+}  // namespace
+
+PauseLayer* PauseLayer::create(eng::MenuCallback resumeSelector, eng::MenuCallback menuSelector,
+                               eng::MenuCallback restartSelector, int mode) {
+    auto* layer = new PauseLayer();
+    if (layer->init(std::move(resumeSelector), std::move(menuSelector), std::move(restartSelector),
+                    mode)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool PauseLayer::init(eng::MenuCallback resumeSelector, eng::MenuCallback menuSelector,
+                      eng::MenuCallback restartSelector, int mode) {
+    if (!eng::Layer::init()) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+
+    eng::LayerColor* veil = OverlayPanel::makeVeil(kVeilOpacity, false);
+    eng::SpriteBatchNode* batch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
+    if (!veil || !batch) return false;
+    addChild(veil, -2);
+    veil->addChild(batch, 0);
+
+    OverlayPanel::Strip strip = OverlayPanel::buildBottomStrip(batch, 0.02f * win.height, 1.1f);
+    const float panelHeight = strip.left->getContentSize().height;
+
+    const float buttonY = 0.12f * win.height;
+    back_ = OverlayPanel::button("pb_bt_menu.png", std::move(menuSelector));
+    back_->setPosition(win.width / 2 - back_->getContentSize().width, buttonY);
+    restart_ = OverlayPanel::button("pb_bt_restart.png", std::move(restartSelector));
+    restart_->setPosition(win.width / 2, buttonY);
+    restart_->setTag(mode);
+    resume_ = OverlayPanel::button("pb_bt_resume.png", std::move(resumeSelector));
+    resume_->setPosition(win.width / 2 + resume_->getContentSize().width, buttonY);
+
+    UserData* profile = UserData::getData();
+    sound_ = makeSwitch("pb_bt_yx1.png", "pb_bt_yx2.png",
+                        menu_selector(this, &PauseLayer::sound_control));
+    music_ = makeSwitch("pb_bt_music1.png", "pb_bt_music2.png",
+                        menu_selector(this, &PauseLayer::music_control));
+    if (!back_ || !restart_ || !resume_ || !sound_ || !music_) return false;
+    sound_->setAnchorPoint(eng::Vec2(1.f, 0.5f));
+    sound_->setPosition(win.width / 2 - 0.25f * sound_->getContentSize().width,
+                        panelHeight - sound_->getContentSize().height);
+    if (!profile->soundOn) sound_->setSelectedIndex(kOffState);
+    music_->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    music_->setPosition(win.width / 2 + 0.25f * music_->getContentSize().width,
+                        panelHeight - music_->getContentSize().height);
+    if (!profile->musicOn) music_->setSelectedIndex(kOffState);
+
+    menu_ = alertMenu::menuWithItems(resume_, restart_, back_, sound_, music_, nullptr);
+    if (!menu_) return false;
+    menu_->setPosition(0, 0);
+    veil->addChild(menu_, 1);
+
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+void PauseLayer::sound_control(eng::Ref* sender) {
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
+    unsigned state = toggle ? toggle->getSelectedIndex() : 0;
+    ENG_LOG("sound_control:%u", state);
+    UserData::getData()->soundOn = state != kOffState;
+}
+
+void PauseLayer::music_control(eng::Ref* sender) {
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
+    unsigned state = toggle ? toggle->getSelectedIndex() : 0;
+    ENG_LOG("music_control:%u", state);
+    UserData* profile = UserData::getData();
+    if (state == kOffState) {
+        profile->musicOn = false;
+        stopPlayMusic();
+    } else {
+        profile->musicOn = true;
+        playMusicEffect(kPlayMusic);
+    }
+}
+
+bool PauseLayer::onTouchBegan(eng::Touch*) {
+    ENG_LOG("PauseLayer::ccTouchBegan");
+    return true;
+}

@@ -1,0 +1,310 @@
+// gameOverLayer: the result of a challenge game (see the header).
+#include "gameOverLayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <tuple>
+
+#include "AnimationManager.h"
+#include "AppDelegate.h"
+#include "BuyInfoLayer.h"
+#include "Navigator.h"
+#include "NormalCrossTool.h"
+#include "OverlayPanel.h"
+#include "UserData.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "numProcess.h"
+
+namespace {
+constexpr uint8_t kVeilOpacity = 150;
+constexpr const char* kDigits = "pb_";
+constexpr int kNumberZ = 2;
+// An award this large is paid as kRewardCap instead.
+constexpr int kLargeReward = 200;
+constexpr float kShareDelay = 0.05f;
+const eng::Vec2 kLeftMiddle(0.f, 0.5f);
+const eng::Vec2 kRightMiddle(1.f, 0.5f);
+
+// Stage factors by the profile's challenge stage; any other value plays unchanged.
+struct StageFactor {
+    int challengeStage;
+    double factor;
+};
+constexpr StageFactor kStageFactors[] = {{102, 1.1}, {103, 1.15}, {104, 1.2}};
+
+// Starts a node at scale 0: after `wait` it grows to full size in `grow`, then `then` runs
+// with the node (each entrance ends in releaseAnimate).
+void enter(eng::Node* node, float wait, float grow, const std::function<void(eng::Node*)>& then) {
+    node->setScale(0.f);
+    node->runAction(eng::Sequence::create(eng::DelayTime::create(wait),
+                                          eng::ScaleTo::create(grow, 1.f),
+                                          eng::CallFuncN::create(then), nullptr));
+}
+
+numProcess* makeNumber(int value) {
+    numProcess* number = numProcess::create(OverlayPanel::kPanelAtlas, kDigits);
+    if (number) number->setNum(std::max(value, 0));
+    return number;
+}
+}  // namespace
+
+gameOverLayer::gameOverLayer() {
+    // The interstitial is asked for as soon as the result exists, before it is built.
+    NormalCrossTool::callExternal("InsertAD", "gameover", "", "");
+}
+
+gameOverLayer::~gameOverLayer() = default;
+
+gameOverLayer* gameOverLayer::create(eng::MenuCallback menuSelector, int previousBest, int score,
+                                     int coinsHeld, int jemsHeld, int stage, int bonusCount) {
+    auto* layer = new gameOverLayer();
+    if (layer->init(std::move(menuSelector), previousBest, score, coinsHeld, jemsHeld, stage,
+                    bonusCount)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+int gameOverLayer::stageScore(int score, int challengeStage) {
+    for (const StageFactor& f : kStageFactors) {
+        if (f.challengeStage != challengeStage) continue;
+        double raised = static_cast<double>(score) * f.factor;
+        if (raised >= static_cast<double>(INT_MAX)) return INT_MAX;
+        if (raised <= static_cast<double>(INT_MIN)) return INT_MIN;
+        return static_cast<int>(raised);  // truncated toward zero
+    }
+    return score;
+}
+
+int gameOverLayer::coinReward(int score, int bonusCount) {
+    long long reward = static_cast<long long>(score / 1000) + 2LL * bonusCount;
+    if (reward <= 0) return 0;
+    if (reward >= kLargeReward) return kRewardCap;
+    return static_cast<int>(reward);
+}
+
+bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int score_,
+                         int /*coinsHeld*/, int /*jemsHeld*/, int stage, int bonusCount_) {
+    if (!eng::Layer::init()) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    UserData* profile = UserData::getData();
+
+    score = stageScore(score_, profile->challengeStage);
+    bonusCount = bonusCount_;
+
+    veil = OverlayPanel::makeVeil(kVeilOpacity, true);
+    panelBatch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
+    labelBatch = OverlayPanel::makeBatch(OverlayPanel::kLabelAtlas);
+    if (!veil || !panelBatch || !labelBatch) return false;
+    addChild(veil, -2);
+    veil->addChild(panelBatch, 0);
+    veil->addChild(labelBatch, 0);
+
+    OverlayPanel::Strip strip =
+        OverlayPanel::buildBottomStrip(panelBatch, 0.02f * win.height, 1.1f);
+    const float panelHeight = strip.left->getContentSize().height;
+    auto release = [this](eng::Node* node) { releaseAnimate(node); };
+
+    eng::Sprite* title = OverlayPanel::frameSprite("pb_lost.png");
+    title->setPosition(win.width / 2, 0.72f * win.height);
+    labelBatch->addChild(title, 0, kTitleTag);
+    title->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f),
+                                           eng::CallFuncN::create(release), nullptr));
+
+    eng::Sprite* head = OverlayPanel::frameSprite("pb_head1.png");
+    head->setPosition(win.width / 2, 1.1f * panelHeight);
+    panelBatch->addChild(head);
+    const eng::Size headSize = head->getContentSize();
+    for (bool side : {true, false}) {
+        eng::Sprite* wing = OverlayPanel::frameSprite("pb_head2.png");
+        float half = wing->getContentSize().width / 2;
+        wing->setFlipX(!side);
+        wing->setAnchorPoint(side ? eng::Vec2(0.8f, 0.5f) : eng::Vec2(0.2f, 0.5f));
+        wing->setPosition(side ? half : headSize.width - half, headSize.height / 2);
+        head->addChild(wing, -1);
+        if (eng::ActionInterval* flap = AnimationManager::playDaimondWing(0.7f, side, 10.f)) {
+            wing->runAction(eng::RepeatForever::create(flap));
+        }
+    }
+
+    eng::Sprite* bestLabel = OverlayPanel::frameSprite("pb_bscore.png");
+    bestLabel->setPosition(win.width / 2 - 0.7f * bestLabel->getContentSize().width,
+                           0.58f * win.height);
+    labelBatch->addChild(bestLabel);
+    enter(bestLabel, 1.0f, 0.1f, release);
+
+    numProcess* bestNumber = makeNumber(previousBest);
+    eng::Sprite* scoreLabel = OverlayPanel::frameSprite("pb_score.png");
+    scoreLabel->setPosition(bestLabel->getPositionX(),
+                            bestLabel->getPositionY() - 2 * bestLabel->getContentSize().height);
+    labelBatch->addChild(scoreLabel);
+    enter(scoreLabel, 1.4f, 0.1f, [this](eng::Node* node) {
+        flyScore(node);
+        releaseAnimate(node);
+    });
+    scoreDisplay = makeNumber(score);
+    if (!bestNumber || !scoreDisplay) return false;
+    for (auto [number, at, wait] :
+         {std::tuple{bestNumber,
+                     eng::Vec2(bestLabel->getPositionX() + 0.6f * bestLabel->getContentSize().width,
+                               bestLabel->getPositionY()),
+                     1.2f},
+          std::tuple{
+              scoreDisplay,
+              eng::Vec2(bestLabel->getPositionX() + 0.6f * scoreLabel->getContentSize().width,
+                        scoreLabel->getPositionY()),
+              1.4f}}) {
+        number->setAnchPos(kLeftMiddle);
+        number->setPos(at);
+        number->set_Scale(0.f);
+        number->run_Action([wait = wait, release]() -> eng::Action* {
+            return eng::Sequence::create(eng::DelayTime::create(wait),
+                                         eng::ScaleTo::create(0.1f, 1.f),
+                                         eng::CallFuncN::create(release), nullptr);
+        });
+        addChild(number, kNumberZ);
+    }
+
+    const float buttonY = 0.12f * win.height;
+    eng::MenuItemSprite* back = OverlayPanel::button("pb_bt_menu.png", std::move(menuSelector));
+    eng::MenuItemSprite* restart = OverlayPanel::button(
+        "pb_bt_restart.png", menu_selector(this, &gameOverLayer::playAgain_menuSelector));
+    eng::MenuItemSprite* more = OverlayPanel::button(
+        "menu_more.png", menu_selector(this, &gameOverLayer::selectItemSelector));
+    eng::MenuItemSprite* rate = OverlayPanel::button(
+        "menu_rate.png", menu_selector(this, &gameOverLayer::selectItemSelector));
+    eng::MenuItemSprite* share = OverlayPanel::button(
+        "menu_share.png", menu_selector(this, &gameOverLayer::share_menuSelector));
+    if (!back || !restart || !more || !rate || !share) return false;
+    back->setAnchorPoint(kLeftMiddle);
+    back->setPosition(strip.left->getPositionX() - 0.1f * back->getContentSize().width, buttonY);
+    enter(back, 1.4f, 0.2f, release);
+    restart->setAnchorPoint(kRightMiddle);
+    restart->setPosition(strip.right->getPositionX() + strip.right->getContentSize().width +
+                             0.1f * restart->getContentSize().width,
+                         buttonY);
+    restart->setTag(stage);
+    enter(restart, 1.4f, 0.2f, release);
+    more->setTag(kMoreGamesTag);
+    more->setPosition(strip.left->getPositionX() - 0.55f * more->getContentSize().width,
+                      0.65f * win.height);
+    rate->setTag(kRateTag);
+    rate->setPosition(more->getPositionX(), more->getPositionY() - more->getContentSize().height);
+    share->setTag(kShareTag);
+    share->setPosition(rate->getPositionX(), rate->getPositionY() - rate->getContentSize().height);
+    menu = alertMenu::menuWithItems(restart, back, more, rate, share, nullptr);
+    if (!menu) return false;
+    menu->setPosition(0, 0);
+    veil->addChild(menu, 1);
+
+    eng::Sprite* purse = OverlayPanel::frameSprite("pb_t3.png");
+    purse->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    purse->setPosition(win.width - purse->getContentSize().width, 0.02f * win.height);
+    panelBatch->addChild(purse);
+    eng::Sprite* coinIcon = OverlayPanel::frameSprite("pb_zz.png");
+    coinIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    coinIcon->setPosition(0.f, 0.f);
+    purse->addChild(coinIcon);
+    eng::Sprite* jemIcon = OverlayPanel::frameSprite("pb_bs.png");
+    jemIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    jemIcon->setPosition(coinIcon->getPositionX(), 0.5f * purse->getContentSize().height);
+    purse->addChild(jemIcon);
+    coinDisplay = makeNumber(profile->coins);
+    jemDisplay = makeNumber(profile->jems);
+    if (!coinDisplay || !jemDisplay) return false;
+    coinDisplay->setPos(
+        eng::Vec2(purse->getPositionX() + coinIcon->getContentSize().width, 0.07f * win.height));
+    jemDisplay->setPos(
+        eng::Vec2(purse->getPositionX() + jemIcon->getContentSize().width, 0.15f * win.height));
+    addChild(coinDisplay, kNumberZ, kCoinDisplayTag);
+    addChild(jemDisplay, kNumberZ, kJemDisplayTag);
+
+    if (static_cast<float>(score) > profile->bestScore) {
+        profile->bestScore = static_cast<float>(score);
+    }
+    profile->saveData();
+    return true;
+}
+
+void gameOverLayer::releaseAnimate(eng::Node* node) {
+    if (!node) return;
+    node->stopAllActions();
+    node->unscheduleAllSelectors();
+    if (node->getTag() == kTitleTag) playSoundEffect(kGameOverCue);
+}
+
+void gameOverLayer::flyScore(eng::Node* /*scoreLabel*/) {
+    UserData* profile = UserData::getData();
+    int reward = coinReward(score, bonusCount);
+    flyingNumber = makeNumber(reward);
+    if (!flyingNumber) return;
+    flyingNumber->setPos(scoreDisplay->getPos());
+    addChild(flyingNumber, kNumberZ);
+    if (reward == 0) {
+        flyingNumber->setVisible(false);
+        profile->saveData();
+        return;
+    }
+    profile->coins = static_cast<int>(
+        std::min<long long>(static_cast<long long>(profile->coins) + reward, INT_MAX));
+    // The number's digits sit at its position inside the display node, so the node itself
+    // travels the distance from the score to the purse.
+    eng::Vec2 distance = coinDisplay->getPos() - scoreDisplay->getPos();
+    flyingNumber->runAction(eng::Sequence::create(
+        eng::MoveBy::create(1.f, distance),
+        eng::CallFuncN::create([this](eng::Node* node) { ScoreAnimate(node); }), nullptr));
+}
+
+void gameOverLayer::ScoreAnimate(eng::Node* node) {
+    if (node) node->setVisible(false);
+    UserData* profile = UserData::getData();
+    coinDisplay->setNum(std::max(profile->coins, 0));
+    coinDisplay->run_Action([]() -> eng::Action* {
+        return eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.2f),
+                                     eng::ScaleTo::create(0.1f, 1.f), nullptr);
+    });
+    profile->saveData();
+}
+
+void gameOverLayer::playAgain_menuSelector(eng::Ref* sender) {
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    Navigator::toShopHub(item ? item->getTag() : Navigator::lastStage());
+}
+
+void gameOverLayer::selectItemSelector(eng::Ref* sender) {
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (!item) return;
+    switch (item->getTag()) {
+        case kMoreGamesTag:
+            NormalCrossTool::callExternal("MoreGame", "pointWall", "", "");
+            break;
+        case kRateTag:
+            NormalCrossTool::callExternal("RateGame", "pointWall", "", "");
+            break;
+        default:
+            break;
+    }
+}
+
+void gameOverLayer::share_menuSelector(eng::Ref* /*sender*/) {
+    ENG_LOG("分享");
+    if (!NormalCrossTool::shareCutScreen(NormalCrossTool::kShareFile)) {
+        // Nothing was saved: the shell is not asked to share a missing picture.
+        return;
+    }
+    scheduleOnce([this](float dt) { share_callBack(dt); }, "share_callBack", kShareDelay);
+}
+
+void gameOverLayer::share_callBack(float /*dt*/) {
+    std::string path = NormalCrossTool::sharedFilePath(NormalCrossTool::kShareFile);
+    NormalCrossTool::callExternal("Share", path.c_str(), "", "");
+}
