@@ -56,6 +56,7 @@ class ActionManager : public Ref {
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> index_;
+    std::vector<Node*> freed_;  // scratch of compact()
     bool updating_ = false;
     bool needsCompact_ = false;
 };

@@ -137,6 +137,7 @@ class MenuItemToggle : public MenuItem {
   protected:
     std::vector<MenuItem*> subItems_;  // retained; the selected one is also the child
     unsigned selectedIndex_ = 0;
+    MenuItem* shown_ = nullptr;  // the selected sub-item while it is our child
 };
 
 }  // namespace eng

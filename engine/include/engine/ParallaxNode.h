@@ -22,7 +22,11 @@ class ParallaxNode : public Node {
     void addChild(Node* child, int zOrder, const Vec2& ratio, const Vec2& offset);
     // Without a ratio: logged; the child moves with the node (ratio 1) from where it is.
     void addChild(Node* child, int zOrder, int tag) override;
+    using Node::addChild;
     void removeChild(Node* child, bool cleanup = true) override;
+    // Also places the children, so their positions are right without drawing.
+    void setPosition(const Vec2& p) override;
+    using Node::setPosition;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     std::vector<ParallaxEntry>& getParallaxArray() { return entries_; }

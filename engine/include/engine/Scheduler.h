@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 

@@ -1,0 +1,224 @@
+// Director: the frame loop, the one running scene, coordinates and input entry points.
+#include "engine/Director.h"
+
+#include "engine/ActionManager.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/TransitionScene.h"
+
+namespace eng {
+
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!gDirector) gDirector = new Director();
+    return gDirector;
+}
+
+void Director::destroyInstance() {
+    if (!gDirector) return;
+    Director* d = gDirector;
+    d->end();
+    // Nodes made from here on belong to a fresh director.
+    gDirector = nullptr;
+    delete d;
+}
+
+Director::Director() {
+    scheduler_ = new Scheduler();
+    actionManager_ = new ActionManager();
+    // Actions step before any game update of the same frame.
+    scheduler_->scheduleUpdate(actionManager_, kPrioritySystem, false,
+                               [am = actionManager_](float dt) { am->update(dt); });
+}
+
+Director::~Director() {
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    AutoreleasePool::instance().drain();
+    actionManager_->release();
+    scheduler_->release();
+}
+
+// --- coordinates -----------------------------------------------------------------------------
+
+void Director::setDesignResolutionSize(float width, float height) {
+    if (width <= 0.f || height <= 0.f) {
+        ENG_LOG("setDesignResolutionSize: ignoring %gx%g", width, height);
+        return;
+    }
+    design_ = Size(width, height);
+}
+
+void Director::setFrameSize(float widthPixels, float heightPixels) {
+    if (widthPixels <= 0.f || heightPixels <= 0.f) {
+        ENG_LOG("setFrameSize: ignoring %gx%g", widthPixels, heightPixels);
+        return;
+    }
+    frame_ = Size(widthPixels, heightPixels);
+}
+
+Vec2 Director::getScaleFactor() const {
+    return {design_.width / frame_.width, design_.height / frame_.height};
+}
+
+Vec2 Director::convertToGL(const Vec2& p) const {
+    Vec2 s = getScaleFactor();
+    return {p.x * s.x, design_.height - p.y * s.y};
+}
+
+Vec2 Director::convertToUI(const Vec2& p) const {
+    Vec2 s = getScaleFactor();
+    return {p.x / s.x, (design_.height - p.y) / s.y};
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        ENG_ASSERT(false, "runWithScene: the scene must be given");
+        return;
+    }
+    if (running_) {
+        ENG_ASSERT(false, "runWithScene: a scene is already running; replacing it");
+    }
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        ENG_ASSERT(false, "replaceScene: the scene must be given");
+        return;
+    }
+    if (scene == next_) return;
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+    ended_ = false;
+}
+
+bool Director::isInTransition() const {
+    return dynamic_cast<TransitionScene*>(running_) != nullptr;
+}
+
+void Director::setNextScene() {
+    Scene* incoming = next_;
+    next_ = nullptr;
+    bool toTransition = dynamic_cast<TransitionScene*>(incoming) != nullptr;
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        // A transition takes the outgoing scene over and ends it itself.
+        if (!toTransition) {
+            if (old->isRunning()) {
+                old->onExitTransitionDidStart();
+                old->onExit();
+            }
+            old->cleanup();
+        }
+        old->release();
+    }
+    running_ = incoming;  // keeps the reference next_ held
+    if (toTransition) touchDispatcher_.cancelAllTouches();
+    // The incoming scene of a finished transition is already on the stage.
+    if (!running_->isRunning()) running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::pause() {
+    paused_ = true;
+}
+
+void Director::resume() {
+    paused_ = false;
+}
+
+void Director::end() {
+    ended_ = true;
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        if (old->isRunning()) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+        }
+        old->cleanup();
+        old->release();
+    }
+    touchDispatcher_.cancelAllTouches();
+    AutoreleasePool::instance().drain();
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void Director::mainLoopStep(float dt, Renderer* renderer) {
+    if (dt < 0.f) dt = 0.f;
+    lastDt_ = dt;
+    if (next_) setNextScene();
+    if (!paused_) {
+        scheduler_->update(dt);
+        totalTime_ += dt;
+    }
+    runQueuedWork();
+    if (next_ && !running_) setNextScene();
+    if (renderer) {
+        renderer->beginFrame(clearColor_);
+        if (running_) running_->visit(*renderer, AffineTransform::identity());
+        renderer->endFrame();
+    }
+    AutoreleasePool::instance().drain();
+    ++frames_;
+}
+
+void Director::performInMainThread(std::function<void()> work) {
+    if (!work) return;
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(work));
+}
+
+void Director::runQueuedWork() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queue_.empty()) return;
+        running_queue_.swap(queue_);
+    }
+    // Work queued by this work waits for the next frame.
+    for (auto& work : running_queue_) work();
+    running_queue_.clear();
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+void Director::touchBegan(int id, float x, float y) {
+    if (isInTransition()) return;
+    touchDispatcher_.touchBegan(id, Vec2(x, y), convertToGL(Vec2(x, y)));
+}
+
+void Director::touchMoved(int id, float x, float y) {
+    if (isInTransition()) return;
+    touchDispatcher_.touchMoved(id, Vec2(x, y), convertToGL(Vec2(x, y)));
+}
+
+void Director::touchEnded(int id, float x, float y) {
+    if (isInTransition()) return;
+    touchDispatcher_.touchEnded(id, Vec2(x, y), convertToGL(Vec2(x, y)));
+}
+
+void Director::touchCancelled(int id, float x, float y) {
+    touchDispatcher_.touchCancelled(id, Vec2(x, y), convertToGL(Vec2(x, y)));
+}
+
+void Director::keyDown(KeyCode key) {
+    if (isInTransition()) return;
+    keypadDispatcher_.dispatch(key);
+}
+
+}  // namespace eng
