@@ -5,18 +5,11 @@
 
 #include "engine/Renderer.h"
 
-// The layer base comes from the node tree's module; until it lands, a plain node stands in.
-#if __has_include("engine/Layer.h")
 #include "engine/Layer.h"
-#define ENG_LAYERCOLOR_BASE Layer
-#else
-#include "engine/Node.h"
-#define ENG_LAYERCOLOR_BASE Node
-#endif
 
 namespace eng {
 
-class LayerColor : public ENG_LAYERCOLOR_BASE {
+class LayerColor : public Layer {
   public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);

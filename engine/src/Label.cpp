@@ -1,0 +1,335 @@
+// Label: lays text out with SDL_ttf when it changes and rasterises it once at the next draw.
+// Glyphs the main font lacks are taken, run by run, from the CJK fallback font.
+#include "engine/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace eng {
+
+namespace {
+constexpr const char* kSansPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr const char* kSansBoldPath =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+constexpr const char* kCjkPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// Open fonts by (file, point size); they live as long as the process.
+TTF_Font* openFont(const std::string& path, int size) {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static bool failedInit = false;
+    if (failedInit) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        failedInit = true;
+        Log::print("Label: the font library cannot start: %s", TTF_GetError());
+        return nullptr;
+    }
+    auto key = std::make_pair(path, size);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f) Log::print("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
+    fonts[key] = f;  // a failure is remembered too, so it is logged once
+    return f;
+}
+
+// Decodes one UTF-8 code point at s[i]; bad bytes count as U+FFFD, one byte each.
+uint32_t nextCodepoint(const std::string& s, std::size_t& i) {
+    unsigned char c = s[i];
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = s[i + k];
+        if ((cc >> 6) != 2) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+bool isWide(uint32_t cp) {
+    return cp >= 0x2E80;
+}  // CJK text breaks between any two characters
+
+struct Run {
+    std::string text;
+    TTF_Font* font;
+};
+
+struct Fonts {
+    TTF_Font* main = nullptr;
+    TTF_Font* fallback = nullptr;
+    float size = 12.f;
+
+    std::vector<Run> runs(const std::string& line) const {
+        std::vector<Run> out;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            std::size_t start = i;
+            uint32_t cp = nextCodepoint(line, i);
+            TTF_Font* f = main;
+            if (cp > 0x7F && fallback && main && !TTF_GlyphIsProvided32(main, cp) &&
+                TTF_GlyphIsProvided32(fallback, cp))
+                f = fallback;
+            if (out.empty() || out.back().font != f) out.push_back({std::string(), f});
+            out.back().text.append(line, start, i - start);
+        }
+        return out;
+    }
+    int width(const std::string& line) const {
+        int total = 0;
+        for (const Run& r : runs(line)) {
+            int w = 0, h = 0;
+            if (r.font && TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h) == 0) {
+                total += w;
+            } else {
+                std::size_t i = 0, n = 0;
+                while (i < r.text.size()) nextCodepoint(r.text, i), ++n;
+                total += int(std::ceil(float(n) * size * 0.55f));  // no font: an estimate
+            }
+        }
+        return total;
+    }
+    int lineSkip() const { return main ? TTF_FontLineSkip(main) : int(std::ceil(size * 1.2f)); }
+};
+
+Fonts fontsFor(const std::string& name, float size) {
+    Fonts f;
+    f.size = size;
+    int pt = std::max(1, int(std::lround(size)));
+    f.main = openFont(Label::fontPathFor(name), pt);
+    f.fallback = openFont(kCjkPath, pt);
+    return f;
+}
+
+std::vector<std::string> layoutLines(const Fonts& fonts, const std::string& text, float boxWidth) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nl = text.find('\n', start);
+        std::string para =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        if (boxWidth <= 0.f || fonts.width(para) <= boxWidth) {
+            lines.push_back(para);
+        } else {
+            // Greedy wrap at spaces, and between wide (CJK) characters.
+            std::vector<std::string> tokens;
+            std::size_t i = 0;
+            std::string cur;
+            while (i < para.size()) {
+                std::size_t s = i;
+                uint32_t cp = nextCodepoint(para, i);
+                cur.append(para, s, i - s);
+                if (cp == ' ' || isWide(cp)) {
+                    tokens.push_back(cur);
+                    cur.clear();
+                }
+            }
+            if (!cur.empty()) tokens.push_back(cur);
+            std::string line;
+            for (const std::string& t : tokens) {
+                std::string candidate = line + t;
+                std::string trimmed = candidate;
+                while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+                if (!line.empty() && fonts.width(trimmed) > boxWidth) {
+                    while (!line.empty() && line.back() == ' ') line.pop_back();
+                    lines.push_back(line);
+                    line = t;
+                } else {
+                    line = candidate;
+                }
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+}  // namespace
+
+std::string Label::fontPathFor(const std::string& fontName) {
+    auto endsWith = [&](const char* ext) {
+        std::size_t n = std::strlen(ext);
+        return fontName.size() > n && fontName.compare(fontName.size() - n, n, ext) == 0;
+    };
+    if (endsWith(".ttf") || endsWith(".ttc") || endsWith(".otf")) {
+        std::string full = FileUtils::getInstance()->fullPathForFilename(fontName);
+        if (!full.empty()) return full;
+    }
+    if (fontName.find("Bold") != std::string::npos) return kSansBoldPath;
+    return kSansPath;  // "Arial", "Helvetica", "Marker Felt" ...: metrically Arial
+}
+
+Label* Label::create() {
+    return create("", "Arial", 12.f);
+}
+
+Label* Label::create(const std::string& text, const std::string& font, float size) {
+    return create(text, font, size, Size(), TextHAlignment::Left, TextVAlignment::Top);
+}
+
+Label* Label::create(const std::string& text, const std::string& font, float size,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* l = new Label();
+    if (!l->initWithString(text, font, size, dimensions, hAlign, vAlign)) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool Label::initWithString(const std::string& text, const std::string& font, float size,
+                           const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    if (!Sprite::initWithTexture(nullptr, Rect(), false)) return false;
+    text_ = text;
+    fontName_ = font.empty() ? "Arial" : font;
+    fontSize_ = size > 0.f ? size : 12.f;
+    dimensions_ = dimensions;
+    hAlign_ = hAlign;
+    vAlign_ = vAlign;
+    relayout();
+    return true;
+}
+
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+void Label::setFontName(const std::string& font) {
+    if (font == fontName_) return;
+    fontName_ = font;
+    relayout();
+}
+void Label::setFontSize(float size) {
+    if (size == fontSize_ || !(size > 0.f)) return;
+    fontSize_ = size;
+    relayout();
+}
+void Label::setDimensions(const Size& box) {
+    if (box == dimensions_) return;
+    dimensions_ = box;
+    relayout();
+}
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    if (a == hAlign_) return;
+    hAlign_ = a;
+    dirty_ = true;
+}
+void Label::setVerticalAlignment(TextVAlignment a) {
+    if (a == vAlign_) return;
+    vAlign_ = a;
+    dirty_ = true;
+}
+
+void Label::relayout() {
+    dirty_ = true;
+    if (text_.empty()) {
+        setTextureRect(Rect(), false, dimensions_);
+        return;
+    }
+    Fonts fonts = fontsFor(fontName_, fontSize_);
+    auto lines = layoutLines(fonts, text_, dimensions_.width);
+    int w = 0;
+    for (const auto& l : lines) w = std::max(w, fonts.width(l));
+    int h = int(lines.size()) * fonts.lineSkip();
+    Size size(dimensions_.width > 0.f ? dimensions_.width : float(w),
+              dimensions_.height > 0.f ? dimensions_.height : float(h));
+    Size pixels(std::ceil(size.width), std::ceil(size.height));
+    setTextureRect(Rect(Vec2(), pixels), false, size);
+}
+
+void Label::rasterise() {
+    dirty_ = false;
+    const Size& cs = getContentSize();
+    int W = int(std::ceil(cs.width)), H = int(std::ceil(cs.height));
+    if (text_.empty() || W <= 0 || H <= 0) return;
+    Fonts fonts = fontsFor(fontName_, fontSize_);
+    if (!fonts.main) return;
+    auto lines = layoutLines(fonts, text_, dimensions_.width);
+    Image img(W, H);
+    const int skip = fonts.lineSkip();
+    const int textH = int(lines.size()) * skip;
+    int y = vAlign_ == TextVAlignment::Top      ? 0
+            : vAlign_ == TextVAlignment::Bottom ? H - textH
+                                                : (H - textH) / 2;
+    const int ascent = TTF_FontAscent(fonts.main);
+    for (const std::string& line : lines) {
+        int lw = fonts.width(line);
+        int x = hAlign_ == TextHAlignment::Left    ? 0
+                : hAlign_ == TextHAlignment::Right ? W - lw
+                                                   : (W - lw) / 2;
+        for (const Run& r : fonts.runs(line)) {
+            if (!r.font) continue;
+            SDL_Surface* s =
+                TTF_RenderUTF8_Blended(r.font, r.text.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!s) continue;
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            if (!argb) continue;
+            const int dy = y + ascent - TTF_FontAscent(r.font);  // shared baseline
+            SDL_LockSurface(argb);
+            for (int row = 0; row < argb->h; ++row) {
+                int ty = dy + row;
+                if (ty < 0 || ty >= H) continue;
+                const uint8_t* src = static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch;
+                for (int col = 0; col < argb->w; ++col) {
+                    int tx = x + col;
+                    if (tx < 0 || tx >= W) continue;
+                    uint8_t* dst = &img.pixels()[(std::size_t(ty) * W + tx) * 4];
+                    dst[0] = dst[1] = dst[2] = 255;  // white glyphs; the colour tints them
+                    dst[3] = std::max(dst[3], src[col * 4 + 3]);
+                }
+            }
+            SDL_UnlockSurface(argb);
+            x += argb->w;
+            SDL_FreeSurface(argb);
+        }
+        y += skip;
+    }
+    if (texture_) {
+        texture_->updateWithImage(img);
+    } else {
+        setTexture(Texture2D::createWithImage(img));
+    }
+    ++renderCount_;
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (text_.empty()) return;
+    if (!renderer.sdl()) {
+        // Pure simulation: no pixels, but the draw call is what a real frame would make.
+        Vertex v[4];
+        const Size& cs = getContentSize();
+        const Vec2 corners[4] = {{0, 0}, {cs.width, 0}, {0, cs.height}, {cs.width, cs.height}};
+        for (int i = 0; i < 4; ++i)
+            v[i] = Vertex{transform.apply(corners[i]), vertexColor(), Vec2()};
+        renderer.drawQuad(nullptr, v, blend_.toBlendMode());
+        return;
+    }
+    if (dirty_) rasterise();
+    Sprite::draw(renderer, transform);
+}
+
+}  // namespace eng

@@ -1,0 +1,268 @@
+// Renderer: merges quads into runs and draws each run with one SDL_RenderGeometry call on
+// a non-indexed triangle list (see the header for why not indexed).
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace eng {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color),
+              "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord),
+              "Vertex must match SDL_Vertex");
+
+namespace {
+Renderer* gActive = nullptr;
+
+SDL_BlendMode sdlBlend(BlendMode m) {
+    switch (m) {
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
+}
+}  // namespace
+
+BlendMode BlendFunc::toBlendMode() const {
+    if (dst == kOne) return BlendMode::Additive;
+    if (src == kOne && dst == kZero) return BlendMode::None;
+    return BlendMode::Alpha;
+}
+
+BlendFunc BlendFunc::fromBlendMode(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive:
+            return {kSrcAlpha, kOne};
+        case BlendMode::None:
+            return {kOne, kZero};
+        default:
+            return {kSrcAlpha, kOneMinusSrcAlpha};
+    }
+}
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), previousActive_(gActive) {
+    gActive = this;
+    run_.reserve(6 * 1024);
+    if (sdl_) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(sdl_, &w, &h) == 0 && w > 0 && h > 0) setOutputSize(w, h);
+    }
+}
+
+Renderer::~Renderer() {
+    if (gActive == this) gActive = previousActive_;
+    // SDL frees its textures with the renderer; ours must not keep the handles.
+    if (sdl_) Texture2D::contextDestroyed(sdl_);
+}
+
+Renderer* Renderer::active() {
+    return gActive;
+}
+
+void Renderer::setDesignSize(const Size& design) {
+    flush();
+    if (design.width > 0 && design.height > 0) design_ = design;
+    sx_ = float(outW_) / design_.width;
+    sy_ = float(outH_) / design_.height;
+}
+
+void Renderer::setOutputSize(int pixelsWide, int pixelsHigh) {
+    flush();
+    if (pixelsWide > 0 && pixelsHigh > 0) {
+        outW_ = pixelsWide;
+        outH_ = pixelsHigh;
+    }
+    sx_ = float(outW_) / design_.width;
+    sy_ = float(outH_) / design_.height;
+}
+
+void Renderer::beginFrame(const Color4B& c) {
+    run_.clear();
+    runTexture_ = nullptr;
+    clips_.clear();
+    drawCalls_ = 0;
+    culled_ = 0;
+    if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
+    clear(c);
+}
+
+void Renderer::endFrame() {
+    flush();
+    while (!targets_.empty()) {
+        Log::print("Renderer: a render target was left open at the end of the frame");
+        popTarget();
+    }
+    if (!clips_.empty()) {
+        clips_.clear();
+        applyClip();
+    }
+    lastFrameDrawCalls_ = drawCalls_;
+}
+
+void Renderer::clear(const Color4B& c) {
+    flush();
+    if (!sdl_) return;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(sdl_);
+    applyClip();
+}
+
+void Renderer::toPixels(Vertex& v) const {
+    v.pos.x = v.pos.x * sx_;
+    v.pos.y = float(outH_) - v.pos.y * sy_;
+}
+
+bool Renderer::beginRun(Texture2D* texture, BlendMode blend) {
+    if (!run_.empty() && (texture != runTexture_ || blend != runBlend_)) flushRun();
+    runTexture_ = texture;
+    runBlend_ = blend;
+    return true;
+}
+
+void Renderer::drawQuad(Texture2D* texture, const Vertex c[4], BlendMode blend) {
+    // A quad wholly outside the design area costs SDL a setup for nothing.
+    float minX = std::min({c[0].pos.x, c[1].pos.x, c[2].pos.x, c[3].pos.x});
+    float maxX = std::max({c[0].pos.x, c[1].pos.x, c[2].pos.x, c[3].pos.x});
+    float minY = std::min({c[0].pos.y, c[1].pos.y, c[2].pos.y, c[3].pos.y});
+    float maxY = std::max({c[0].pos.y, c[1].pos.y, c[2].pos.y, c[3].pos.y});
+    if (maxX < 0.f || maxY < 0.f || minX > design_.width || minY > design_.height) {
+        ++culled_;
+        return;
+    }
+    beginRun(texture, blend);
+    std::size_t n = run_.size();
+    run_.resize(n + 6);
+    Vertex* v = &run_[n];
+    // Two triangles: bottom-left, bottom-right, top-left and bottom-right, top-right, top-left.
+    v[0] = c[0];
+    v[1] = c[1];
+    v[2] = c[2];
+    v[3] = c[1];
+    v[4] = c[3];
+    v[5] = c[2];
+    for (int i = 0; i < 6; ++i) toPixels(v[i]);
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count,
+                             BlendMode blend) {
+    if (!vertices || count < 3) return;
+    count -= count % 3;
+    beginRun(texture, blend);
+    std::size_t n = run_.size();
+    run_.insert(run_.end(), vertices, vertices + count);
+    for (std::size_t i = n; i < run_.size(); ++i) toPixels(run_[i]);
+}
+
+void Renderer::flush() {
+    flushRun();
+}
+
+void Renderer::flushRun() {
+    if (run_.empty()) return;
+    ++drawCalls_;
+    if (sdl_) {
+        SDL_Texture* tex = runTexture_ ? runTexture_->sdlTexture(sdl_) : nullptr;
+        if (!runTexture_ || tex) {
+            if (tex)
+                SDL_SetTextureBlendMode(tex, sdlBlend(runBlend_));
+            else
+                SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(runBlend_));
+            SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(run_.data()),
+                               int(run_.size()), nullptr, 0);
+        }
+    }
+    run_.clear();
+}
+
+void Renderer::pushClip(const Rect& designRect) {
+    flush();
+    Rect r = designRect;
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        float x0 = std::max(r.getMinX(), top.getMinX()), y0 = std::max(r.getMinY(), top.getMinY());
+        float x1 = std::min(r.getMaxX(), top.getMaxX()), y1 = std::min(r.getMaxY(), top.getMaxY());
+        r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    flush();
+    if (clips_.empty()) {
+        Log::print("Renderer: popClip without a clip");
+        return;
+    }
+    clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (!sdl_) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    int x0 = int(std::floor(r.getMinX() * sx_ + 0.5f));
+    int x1 = int(std::floor(r.getMaxX() * sx_ + 0.5f));
+    int yTop = int(std::floor(float(outH_) - r.getMaxY() * sy_ + 0.5f));
+    int yBottom = int(std::floor(float(outH_) - r.getMinY() * sy_ + 0.5f));
+    SDL_Rect px{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+    if (px.w == 0 || px.h == 0) {
+        // SDL treats an empty rectangle as "no clip"; clip to a pixel outside instead.
+        px = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(sdl_, &px);
+}
+
+void Renderer::pushTarget(Texture2D* target, const Size& design) {
+    flush();
+    targets_.push_back({target, design_, outW_, outH_, clips_});
+    clips_.clear();
+    if (sdl_) {
+        SDL_Texture* tex = target ? target->sdlTexture(sdl_) : nullptr;
+        if (SDL_SetRenderTarget(sdl_, tex) != 0)
+            Log::print("Renderer: cannot draw into a texture: %s", SDL_GetError());
+    }
+    outW_ = target ? target->getPixelsWide() : outW_;
+    outH_ = target ? target->getPixelsHigh() : outH_;
+    setDesignSize(design);
+    applyClip();
+}
+
+void Renderer::popTarget() {
+    flush();
+    if (targets_.empty()) {
+        Log::print("Renderer: popTarget without a target");
+        return;
+    }
+    TargetState s = targets_.back();
+    targets_.pop_back();
+    if (sdl_) {
+        SDL_Texture* tex = nullptr;
+        if (!targets_.empty() && targets_.back().target)
+            tex = targets_.back().target->sdlTexture(sdl_);
+        SDL_SetRenderTarget(sdl_, tex);
+    }
+    outW_ = s.outW;
+    outH_ = s.outH;
+    clips_ = s.clips;
+    setDesignSize(s.design);
+    applyClip();
+}
+
+}  // namespace eng
