@@ -249,9 +249,12 @@ eng::ActionInterval* AnimationManager::createWavOfVolcano(float duration, float 
     auto* swell =
         eng::Spawn::create(eng::FadeOut::create(duration),
                            eng::ScaleTo::create(atLeastZero(duration - 2.f), 1.f), nullptr);
+    // The fade ends at nothing; the puff hands the next one full opacity back while it is
+    // still scaled to nothing, so a repeated puff is visible again.
     return eng::Sequence::create(
         swell, eng::MoveBy::create(atLeastZero(duration - 1.f), eng::Vec2(0.f, rise)),
-        eng::MoveBy::create(0.f, eng::Vec2(0.f, -rise)), eng::ScaleTo::create(0.f, 0.f), nullptr);
+        eng::MoveBy::create(0.f, eng::Vec2(0.f, -rise)), eng::ScaleTo::create(0.f, 0.f),
+        eng::FadeIn::create(0.f), nullptr);
 }
 
 eng::ActionInterval* AnimationManager::createWavOfFog(bool rightFirst) {

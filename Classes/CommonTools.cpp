@@ -8,26 +8,15 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
-#if __has_include("engine/Random.h")
 #include "engine/Random.h"
-#define VEG_HAVE_ENGINE_RANDOM 1
-#else
-#include <random>
-#endif
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 
 namespace {
 
-// Every draw of the game objects comes through here, from the game's one seedable source.
+// Every draw of the game objects comes from the game's one seedable source.
 float fraction() {
-#ifdef VEG_HAVE_ENGINE_RANDOM
     return eng::Random::instance().nextFloat();
-#else
-    static std::mt19937 engine(5489u);
-    const float u = std::uniform_real_distribution<float>(0.f, 1.f)(engine);
-    return u < 1.f ? u : 0.f;
-#endif
 }
 
 // -1 or +1, a fresh draw each time.
