@@ -66,9 +66,10 @@ void detachOnExit(void*) {
     if (JavaVM* vm = gVM.load()) vm->DetachCurrentThread();
 }
 
-bool clearException(JNIEnv* env) {
+// A failed look-up's exception says nothing the log line does not; a call's is printed.
+bool clearException(JNIEnv* env, bool describe = false) {
     if (!env->ExceptionCheck()) return false;
-    env->ExceptionDescribe();
+    if (describe) env->ExceptionDescribe();
     env->ExceptionClear();
     return true;
 }
@@ -450,7 +451,7 @@ R callJni(MethodInfo& info, const std::vector<std::string>& args, R failed, F&& 
         return failed;
     }
     R result = invoke(env, jargs.values());
-    if (clearException(env)) {
+    if (clearException(env, true)) {
         ENG_LOG("JavaBridge: %s.%s%s threw an exception", info.className.c_str(),
                 info.methodName.c_str(), info.signature.c_str());
         return failed;
