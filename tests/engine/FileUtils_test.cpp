@@ -63,7 +63,9 @@ TEST_F(FileUtilsTest, SizeFolderFirstThenRootThenNothing) {
         files_.setSearchPath(c.searchPath);
         EXPECT_EQ(files_.fullPathForFilename(c.name), c.expected)
             << c.searchPath << " + " << c.name;
-        if (c.name[0] != '/') EXPECT_EQ(files_.isFileExist(c.name), !c.expected.empty()) << c.name;
+        if (c.name[0] != '/') {
+            EXPECT_EQ(files_.isFileExist(c.name), !c.expected.empty()) << c.name;
+        }
     }
 }
 
