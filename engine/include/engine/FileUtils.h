@@ -9,7 +9,7 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -32,7 +32,7 @@ public:
     bool getFileData(const std::string& path, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& path) const;
 
-private:
+  private:
     std::string root_;
     std::string searchPath_;
     std::string writable_;
