@@ -27,6 +27,7 @@ class numProcess : public eng::Node {
     // Makes its own batch node from the image file and keeps it as a child.
     static numProcess* create(const std::string& file, const std::string& prefix);
 
+    using eng::Node::init;
     virtual bool init(eng::SpriteBatchNode* batchNode, const std::string& prefix);
     virtual bool init(const std::string& file, const std::string& prefix);
 
