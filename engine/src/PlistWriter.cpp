@@ -80,7 +80,9 @@ void writeValue(std::string& out, const PlistValue& v, int depth) {
             out += v.asBool() ? "<true/>\n" : "<false/>\n";
             break;
         case PlistValue::Type::Date:
-            out += "<date>" + v.asString() + "</date>\n";
+            out += "<date>";
+            escape(out, v.asString());
+            out += "</date>\n";
             break;
         case PlistValue::Type::Data:
             out +=
