@@ -5,6 +5,7 @@
 #include "BuyInfoLayer.h"
 #include "OverlayPanel.h"
 #include "UserData.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
@@ -16,14 +17,6 @@ constexpr uint8_t kVeilOpacity = 170;
 constexpr int kPlayMusic = 2;
 // Toggle states: 0 shows "on", 1 shows "off".
 constexpr unsigned kOffState = 1;
-
-// Stops the background music, keeping its data loaded for the next start.
-void stopPlayMusic() {
-#if __has_include("engine/AudioEngine.h")
-#else
-    ENG_LOG("PauseLayer: no audio engine to stop the music");
-#endif
-}
 
 eng::MenuItemToggle* makeSwitch(const char* onFrame, const char* offFrame,
                                 eng::MenuCallback callback) {
@@ -107,7 +100,8 @@ void PauseLayer::music_control(eng::Ref* sender) {
     UserData* profile = UserData::getData();
     if (state == kOffState) {
         profile->musicOn = false;
-        stopPlayMusic();
+        // Stopped at once, its data kept loaded for the next start.
+        eng::AudioEngine::getInstance()->stopBackgroundMusic(false);
     } else {
         profile->musicOn = true;
         playMusicEffect(kPlayMusic);

@@ -110,3 +110,12 @@ void RadioMenu::removeChild(eng::Node* child, bool cleanup) {
     if (child == pressed_) pressed_ = nullptr;
     eng::Menu::removeChild(child, cleanup);
 }
+
+void RadioMenu::onExit() {
+    if (state_ == eng::MenuState::TrackingTouch) {
+        restoreCommitted();
+        finishTouch();
+    }
+    // The engine menu would forget the pressed-item slot, which here is the committed item.
+    eng::Layer::onExit();
+}

@@ -32,6 +32,8 @@ class RadioMenu : public eng::Menu {
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
     void removeChild(eng::Node* child, bool cleanup = true) override;
+    // Leaving the stage mid-touch abandons the choice; the committed item stays committed.
+    void onExit() override;
 
     RadioMenu() = default;
 
