@@ -1,0 +1,164 @@
+// The launch sequence, the lifecycle answers and the audio cues. The order of the launch
+// steps matters: the design size and search path must be set before anything loads art, the
+// database must be in place before anything reads it, and the profile must be checked before
+// the first getData() builds the in-memory profile from it.
+#include "AppDelegate.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "DBTool.h"
+#include "UserData.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+#ifndef VEG_DEFAULT_CONFIG_URL
+#error \
+    "VEG_DEFAULT_CONFIG_URL, VEG_DEFAULT_APP_ID and VEG_DEFAULT_CONFIG_SECRET come from the build"
+#endif
+
+namespace {
+
+AppDelegate* gApp = nullptr;
+AppDelegate::SceneFactory gFirstScene;
+
+RemoteConfigSettings& settingsStorage() {
+    static RemoteConfigSettings settings = RemoteConfigSettings::fromEnvironment();
+    return settings;
+}
+
+std::string envOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return (value && *value) ? std::string(value) : std::string(fallback);
+}
+
+std::string numbered(const char* format, int n) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+constexpr const char* kMusicFormat = "index%d.mp3";
+constexpr const char* kSoundFormat = "sound%d.mp3";
+// The key-value store's legacy file name, which the profile check is asked about.
+constexpr const char* kLegacyStoreName = "UserDefault.xml";
+
+}  // namespace
+
+RemoteConfigSettings RemoteConfigSettings::fromEnvironment() {
+    RemoteConfigSettings s;
+    s.serviceAddress = envOr("VEGETABLE_CONFIG_URL", VEG_DEFAULT_CONFIG_URL);
+    s.appId = envOr("VEGETABLE_APP_ID", VEG_DEFAULT_APP_ID);
+    s.secretKey = envOr("VEGETABLE_CONFIG_SECRET", VEG_DEFAULT_CONFIG_SECRET);
+    return s;
+}
+
+AppDelegate::AppDelegate() {
+    if (gApp) ENG_LOG("AppDelegate: a second application object replaces the first");
+    gApp = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (gApp == this) gApp = nullptr;
+}
+
+AppDelegate* AppDelegate::getInstance() {
+    return gApp;
+}
+
+void AppDelegate::setFirstSceneFactory(SceneFactory factory) {
+    gFirstScene = std::move(factory);
+}
+
+const RemoteConfigSettings& AppDelegate::remoteConfigSettings() {
+    return settingsStorage();
+}
+
+void AppDelegate::setRemoteConfigSettings(RemoteConfigSettings settings) {
+    settingsStorage() = std::move(settings);
+}
+
+AppDelegate::DesignChoice AppDelegate::designFor(float windowWidthPixels) {
+    if (windowWidthPixels < kHdWidthPixels) return {480.f, 320.f, "Texture"};
+    return {960.f, 640.f, "HDTexture"};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto* director = eng::Director::getInstance();
+    // 1. The view is the backend's window; the backend has already given the director its
+    //    frame size in pixels.
+    // 2. The remote configuration client reads these settings when it is set up; nothing is
+    //    sent from here.
+    (void)remoteConfigSettings();
+
+    // 3. Design size by the window width, stretched onto the whole window.
+    const DesignChoice design = designFor(director->getFrameSize().width);
+    eng::FileUtils::getInstance()->setSearchPath(design.searchPath);
+    director->setDesignResolutionSize(design.width, design.height);
+
+    // 4. The shipped database, when the writable folder has none yet.
+    if (!UserData::isExistFile(DBTool::kFileName)) UserData::copyData(DBTool::kFileName);
+
+    // 5./6. A profile left in the legacy form, missing, or edited outside the game starts
+    //    again from the first-run values.
+    if (eng::UserDefault::isXMLFileExist() || !UserData::isModifyFile(kLegacyStoreName))
+        UserData::writeDefaults();
+
+    // 7. Every music track and cue, so that the first play does not stall a frame.
+    auto* audio = eng::AudioEngine::getInstance();
+    for (int n = 1; n <= kMusicCount; ++n) audio->preloadBackgroundMusic(numbered(kMusicFormat, n));
+    for (int n = 1; n <= kSoundCount; ++n) audio->preloadEffect(numbered(kSoundFormat, n));
+
+    // 8. Sixty frames a second (the engine shows no frame statistics).
+    director->setAnimationInterval(1.0 / 60.0);
+
+    // 9. The first scene.
+    eng::Scene* first = gFirstScene ? gFirstScene() : eng::Scene::create();
+    if (!first) {
+        ENG_LOG("AppDelegate: the first scene could not be made");
+        return false;
+    }
+    director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidRecreateSurface() {
+    // The scenes are intact; only what lived in the lost graphics context comes back.
+    eng::TextureCache::getInstance()->reloadAllTextures();
+    eng::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    // The backend stops calling frames while the app is away; the director stands still too,
+    // so that nothing runs when a frame does come.
+    eng::Director::getInstance()->pause();
+    eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+    eng::AudioEngine::getInstance()->pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->resume();
+    eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+    eng::AudioEngine::getInstance()->resumeAllEffects();
+}
+
+void playMusicEffect(int n) {
+    ENG_ASSERT(n != 0, "music_Id can't null");
+    if (n == 0) return;
+    if (!UserData::getData()->musicOn) return;
+    eng::AudioEngine::getInstance()->playBackgroundMusic(numbered(kMusicFormat, n), true);
+}
+
+unsigned playSoundEffect(int n) {
+    ENG_ASSERT(n != 0, "sound_Id can't null");
+    if (n == 0) return 0;
+    if (!UserData::getData()->soundOn) return 0;
+    return eng::AudioEngine::getInstance()->playEffect(numbered(kSoundFormat, n), false);
+}

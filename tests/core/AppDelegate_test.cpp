@@ -1,0 +1,309 @@
+// The launch sequence, the lifecycle answers and the two audio cue functions, run against a
+// temporary writable folder and a temporary resource folder holding the shipped database.
+#include "AppDelegate.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "CoreFixture.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using coretest::CoreTest;
+
+class AppDelegateTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        resources_ = coretest::makeTempDir("res");
+        ASSERT_EQ(coretest::runSqlInto(resources_ + "vegetable_db.db", coretest::shippedSql()), "");
+        eng::FileUtils::getInstance()->setResourceRoot(resources_);
+        eng::Director::destroyInstance();
+        eng::AudioEngine::end();
+        eng::AudioEngine::clearRecorded();
+        AppDelegate::setFirstSceneFactory(nullptr);
+    }
+    void TearDown() override {
+        AppDelegate::setFirstSceneFactory(nullptr);
+        eng::Director::destroyInstance();
+        eng::AudioEngine::end();
+        eng::AutoreleasePool::instance().drain();
+        eng::FileUtils::getInstance()->setResourceRoot("");
+        eng::FileUtils::getInstance()->setSearchPath("");
+        std::error_code ec;
+        std::filesystem::remove_all(resources_, ec);
+        CoreTest::TearDown();
+    }
+
+    // One start of the game on a window `width` pixels wide.
+    bool launch(float width = 960.f, float height = 640.f) {
+        UserData::releaseShare();
+        eng::Director::destroyInstance();
+        eng::Director::getInstance()->setFrameSize(width, height);
+        AppDelegate app;
+        const bool ok = app.applicationDidFinishLaunching();
+        eng::Director::getInstance()->mainLoopStep(1.f / 60.f, nullptr);
+        return ok;
+    }
+
+    std::string resources_;
+};
+
+TEST_F(AppDelegateTest, DesignSizeByThe800PixelRule) {
+    struct Case {
+        float width;
+        float designW, designH;
+        const char* searchPath;
+    };
+    const Case cases[] = {{799, 480, 320, "Texture"},
+                          {800, 960, 640, "HDTexture"},
+                          {480, 480, 320, "Texture"},
+                          {2400, 960, 640, "HDTexture"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(launch(c.width, c.width * 2 / 3));
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        EXPECT_EQ(win.width, c.designW) << c.width;
+        EXPECT_EQ(win.height, c.designH) << c.width;
+        EXPECT_EQ(eng::FileUtils::getInstance()->getSearchPath(), c.searchPath) << c.width;
+    }
+}
+
+TEST_F(AppDelegateTest, FirstLaunchWritesTheDefaultsAndASecondResetsNothing) {
+    ASSERT_TRUE(launch());
+    const std::pair<int, int> defaults[] = {{1, 100}, {2, 2},   {3, 0},   {4, 0},  {5, 1},
+                                            {6, 1},   {7, 0},   {18, 0},  {8, 0},  {9, 0},
+                                            {10, 0},  {15, 10}, {16, 10}, {17, 10}};
+    restartStore();
+    for (const auto& [key, value] : defaults) {
+        EXPECT_TRUE(eng::UserDefault::getInstance()->hasKey(UserData::keyName(key).c_str())) << key;
+        EXPECT_EQ(UserData::getIntegerForKey(key), value) << key;
+    }
+    EXPECT_TRUE(UserData::isModifyFile("UserDefault.xml"));
+    EXPECT_EQ(UserData::getData()->maxLives, 3);
+
+    UserData* p = UserData::getData();
+    p->coins = 555;
+    p->jems = 9;
+    p->revives = 4;
+    ASSERT_TRUE(p->saveData());
+    restartStore();
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(UserData::getData()->coins, 555);
+    EXPECT_EQ(UserData::getData()->jems, 9);
+    EXPECT_EQ(UserData::getData()->revives, 4);
+}
+
+TEST_F(AppDelegateTest, EditedCoinsResetTheProfileEditedRevivesDoNot) {
+    ASSERT_TRUE(launch());
+    UserData* p = UserData::getData();
+    p->coins = 700;
+    p->revives = 1;
+    p->stage2Open = true;
+    ASSERT_TRUE(p->saveData());
+
+    // Key 3 by hand: not guarded, kept.
+    eng::UserDefault::getInstance()->setStringForKey(
+        "tarrowick3", UserData::Encrypt("50", VEG_DEFAULT_PROFILE_KEY));
+    eng::UserDefault::getInstance()->flush();
+    restartStore();
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(UserData::getData()->revives, 50);
+    EXPECT_EQ(UserData::getData()->coins, 700);
+
+    // Key 1 by hand, a perfectly valid enciphered value: the whole profile starts again.
+    eng::UserDefault::getInstance()->setStringForKey(
+        "tarrowick1", UserData::Encrypt("99999", VEG_DEFAULT_PROFILE_KEY));
+    eng::UserDefault::getInstance()->flush();
+    restartStore();
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(UserData::getData()->coins, 100);
+    EXPECT_EQ(UserData::getData()->revives, 0);
+    EXPECT_FALSE(UserData::getData()->stage2Open);
+    EXPECT_TRUE(UserData::isModifyFile("UserDefault.xml"));
+}
+
+TEST_F(AppDelegateTest, LegacyStoreFileResetsTheProfile) {
+    ASSERT_TRUE(launch());
+    UserData::getData()->coins = 321;
+    ASSERT_TRUE(UserData::getData()->saveData());
+    std::ofstream(dir_ + "UserDefault.xml") << "<userDefaultRoot/>";
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(UserData::getData()->coins, 100);
+}
+
+TEST_F(AppDelegateTest, ShippedDatabaseIsInstalledOnceAndThenKept) {
+    ASSERT_FALSE(std::filesystem::exists(dbPath()));
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(std::filesystem::exists(dbPath()));
+    EXPECT_EQ(coretest::readText(dbPath()), coretest::readText(resources_ + "vegetable_db.db"));
+    DBTool::getdata()->updateMission_lock(200);
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(DBTool::getdata()->getStateOfMission(200), 1);  // progress not overwritten
+}
+
+TEST_F(AppDelegateTest, MissingShippedDatabaseIsLoggedAndTheGameGoesOn) {
+    std::filesystem::remove(resources_ + "vegetable_db.db");
+    eng::LogCapture log;
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(log.contains("UserData: the shipped vegetable_db.db cannot be read"));
+    EXPECT_FALSE(std::filesystem::exists(dbPath()));
+    EXPECT_EQ(DBTool::getdata()->getStateOfMission(101), 0);
+    EXPECT_FALSE(std::filesystem::exists(dbPath()));  // still missing: the next start copies
+    ASSERT_EQ(coretest::runSqlInto(resources_ + "vegetable_db.db", coretest::shippedSql()), "");
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(DBTool::getdata()->getStateOfMission(101), 1);
+}
+
+TEST_F(AppDelegateTest, AudioIsPreloadedInOrder) {
+    ASSERT_TRUE(launch());
+    std::vector<std::pair<std::string, std::string>> preloads;
+    for (const auto& call : eng::AudioEngine::recorded())
+        if (call.name.rfind("preload", 0) == 0) preloads.emplace_back(call.name, call.file);
+    ASSERT_EQ(preloads.size(), 25u);
+    EXPECT_EQ(preloads[0],
+              std::make_pair(std::string("preloadBackgroundMusic"), std::string("index1.mp3")));
+    EXPECT_EQ(preloads[1],
+              std::make_pair(std::string("preloadBackgroundMusic"), std::string("index2.mp3")));
+    for (int n = 1; n <= 23; ++n)
+        EXPECT_EQ(preloads[1 + n], std::make_pair(std::string("preloadEffect"),
+                                                  "sound" + std::to_string(n) + ".mp3"));
+    EXPECT_EQ(eng::AudioEngine::countRecorded("playBackgroundMusic"), 0);
+    EXPECT_EQ(eng::AudioEngine::countRecorded("playEffect"), 0);
+}
+
+TEST_F(AppDelegateTest, FirstSceneComesFromTheFactoryAtSixtyFrames) {
+    eng::Scene* made = nullptr;
+    AppDelegate::setFirstSceneFactory([&made] { return made = eng::Scene::create(); });
+    ASSERT_TRUE(launch());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), made);
+    EXPECT_DOUBLE_EQ(eng::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
+
+    AppDelegate::setFirstSceneFactory([] { return static_cast<eng::Scene*>(nullptr); });
+    eng::LogCapture log;
+    EXPECT_FALSE(launch());
+    EXPECT_TRUE(log.contains("AppDelegate: the first scene could not be made"));
+}
+
+TEST_F(AppDelegateTest, LostContextReloadsAndTellsTheGameWithoutNewScenes) {
+    AppDelegate app;
+    eng::Director::getInstance()->setFrameSize(960, 640);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::Director::getInstance()->mainLoopStep(1.f / 60.f, nullptr);
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    int told = 0;
+    eng::NotificationCenter::getInstance()->addObserver(this, "event_come_to_foreground",
+                                                        [&told](eng::Ref*) { ++told; });
+    app.applicationDidRecreateSurface();
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    EXPECT_EQ(told, 1);
+    eng::Director::getInstance()->mainLoopStep(1.f / 60.f, nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr);
+}
+
+TEST_F(AppDelegateTest, BackgroundAndForeground) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(AppDelegate::getInstance(), &app);
+    playMusicEffect(1);
+    const unsigned fuse = playSoundEffect(19);
+    ASSERT_NE(fuse, 0u);
+    eng::AudioEngine::clearRecorded();
+
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(eng::Director::getInstance()->isPaused());
+    EXPECT_EQ(eng::AudioEngine::countRecorded("pauseBackgroundMusic"), 1);
+    EXPECT_EQ(eng::AudioEngine::countRecorded("pauseAllEffects"), 1);
+    EXPECT_FALSE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying());
+
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+    EXPECT_EQ(eng::AudioEngine::countRecorded("resumeBackgroundMusic"), 1);
+    EXPECT_EQ(eng::AudioEngine::countRecorded("resumeAllEffects"), 1);
+    EXPECT_TRUE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(eng::AudioEngine::getInstance()->isEffectPlaying(fuse));
+}
+
+TEST_F(AppDelegateTest, CuesFollowTheSwitches) {
+    ASSERT_TRUE(launch());
+    UserData* p = UserData::getData();
+    eng::AudioEngine::clearRecorded();
+
+    p->musicOn = true;
+    playMusicEffect(2);
+    ASSERT_EQ(eng::AudioEngine::countRecorded("playBackgroundMusic", "index2.mp3"), 1);
+    EXPECT_TRUE(eng::AudioEngine::recorded().back().loop);
+    p->musicOn = false;
+    playMusicEffect(1);
+    EXPECT_EQ(eng::AudioEngine::countRecorded("playBackgroundMusic"), 1);
+
+    p->soundOn = true;
+    const unsigned id = playSoundEffect(8);
+    EXPECT_NE(id, 0u);
+    ASSERT_EQ(eng::AudioEngine::countRecorded("playEffect", "sound8.mp3"), 1);
+    EXPECT_FALSE(eng::AudioEngine::recorded().back().loop);
+    EXPECT_EQ(eng::AudioEngine::recorded().back().id, id);
+    EXPECT_NE(playSoundEffect(8), id);  // every effect its own id
+
+    p->soundOn = false;
+    p->bombEffectId = playSoundEffect(19);
+    EXPECT_EQ(p->bombEffectId, 0u);
+    EXPECT_EQ(eng::AudioEngine::countRecorded("playEffect", "sound19.mp3"), 0);
+}
+
+TEST_F(AppDelegateTest, ZeroCueIsACallerErrorThatPlaysNothing) {
+    ASSERT_TRUE(launch());
+    UserData::getData()->musicOn = true;
+    UserData::getData()->soundOn = true;
+    eng::AudioEngine::clearRecorded();
+    eng::LogCapture log;
+    playMusicEffect(0);
+    EXPECT_EQ(playSoundEffect(0), 0u);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Assert);
+    EXPECT_EQ(log.lines()[0].text, "music_Id can't null");
+    EXPECT_EQ(log.lines()[1].level, eng::LogLevel::Assert);
+    EXPECT_EQ(log.lines()[1].text, "sound_Id can't null");
+    EXPECT_EQ(eng::AudioEngine::countRecorded("playBackgroundMusic"), 0);
+    EXPECT_EQ(eng::AudioEngine::countRecorded("playEffect"), 0);
+}
+
+TEST_F(AppDelegateTest, RemoteConfigurationSettingsFromEnvironmentOrBuild) {
+    ::unsetenv("VEGETABLE_CONFIG_URL");
+    ::unsetenv("VEGETABLE_APP_ID");
+    ::unsetenv("VEGETABLE_CONFIG_SECRET");
+    RemoteConfigSettings s = RemoteConfigSettings::fromEnvironment();
+    EXPECT_EQ(s.serviceAddress, VEG_DEFAULT_CONFIG_URL);
+    EXPECT_EQ(s.appId, VEG_DEFAULT_APP_ID);
+    EXPECT_EQ(s.secretKey, VEG_DEFAULT_CONFIG_SECRET);
+
+    ::setenv("VEGETABLE_CONFIG_URL", "http://127.0.0.1:9/Quorb/index.php", 1);
+    ::setenv("VEGETABLE_APP_ID", "0123456789abcdef01234567", 1);
+    ::setenv("VEGETABLE_CONFIG_SECRET", "fedcba9876543210", 1);
+    s = RemoteConfigSettings::fromEnvironment();
+    ::unsetenv("VEGETABLE_CONFIG_URL");
+    ::unsetenv("VEGETABLE_APP_ID");
+    ::unsetenv("VEGETABLE_CONFIG_SECRET");
+    EXPECT_EQ(s.serviceAddress, "http://127.0.0.1:9/Quorb/index.php");
+    EXPECT_EQ(s.appId, "0123456789abcdef01234567");
+    EXPECT_EQ(s.secretKey, "fedcba9876543210");
+
+    AppDelegate::setRemoteConfigSettings(s);
+    EXPECT_EQ(AppDelegate::remoteConfigSettings().secretKey, "fedcba9876543210");
+    eng::LogCapture log;
+    std::filesystem::remove(resources_ + "vegetable_db.db");  // provoke some logging
+    ASSERT_TRUE(launch());
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.text.find("fedcba9876543210"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(VEG_DEFAULT_PROFILE_KEY), std::string::npos) << line.text;
+    }
+    AppDelegate::setRemoteConfigSettings(RemoteConfigSettings::fromEnvironment());
+}
+
+}  // namespace
