@@ -1,0 +1,272 @@
+// HeadlessBackend: the machine-free backend. Draws offscreen with the same SDL renderer code
+// as the desktop (so screenshots show what a player would see), advances a virtual clock by
+// a fixed step, delivers scripted input at exact frames and records what the game played.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Backend.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+
+struct TypeName {
+    InputEvent::Type type;
+    const char* name;
+};
+constexpr TypeName kTypeNames[] = {
+    {InputEvent::Type::TouchDown, "down"},
+    {InputEvent::Type::TouchMove, "move"},
+    {InputEvent::Type::TouchUp, "up"},
+    {InputEvent::Type::TouchCancel, "cancel"},
+    {InputEvent::Type::Key, "key"},
+    {InputEvent::Type::Quit, "quit"},
+    {InputEvent::Type::Background, "background"},
+    {InputEvent::Type::Foreground, "foreground"},
+    {InputEvent::Type::Resize, "resize"},
+};
+
+struct KeyName {
+    KeyCode key;
+    const char* name;
+};
+constexpr KeyName kKeyNames[] = {
+    {KeyCode::Back, "back"}, {KeyCode::Menu, "menu"},   {KeyCode::Up, "up"},
+    {KeyCode::Down, "down"}, {KeyCode::Enter, "enter"},
+};
+
+bool isTouch(InputEvent::Type t) {
+    return t == InputEvent::Type::TouchDown || t == InputEvent::Type::TouchMove ||
+           t == InputEvent::Type::TouchUp || t == InputEvent::Type::TouchCancel;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() = default;
+
+HeadlessBackend::~HeadlessBackend() {
+    close();
+}
+
+bool HeadlessBackend::open(const BackendConfig& config) {
+    close();
+    width_ = std::max(1, config.width);
+    height_ = std::max(1, config.height);
+    if (config.fixedDt > 0.0) dt_ = config.fixedDt;
+    now_ = 0.0;
+    frame_ = 0;
+    // No sound device is ever opened; tell SDL too, in case another module initialises
+    // its audio.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!config.render) {
+        rendererKind_ = "none";
+        return true;
+    }
+    return makeRenderer(config);
+}
+
+bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (!preferSoftware_) {
+        // The offscreen driver draws with OpenGL through EGL (llvmpipe without a GPU).
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            sdlVideo_ = true;
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+            window_ = SDL_CreateWindow(config.title.c_str(), 0, 0, width_, height_,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+            SDL_RendererInfo info;
+            if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                std::string(info.name) != "software") {
+                rendererKind_ = "opengl";
+                return true;
+            }
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            if (window_) SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            ENG_LOG("headless: no OpenGL offscreen renderer (%s); drawing in software",
+                    SDL_GetError());
+        } else {
+            ENG_LOG("headless: no offscreen video (%s); drawing in software", SDL_GetError());
+        }
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        ENG_LOG("headless: cannot make a software renderer: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    rendererKind_ = "software";
+    return true;
+}
+
+void HeadlessBackend::close() {
+    stopRecording();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdlVideo_ = false;
+    rendererKind_ = "none";
+}
+
+void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
+    // The offscreen driver posts window events nobody reads; keep SDL's queue empty.
+    if (sdlVideo_) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    while (!script_.empty() && script_.front().frame <= frame_) {
+        InputEvent e = script_.front().event;
+        script_.pop_front();
+        if (e.type == InputEvent::Type::Resize && e.width > 0 && e.height > 0) {
+            if (surface_) {
+                ENG_LOG("headless: the software surface keeps its size %dx%d", width_, height_);
+                continue;
+            }
+            width_ = e.width;
+            height_ = e.height;
+            if (window_) SDL_SetWindowSize(window_, width_, height_);
+        }
+        if (recordFile_)
+            std::fprintf(recordFile_, "%llu %s\n", (unsigned long long)frame_,
+                         formatEvent(e).c_str());
+        out.push_back(e);
+    }
+    ++frame_;
+}
+
+double HeadlessBackend::frameDelta() {
+    now_ += dt_;
+    return dt_;
+}
+
+void HeadlessBackend::present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void HeadlessBackend::windowSize(int& width, int& height) const {
+    width = width_;
+    height = height_;
+}
+
+void HeadlessBackend::setFixedDt(double seconds) {
+    if (seconds > 0.0) dt_ = seconds;
+}
+
+void HeadlessBackend::schedule(uint64_t frame, const InputEvent& event) {
+    Scripted s{frame, order_++, event};
+    auto at = std::upper_bound(
+        script_.begin(), script_.end(), s, [](const Scripted& a, const Scripted& b) {
+            return a.frame < b.frame || (a.frame == b.frame && a.order < b.order);
+        });
+    script_.insert(at, s);
+}
+
+void HeadlessBackend::inject(const InputEvent& event) {
+    schedule(frame_, event);
+}
+
+bool HeadlessBackend::startRecording(const std::string& path) {
+    stopRecording();
+    recordFile_ = std::fopen(path.c_str(), "w");
+    if (!recordFile_) {
+        ENG_LOG("headless: cannot record input to %s", path.c_str());
+        return false;
+    }
+    std::fprintf(recordFile_, "# vegetable input v1: <frame> <event>\n");
+    return true;
+}
+
+void HeadlessBackend::stopRecording() {
+    if (recordFile_) std::fclose(recordFile_);
+    recordFile_ = nullptr;
+}
+
+bool HeadlessBackend::loadReplay(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        ENG_LOG("headless: cannot read the input file %s", path.c_str());
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        unsigned long long frame = 0;
+        std::string rest;
+        InputEvent e;
+        if (!(ls >> frame) || !std::getline(ls >> std::ws, rest) || !parseEvent(rest, e)) {
+            ENG_LOG("headless: %s:%d: not an input line, skipped", path.c_str(), lineNo);
+            continue;
+        }
+        schedule(frame, e);
+    }
+    return true;
+}
+
+std::string HeadlessBackend::formatEvent(const InputEvent& e) {
+    const char* type = "quit";
+    for (const auto& t : kTypeNames)
+        if (t.type == e.type) type = t.name;
+    char buf[96];
+    if (isTouch(e.type)) {
+        // %.9g keeps every float exactly, so a replay lands on the same pixels.
+        std::snprintf(buf, sizeof buf, "%s %d %.9g %.9g", type, e.id, double(e.x), double(e.y));
+    } else if (e.type == InputEvent::Type::Key) {
+        const char* key = "back";
+        for (const auto& k : kKeyNames)
+            if (k.key == e.key) key = k.name;
+        std::snprintf(buf, sizeof buf, "key %s", key);
+    } else if (e.type == InputEvent::Type::Resize) {
+        std::snprintf(buf, sizeof buf, "resize %d %d", e.width, e.height);
+    } else {
+        std::snprintf(buf, sizeof buf, "%s", type);
+    }
+    return buf;
+}
+
+bool HeadlessBackend::parseEvent(const std::string& text, InputEvent& out) {
+    std::istringstream in(text);
+    std::string word;
+    if (!(in >> word)) return false;
+    const TypeName* type = nullptr;
+    for (const auto& t : kTypeNames)
+        if (word == t.name) type = &t;
+    if (!type) return false;
+    InputEvent e;
+    e.type = type->type;
+    if (isTouch(e.type)) {
+        if (!(in >> e.id >> e.x >> e.y)) return false;
+    } else if (e.type == InputEvent::Type::Key) {
+        std::string key;
+        if (!(in >> key)) return false;
+        const KeyName* found = nullptr;
+        for (const auto& k : kKeyNames)
+            if (key == k.name) found = &k;
+        if (!found) return false;
+        e.key = found->key;
+    } else if (e.type == InputEvent::Type::Resize) {
+        if (!(in >> e.width >> e.height) || e.width <= 0 || e.height <= 0) return false;
+    }
+    std::string extra;
+    if (in >> extra) return false;
+    out = e;
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,271 @@
+// SdlBackend: the desktop. One resizable SDL2 window drawn with a batching SDL_Renderer,
+// sound through SDL_mixer, and the player's devices translated into the phone's vocabulary:
+// the mouse is the finger; arrows, Enter and Escape (or a game controller's d-pad, A and B)
+// are the remote's keys; losing focus or minimising sends the game to the background.
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+#include "backend/sdl/MixerAudioSink.h"
+#include "engine/Backend.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+
+struct KeyMap {
+    SDL_Keycode sym;
+    KeyCode key;
+};
+constexpr KeyMap kKeys[] = {
+    {SDLK_ESCAPE, KeyCode::Back},    {SDLK_AC_BACK, KeyCode::Back}, {SDLK_BACKSPACE, KeyCode::Back},
+    {SDLK_UP, KeyCode::Up},          {SDLK_DOWN, KeyCode::Down},    {SDLK_RETURN, KeyCode::Enter},
+    {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_MENU, KeyCode::Menu},    {SDLK_F1, KeyCode::Menu},
+};
+
+struct PadMap {
+    SDL_GameControllerButton button;
+    KeyCode key;
+};
+constexpr PadMap kPad[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
+    {SDL_CONTROLLER_BUTTON_A, KeyCode::Enter},    {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
+    {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},  {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
+};
+
+class SdlBackend : public Backend {
+  public:
+    ~SdlBackend() override { close(); }
+
+    bool open(const BackendConfig& config) override {
+        close();
+        config_ = config;
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+            ENG_LOG("sdl: cannot start the video system: %s", SDL_GetError());
+            return false;
+        }
+        videoUp_ = true;
+        Uint32 flags = SDL_WINDOW_SHOWN | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+        if (!window_) {
+            ENG_LOG("sdl: cannot open a %dx%d window: %s", config.width, config.height,
+                    SDL_GetError());
+            close();
+            return false;
+        }
+        if (config.render) {
+            Uint32 rflags =
+                SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+            if (!renderer_) {
+                ENG_LOG("sdl: no accelerated renderer (%s); drawing in software", SDL_GetError());
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+            if (!renderer_) {
+                ENG_LOG("sdl: cannot make a renderer: %s", SDL_GetError());
+                close();
+                return false;
+            }
+            SDL_RendererInfo info;
+            vsynced_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        }
+        if (!mixer_.open()) ENG_LOG("sdl: sound is off for this run");
+        last_ = SDL_GetPerformanceCounter();
+        frameStart_ = last_;
+        return true;
+    }
+
+    void close() override {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+        pads_.clear();
+        mixer_.close();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        videoUp_ = false;
+    }
+
+    const char* name() const override { return "sdl"; }
+    SDL_Renderer* renderer() const override { return renderer_; }
+
+    void pollEvents(std::vector<InputEvent>& out) override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) translate(ev, out);
+    }
+
+    double frameDelta() override {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double real = double(now - last_) / double(SDL_GetPerformanceFrequency());
+        last_ = now;
+        if (config_.fixedDt > 0.0) return config_.fixedDt;
+        // After a stall (a dragged window, a debugger) the game resumes instead of leaping.
+        return std::min(real, 0.25);
+    }
+
+    void present() override {
+        if (renderer_) SDL_RenderPresent(renderer_);
+        if (!vsynced_) {
+            // Without vsync the frame loop would spin; hold it near 60 frames a second.
+            double spent = double(SDL_GetPerformanceCounter() - frameStart_) /
+                           double(SDL_GetPerformanceFrequency());
+            double wait = 1.0 / 60.0 - spent;
+            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000.0));
+        }
+        frameStart_ = SDL_GetPerformanceCounter();
+    }
+
+    void windowSize(int& width, int& height) const override {
+        width = config_.width;
+        height = config_.height;
+        if (renderer_)
+            SDL_GetRendererOutputSize(renderer_, &width, &height);
+        else if (window_)
+            SDL_GetWindowSize(window_, &width, &height);
+    }
+
+    AudioSink& audio() override {
+        if (mixer_.isOpen()) return mixer_;
+        return silent_;
+    }
+
+    void idleWait() override { SDL_WaitEventTimeout(nullptr, 100); }
+
+  private:
+    void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        using T = InputEvent::Type;
+        switch (ev.type) {
+            case SDL_QUIT:
+                out.push_back(InputEvent::of(T::Quit));
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (mouseDown_) {
+                            out.push_back(InputEvent::touch(T::TouchCancel, mouseX_, mouseY_));
+                            mouseDown_ = false;
+                        }
+                        if (!background_) out.push_back(InputEvent::of(T::Background));
+                        background_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (background_) out.push_back(InputEvent::of(T::Foreground));
+                        background_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        InputEvent e = InputEvent::of(T::Resize);
+                        windowSize(e.width, e.height);
+                        out.push_back(e);
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    mouseX_ = toPixelX(ev.button.x);
+                    mouseY_ = toPixelY(ev.button.y);
+                    out.push_back(InputEvent::touch(T::TouchDown, mouseX_, mouseY_));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) {
+                    mouseX_ = toPixelX(ev.motion.x);
+                    mouseY_ = toPixelY(ev.motion.y);
+                    out.push_back(InputEvent::touch(T::TouchMove, mouseX_, mouseY_));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    mouseX_ = toPixelX(ev.button.x);
+                    mouseY_ = toPixelY(ev.button.y);
+                    out.push_back(InputEvent::touch(T::TouchUp, mouseX_, mouseY_));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_F11) {
+                    toggleFullscreen();
+                    break;
+                }
+                for (const auto& k : kKeys)
+                    if (k.sym == ev.key.keysym.sym) out.push_back(InputEvent::keyPress(k.key));
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    pads_[jid] = pad;
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                auto it = pads_.find(ev.cdevice.which);
+                if (it != pads_.end()) {
+                    SDL_GameControllerClose(it->second);
+                    pads_.erase(it);
+                }
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+                for (const auto& p : kPad)
+                    if (p.button == ev.cbutton.button) out.push_back(InputEvent::keyPress(p.key));
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Mouse positions come in window coordinates; the game wants output pixels (they differ
+    // on high-density screens).
+    float toPixelX(int x) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        windowSize(pw, ph);
+        return ww > 0 ? float(x) * float(pw) / float(ww) : float(x);
+    }
+    float toPixelY(int y) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        windowSize(pw, ph);
+        return wh > 0 ? float(y) * float(ph) / float(wh) : float(y);
+    }
+
+    void toggleFullscreen() {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    BackendConfig config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool videoUp_ = false;
+    bool vsynced_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    float mouseX_ = 0.f, mouseY_ = 0.f;
+    Uint64 last_ = 0;
+    Uint64 frameStart_ = 0;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    MixerAudioSink mixer_;
+    RecordingAudioSink silent_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace eng
