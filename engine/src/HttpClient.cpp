@@ -20,8 +20,14 @@ HttpClient* gInstance = nullptr;
 std::uint64_t gGeneration = 0;
 std::once_flag gCurlInit;
 
+// The game only ever asks for small answers; a server sending without end must not eat the
+// memory. Returning short makes curl stop with a write error.
+constexpr size_t kMaxBody = 16u << 20;
+
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
+    auto* body = static_cast<std::string*>(out);
+    if (body->size() + size * count > kMaxBody) return 0;
+    body->append(data, size * count);
     return size * count;
 }
 
@@ -180,7 +186,9 @@ void HttpClient::perform(HttpResponse* response) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 
-    if (rc != CURLE_OK) {
+    if (rc == CURLE_WRITE_ERROR) {
+        response->setResult(false, code, "", "the answer is larger than the client accepts");
+    } else if (rc != CURLE_OK) {
         response->setResult(false, code, std::move(body),
                             error[0] ? error : curl_easy_strerror(rc));
     } else if (code < 200 || code > 299) {

@@ -33,7 +33,7 @@ namespace {
 
 // A one-connection-per-request HTTP/1.1 server on 127.0.0.1 with a few fixed routes:
 // /ok -> 200 "hello", /echo -> 200 with the request body, /missing -> 404 "nope",
-// /slow -> never answers (until the server stops).
+// /huge -> 200 with 17 MB, /slow -> never answers (until the server stops).
 class LoopbackServer {
   public:
     struct Seen {
@@ -141,6 +141,8 @@ class LoopbackServer {
             answer = "hello";
         } else if (path == "/echo") {
             answer = body;
+        } else if (path == "/huge") {
+            answer.assign(17u << 20, 'x');
         } else if (path == "/slow") {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait_for(lock, std::chrono::seconds(20), [&] { return stop_; });
@@ -295,6 +297,7 @@ TEST_F(HttpClientTest, FailuresAreDeliveredAsFailures) {
         {"no service address", "/serviceconf/getModelConf/abc/model", 0, 0, ""},
         {"empty", "", 0, 0, ""},
         {"other scheme", "file:///etc/hostname", 0, 0, ""},
+        {"answer too large", server_.url("/huge"), 0, 200, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
