@@ -1,0 +1,1462 @@
+// BaseScene: set-up, waves, catches, effects, control, pause, revive and the end of a
+// challenge game. Everything runs on the game thread; vegetables move on the layer's own
+// action manager so that the slow prop slows them and nothing else.
+#include "BaseScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AnimationManager.h"
+#include "AppDelegate.h"
+#include "BuyInfoLayer.h"
+#include "CommonTools.h"
+#include "GangPlankSprite.h"
+#include "Navigator.h"
+#include "NormalCrossTool.h"
+#include "ParallaxNodeExtras.h"
+#include "PauseLayer.h"
+#include "StageScenery.h"
+#include "UserData.h"
+#include "VegetableSprite.h"
+#include "ballSprite.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/ActionManager.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Log.h"
+#include "engine/MenuItem.h"
+#include "engine/ParticleBatchNode.h"
+#include "engine/ParticleSystemQuad.h"
+#include "engine/Scheduler.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "gameOverLayer.h"
+#include "helpGameStartLayer.h"
+#include "magicBottle.h"
+#include "mission_reliveLayer.h"
+#include "numProcess.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kFrameKey = "frame";
+constexpr const char* kTrailKey = "trail";
+constexpr const char* kBonusEndKey = "bonusEnd";
+constexpr float kTrailInterval = 0.03f;
+constexpr int kReviveCost = 15;
+
+Size win() {
+    return Director::getInstance()->getWinSize();
+}
+float rnd(float a, float b) {
+    return CommonTools::randomValueBetween(a, b);
+}
+float unit() {
+    return CommonTools::randomValueBetween(0.f, 1.f);
+}
+
+// A kind from the owned list, by the stages' rule: specials only through the 0.1 branch,
+// ordinary kinds only through the 0.9 branch, anything else becomes kind 1.
+int pickOwnedKind(const std::vector<Vegetable>& owned) {
+    if (owned.empty()) return VEGETABLE_1;
+    const int index = std::min(static_cast<int>(rnd(0.f, static_cast<float>(owned.size()))),
+                               static_cast<int>(owned.size()) - 1);
+    const int id = owned[static_cast<size_t>(index)].id;
+    if (unit() < 0.1f) return (id >= 11 && id <= 14) ? id : VEGETABLE_1;
+    return (id >= 2 && id <= 10) ? id : VEGETABLE_1;
+}
+
+template <class T>
+void eraseRetained(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    item->release();
+}
+
+AudioEngine* audio() {
+    return AudioEngine::getInstance();
+}
+
+}  // namespace
+
+BaseScene::BaseScene() = default;
+
+BaseScene::~BaseScene() {
+    if (vegetableBatch) vegetableBatch->removeAllChildrenWithCleanup(true);
+    if (hudBatch) hudBatch->removeAllChildrenWithCleanup(true);
+    if (bonusEffectId) audio()->stopEffect(bonusEffectId);
+    audio()->setBackgroundMusicVolume(1.f);
+    for (auto* v : vegetables) v->release();
+    for (auto* b : balls) b->release();
+    for (auto* b : bottles) b->release();
+    if (playClock) {
+        Director::getInstance()->getScheduler()->unscheduleScheduler(playClock);
+        playClock->unscheduleAll();
+        playClock->release();
+    }
+    if (vegetableClock) {
+        vegetableClock->removeAllActions();
+        vegetableClock->release();
+    }
+}
+
+bool BaseScene::init() {
+    if (!Layer::init()) return false;
+    UserData* profile = UserData::getData();
+    lives = profile->maxLives;
+    coins = profile->coins;
+    jems = profile->jems;
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    return true;
+}
+
+void BaseScene::registerWithTouchDispatcher() {
+    Director::getInstance()->getTouchDispatcher()->addTargetedHandler(this, 1, true);
+}
+
+void BaseScene::addKindOfVegetable() {
+    DBTool* db = DBTool::getdata();
+    ownedVegetables = db->getStateOfvegetableArray();
+}
+
+void BaseScene::addKindOfProps() {
+    DBTool* db = DBTool::getdata();
+    ownedProps = db->getStateOfpropsArray();
+}
+
+void BaseScene::selectGangplank() {
+    DBTool* db = DBTool::getdata();
+    boardsInUse = db->getStateOfgangplankArray();
+}
+
+void BaseScene::initRescourseData() {
+    const Size w = win();
+    const float W = w.width, H = w.height;
+
+    addKindOfVegetable();
+    addKindOfProps();
+    selectGangplank();
+    playMusicEffect(2);
+
+    redFrame = DrawNode::create();
+    const Vec2 corners[4] = {{0, 0}, {0, H}, {W, H}, {W, 0}};
+    redFrame->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 4.f * W / 480.f, Color4F{1, 0, 0, 1});
+    redFrame->setVisible(false);
+    addChild(redFrame, 3);
+
+    vegetableBatch = SpriteBatchNode::create("shucai1.png", 29);
+    boardBatch = SpriteBatchNode::create("banzi.pvr.ccz", 29);
+    hudBatch = SpriteBatchNode::create("pb.pvr.ccz", 29);
+    if (!vegetableBatch || !boardBatch || !hudBatch) {
+        ENG_LOG("BaseScene: the play atlases are missing; the game cannot be built");
+        return;
+    }
+    hudBatch->setVisible(false);
+
+    if (auto* hint = helpGameStartLayer::create()) addChild(hint, 8, kStartHintTag);
+
+    pauseLayer = PauseLayer::create([this](Ref* s) { resumeSelector(s); },
+                                    [this](Ref* s) { exitSelector(s); },
+                                    [this](Ref* s) { playAgain_menuSelector(s); }, stage);
+    if (pauseLayer) {
+        pauseLayer->setTouchEnabled(false);
+        pauseLayer->setVisible(false);
+        addChild(pauseLayer, 9);
+    }
+
+    panHint = Sprite::createWithSpriteFrameName("jx_1.png");
+    if (panHint) {
+        panHint->setPosition(0.6f * W, 0.7f * H);
+        panHint->setScale(0.5f);
+        panHint->setVisible(false);
+        addChild(panHint, 3);
+    }
+
+    // Heads-up display.
+    auto hudSprite = [this](const char* frame, const Vec2& pos) {
+        Sprite* s = Sprite::createWithSpriteFrameName(frame);
+        if (s) {
+            s->setPosition(pos);
+            hudBatch->addChild(s);
+        }
+        return s;
+    };
+    Sprite* coinIcon = hudSprite("pb_zz.png", {0.8f * W, 0.05f * H});
+    Sprite* jemIcon = hudSprite("pb_bs.png", {0.8f * W, 0.15f * H});
+    Sprite* scoreLabel = hudSprite("pb_score1.png", {0.65f * W, 0.9f * H});
+    const Vec2 labelPos = scoreLabel ? scoreLabel->getPosition() : Vec2(0.65f * W, 0.9f * H);
+    const Size labelSize = scoreLabel ? scoreLabel->getContentSize() : Size();
+
+    auto display = [this](const char* prefix, const Vec2& pos, const Vec2& anchor, int value) {
+        numProcess* n = numProcess::create(hudBatch, prefix);
+        if (!n) return n;
+        n->setAnchPos(anchor);
+        n->setPos(pos);
+        n->setNum(value);
+        return n;
+    };
+    scoreDisplay = display("pb_", {0.7f * W, 0.9f * H}, {0, 0.5f}, score);
+    if (scoreDisplay) addChild(scoreDisplay, 2);
+
+    comboSign = Sprite::createWithSpriteFrameName("pb_series.png");
+    if (comboSign) {
+        comboSign->setPosition(0.65f * W, labelPos.y - labelSize.height);
+        hudBatch->addChild(comboSign, 2);
+    }
+    const float comboY = comboSign ? comboSign->getPositionY() : labelPos.y - labelSize.height;
+    comboDisplay = display("pb_", {0.7f * W, comboY}, {0, 0.5f}, 0);
+    if (comboDisplay) addChild(comboDisplay);
+
+    coinDisplay = display("pb_", {0.85f * W, coinIcon ? coinIcon->getPositionY() : 0.05f * H},
+                          {0, 0.5f}, coins);
+    if (coinDisplay) addChild(coinDisplay, 2, kCoinDisplayTag);
+    jemDisplay =
+        display("pb_", {0.85f * W, jemIcon ? jemIcon->getPositionY() : 0.15f * H}, {0, 0.5f}, jems);
+    if (jemDisplay) addChild(jemDisplay, 2, kJemDisplayTag);
+
+    float heartOffset = 0.f;
+    for (int i = 1; i <= lives; ++i) {
+        Sprite* heart = Sprite::createWithSpriteFrameName("pb_xin.png");
+        Sprite* empty = Sprite::createWithSpriteFrameName("pb_nxin.png");
+        if (!heart) break;
+        const Vec2 pos(0.5f * W + heartOffset, 0.05f * H);
+        heart->setPosition(pos);
+        hudBatch->addChild(heart, 0, i);
+        if (empty) {
+            empty->setPosition(pos);
+            hudBatch->addChild(empty, -1);
+        }
+        hearts.push_back(heart);
+        heartOffset += heart->getContentSize().width;
+    }
+
+    multiplierSign = Sprite::createWithSpriteFrameName("pb_bs10.png");
+    if (multiplierSign) {
+        multiplierSign->setAnchorPoint({1, 0.5f});
+        multiplierSign->setPosition(labelPos.x - labelSize.width * 0.5f, labelPos.y);
+        multiplierSign->setVisible(false);
+        hudBatch->addChild(multiplierSign);
+    }
+    const Vec2 signPos = multiplierSign ? multiplierSign->getPosition() : labelPos;
+    const float signW = multiplierSign ? multiplierSign->getContentSize().width : 0.f;
+    multiplierDisplay = display("pb_bs", {signPos.x - signW, signPos.y}, {1, 0.5f}, 2);
+    if (multiplierDisplay) {
+        multiplierDisplay->set_Visible(false);
+        addChild(multiplierDisplay);
+    }
+
+    if (Sprite* stop = Sprite::createWithSpriteFrameName("pb_stop.png")) {
+        Sprite* stopSelected = Sprite::createWithSpriteFrameName("pb_stop.png");
+        pauseButton =
+            MenuItemSprite::create(stop, stopSelected, [this](Ref* s) { pauseSelector(s); });
+        pauseButton->setPosition(W - 0.05f * W, H - 0.1f * H);
+        pauseButton->setVisible(false);
+        pauseMenu = alertMenu::menuWithItem(pauseButton);
+        if (pauseMenu) pauseMenu->setPosition(0, 0);
+    }
+
+    // The board: single-use boards are consumed now, but this game still plays with them.
+    const int boardKind = boardsInUse.empty() ? GANGPLANK_1 : boardsInUse.front().id;
+    if (boardKind >= GANGPLANK_2 && boardKind <= GANGPLANK_5)
+        DBTool::getdata()->updateGangplank_BuyState(boardKind);
+    board = GangPlankSprite::gangPlankFactory(boardKind);
+    if (board) {
+        board->setPosition(0.5f * W, 0.25f * H);
+        board->baseY = board->getPositionY();
+        boardBatch->addChild(board);
+    }
+    boardBatch->setVisible(false);
+
+    // The vegetable clock: the engine's scheduler ticks playClock, which ticks vegetableClock.
+    vegetableClock = ActionManager::create();
+    vegetableClock->retain();
+    playClock = Scheduler::create();
+    playClock->retain();
+    ActionManager* clock = vegetableClock;
+    playClock->scheduleUpdate(clock, kPrioritySystem, false,
+                              [clock](float dt) { clock->update(dt); });
+    Director::getInstance()->getScheduler()->scheduleScheduler(playClock);
+
+    addChild(vegetableBatch, 2);
+    addChild(boardBatch, 2);
+    addChild(hudBatch, 2);
+    if (pauseMenu) addChild(pauseMenu, 2);
+
+    schedule([this](float dt) { updateMotionOfBall(dt); }, kTrailKey, kTrailInterval);
+}
+
+void BaseScene::releaseAnimate(Node* node) {
+    if (!node) return;
+    RefPtr<Node> keep(node);
+    node->stopAllActions();
+    node->unscheduleAllSelectors();
+    switch (node->getTag()) {
+        case kStarTag:
+        case kExplosionTag:
+            if (boardBatch) boardBatch->removeChild(node, true);
+            break;
+        case kTrailTag:
+            if (vegetableBatch) vegetableBatch->removeChild(node, true);
+            break;
+        case kLayerChildTag:
+            removeChild(node, true);
+            break;
+        case kLostHeartTag:
+            redrawHearts();
+            CommonTools::addxinParticle(this, hudBatch, 10, node, &BaseScene::releaseAnimate);
+            break;
+        case kSoulTag:
+        case kFlyingCoinTag:
+            if (hudBatch) hudBatch->removeChild(node, true);
+            break;
+        case kFlyingHeartTag:
+            if (hudBatch) hudBatch->removeChild(node, true);
+            redrawHearts();
+            break;
+        default:
+            if (hudBatch) hudBatch->removeChild(node, true);
+            removeChildByTag(kScorePopupTag, true);
+            break;
+    }
+}
+
+// --- the wave logic ---------------------------------------------------------------------
+
+void BaseScene::updateVegetables(float dt, int kind) {
+    const Size w = win();
+    const float span = rnd(0.3f * w.width, 0.6f * w.width);
+    spawnTimer += dt;
+    waveTimer += dt;
+    if (board) board->restAtBase();
+
+    bool spawned = false;
+    if (waveTimer > 20.f) {
+        if (!bonusPlaying) {
+            audio()->setBackgroundMusicVolume(0.f);
+            bonusEffectId = playSoundEffect(9);
+            bonusPlaying = true;
+        }
+        if (waveTimer > 25.f) {
+            ++wave;
+            bonusPlaying = false;
+            scheduleOnce(
+                [this](float) {
+                    audio()->setBackgroundMusicVolume(1.f);
+                    audio()->stopEffect(bonusEffectId);
+                },
+                kBonusEndKey, 2.f);
+            if (lives < UserData::getData()->maxLives && board && !hearts.empty()) {
+                const int slot = std::min<int>(lives, static_cast<int>(hearts.size()) - 1);
+                if (Sprite* heart = Sprite::createWithSpriteFrameName("pb_xin.png")) {
+                    heart->setTag(kFlyingHeartTag);
+                    heart->setPosition(board->getPosition());
+                    heart->runAction(Sequence::create(
+                        MoveTo::create(0.5f, Vec2(hearts[static_cast<size_t>(slot)]->getPositionX(),
+                                                  0.9f * w.height)),
+                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+                    hudBatch->addChild(heart);
+                }
+                ++lives;
+            }
+            waveTimer = 0.f;
+            bonusOffset = 0;
+            // Single precision, with the subtraction in double: 1.5 ... 0.3 (just below), 0.4, 0.2
+            // ...
+            if (spawnInterval >= 0.3)
+                spawnInterval = static_cast<float>(static_cast<double>(spawnInterval) - 0.2);
+            else
+                spawnInterval = 0.4f;
+        }
+        if (spawnTimer > 0.2f) {
+            spawnBonusVegetable(span);
+            spawned = true;
+        }
+    } else {
+        bottleTimer += dt;
+        float bottleAfter = 15.f, waveAfter = 0.25f, chance = 0.5f;
+        if (wave > 20) {
+            bottleAfter = 10.f, waveAfter = 0.35f, chance = 0.7f;
+        } else if (wave > 10) {
+            bottleAfter = 10.f, waveAfter = 0.3f, chance = 0.6f;
+        }
+        if (bottleTimer > bottleAfter && waveTimer > waveAfter) {
+            if (unit() < chance) updateMagicBottle(dt);
+            bottleTimer = 0.f;
+        }
+        if (spawnTimer > spawnInterval) {
+            spawnNormalVegetable(span, kind);
+            spawned = true;
+        }
+    }
+    if (spawned) spawnTimer = 0.f;
+    vegetableHandle(dt);
+}
+
+void BaseScene::addVegetable(VegetableSprite* v) {
+    vegetableBatch->addChild(v);
+    v->retain();
+    vegetables.push_back(v);
+    ++thrownCount;
+    WaveTally& t = tally();
+    if (v->kind == VEGETABLE_15)
+        ++t.spoiledThrown;
+    else
+        ++t.thrown;
+}
+
+void BaseScene::spawnBonusVegetable(float span) {
+    const Size w = win();
+    const int kind = pickOwnedKind(ownedVegetables);
+    VegetableSprite* v = VegetableSprite::vegetableFactory(kind);
+    if (!v) return;
+    v->setAnchorPoint({0.5f, 0.f});
+    v->setActionManager(vegetableClock);
+    v->setArray(v->kind);
+    v->jumpKind = static_cast<int>(rnd(1.f, 3.f));
+    v->direction = 1;
+    v->leapSpan = span;
+    const float step = 10.f * w.width / 480.f;
+    bonusOffset = static_cast<int>(bonusOffset > 100.f * w.width / 480.f ? bonusOffset - step
+                                                                         : bonusOffset + step);
+    const float vw = v->getContentSize().width;
+    v->setPosition(-vw / 2.f, (v->jumpKind == 1 ? 0.64f : 0.49f) * w.height);
+    v->runAction(AnimationManager::createLeftMovePosition(v, bonusOffset, false));
+    addVegetable(v);
+}
+
+void BaseScene::spawnNormalVegetable(float span, int kind) {
+    const Size w = win();
+    VegetableSprite* v = VegetableSprite::vegetableFactory(kind);
+    if (!v) return;
+    v->setAnchorPoint({0.5f, 0.f});
+    v->setActionManager(vegetableClock);
+    v->setArray(v->kind);
+    v->jumpKind = static_cast<int>(rnd(1.f, 4.f));
+    v->leapSpan = span;
+    static constexpr float kStartHeights[4] = {0.f, 0.64f, 0.49f, 0.32f};
+    const float startY = kStartHeights[std::clamp(v->jumpKind, 1, 3)] * w.height;
+
+    bool left = true;
+    int direction = 1;
+    const auto randomSide = [&] {
+        left = static_cast<int>(rnd(1.f, 3.f)) == 1;
+        direction = left ? 1 : 2;
+    };
+    if (wave <= 2) {
+        left = true, direction = 1;
+    } else if (wave <= 4) {
+        left = false, direction = 2;
+    } else if (wave <= 6) {
+        randomSide();
+    } else if (wave <= 8) {
+        // A high leaper bounces back to the side it came from.
+        left = true, direction = v->jumpKind == 1 ? 2 : 1;
+    } else if (wave <= 10) {
+        left = false, direction = v->jumpKind == 1 ? 1 : 2;
+    } else {
+        randomSide();
+    }
+    v->direction = direction;
+    const float vw = v->getContentSize().width;
+    if (left) {
+        v->setPosition(-vw / 2.f, startY);
+        v->runAction(AnimationManager::createLeftMovePosition(v, bonusOffset, true));
+    } else {
+        v->setPosition(w.width + vw / 2.f, startY);
+        v->setFlipX(true);
+        v->runAction(AnimationManager::createRightMovePosition(v, bonusOffset, true));
+    }
+    addVegetable(v);
+}
+
+void BaseScene::removeVegetable(VegetableSprite* v) {
+    RefPtr<VegetableSprite> keep(v);
+    if (vegetableBatch) vegetableBatch->removeChild(v, true);
+    eraseRetained(vegetables, v);
+}
+
+void BaseScene::loseHeart() {
+    --lives;
+    if (lives >= 0 && lives < static_cast<int>(hearts.size())) {
+        Sprite* heart = hearts[static_cast<size_t>(lives)];
+        heart->setTag(kLostHeartTag);
+        releaseAnimate(heart);
+    }
+}
+
+void BaseScene::resetCombo() {
+    combo = 0;
+    if (multiplierDisplay) {
+        multiplierDisplay->setNum(2);
+        multiplierDisplay->set_Visible(false);
+    }
+    if (multiplierSign) multiplierSign->setVisible(false);
+    if (comboDisplay) comboDisplay->setNum(0);
+}
+
+void BaseScene::shrinkBoard() {
+    board->setMiddleWidth(board->middleWidth() * 0.7f);
+}
+
+void BaseScene::vegetableHandle(float /*dt*/) {
+    const Size w = win();
+    UserData* profile = UserData::getData();
+    // A snapshot: vegetables removed during the pass stay alive until it is over.
+    std::vector<RefPtr<VegetableSprite>> pass(vegetables.begin(), vegetables.end());
+    for (const auto& ref : pass) {
+        VegetableSprite* v = ref.get();
+        if (std::find(vegetables.begin(), vegetables.end(), v) == vegetables.end()) continue;
+        const Size vs = v->getContentSize();
+        const bool meets = board && board->isVisible() && v->OverLap(board);
+        if (!meets) {
+            if (v->getPositionY() <= -vs.height / 2.f) {
+                if (Sprite* soul = Sprite::createWithSpriteFrameName("pb_hun.png")) {
+                    soul->setTag(kFlyingCoinTag);
+                    soul->setScale(0.f);
+                    soul->setPosition(v->getPositionX(), -soul->getContentSize().height);
+                    hudBatch->addChild(soul, -1);
+                    soul->runAction(Sequence::create(
+                        static_cast<FiniteTimeAction*>(AnimationManager::playSoulAnimate(
+                            2.f, Vec2(soul->getPositionX(), w.height / 3.f))),
+                        DelayTime::create(0.2f),
+                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+                }
+                v->stopAllActions();
+                if (v->kind != VEGETABLE_15) {
+                    if (board && !board->isPan && !board->isProtected) shrinkBoard();
+                    loseHeart();
+                    resetCombo();
+                }
+                countLost(v);
+                removeVegetable(v);
+            } else if (v->isSaved && (v->getPositionX() <= -vs.width / 2.f ||
+                                      v->getPositionX() >= w.width + vs.width / 2.f)) {
+                removeVegetable(v);
+            }
+        } else if (!v->isSaved) {
+            v->isSaved = true;
+            v->setScaleY(0.8f);
+            v->runAction(ScaleTo::create(0.05f, 1.f));
+            playSoundEffect(8);
+            if (!board->isPan && !board->isProtected) {
+                const float limit =
+                    board->kind == GANGPLANK_4 ? board->fullWidth : 0.7f * board->fullWidth;
+                if (board->middleWidth() <= limit)
+                    board->setMiddleWidth(board->middleWidth() * 1.05f);
+            }
+            if (Sprite* star = Sprite::createWithSpriteFrameName("tx_star1.png")) {
+                star->setTag(kStarTag);
+                star->setPosition(v->getPositionX(),
+                                  board->getPositionY() + board->getContentSize().height / 2.f);
+                star->runAction(Sequence::create(
+                    static_cast<FiniteTimeAction*>(AnimationManager::playVegetableCollison()),
+                    CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+                boardBatch->addChild(star, 3);
+            }
+            ++combo;
+            numProcess* popup = numProcess::create(hudBatch, "pb_");
+            if (popup) {
+                popup->setPos(board->getPosition());
+                addChild(popup, 0, kScorePopupTag);
+            }
+            const int kind = v->kind;
+            int shown = 0;
+            if (kind == VEGETABLE_1) {
+                shown = 10, scoreStep = 0;
+            } else if (kind >= VEGETABLE_2 && kind <= VEGETABLE_10) {
+                scoreStep = kind - 1, shown = kScoreTable[scoreStep];
+            } else if (kind == VEGETABLE_11 || kind == VEGETABLE_12) {
+                shown = kind == VEGETABLE_11 ? 5000 : 10000;
+                scoreStep = 10;
+                score += shown;
+            } else if (kind == VEGETABLE_13) {
+                shown = 10, scoreStep = 0;
+                if (profile->coins <= 99998) {
+                    ++coins;
+                    ++profile->coins;
+                    if (Sprite* coin = Sprite::createWithSpriteFrameName("pb_zz.png")) {
+                        coin->setTag(kFlyingCoinTag);
+                        coin->setPosition(v->getPosition());
+                        coin->runAction(Sequence::create(
+                            MoveTo::create(0.7f, Vec2(0.8f * w.width, 0.05f * w.height)),
+                            CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+                        hudBatch->addChild(coin);
+                    }
+                }
+            } else if (kind == VEGETABLE_14) {
+                shown = 10, scoreStep = 0;
+                if (lives < profile->maxLives) {
+                    flyHeartTo(Vec2(v->getPositionX(), board->getPositionY()));
+                    ++lives;
+                }
+            } else if (kind == VEGETABLE_15) {
+                loseHeart();
+                resetCombo();
+                redFrame->setVisible(true);
+                redFrame->runAction(
+                    Sequence::create(Blink::create(0.8f, 5), Hide::create(), nullptr));
+                if (!board->isPan) shrinkBoard();
+            }
+            if (popup) {
+                if (kind == VEGETABLE_15) {
+                    popup->set_Visible(false);
+                } else {
+                    popup->setNum(shown);
+                }
+                const float rise = 0.4f * w.height / 320.f;
+                const float up = 0.25f * w.height;
+                popup->run_Action([this, rise, up]() -> Action* {
+                    return Sequence::create(
+                        MoveBy::create(rise, Vec2(0, up)), DelayTime::create(0.1f),
+                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr);
+                });
+            }
+            bool roasted = false;
+            if (board->isPan && kind != VEGETABLE_15) {
+                roasted = true;
+                v->stopAllActions();
+                v->unscheduleAllSelectors();
+                if (Sprite* scorch = Sprite::createWithSpriteFrameName("sc_sj1.png")) {
+                    scorch->setAnchorPoint({0.5f, 0.f});
+                    scorch->setPosition(
+                        v->getPositionX(),
+                        board->getPositionY() + board->getContentSize().height * 0.25f);
+                    scorch->setTag(kStarTag);
+                    boardBatch->addChild(scorch, 2);
+                    scorch->runAction(Sequence::create(
+                        static_cast<FiniteTimeAction*>(AnimationManager::playScorchAnimate()),
+                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+                }
+                playSoundEffect(17);
+                loseHeart();
+                resetCombo();
+            } else {
+                v->stopAllActions();
+                reJumpTo(v);
+            }
+            if (kind != VEGETABLE_15) {
+                const int step = kScoreTable[std::clamp(scoreStep, 0, 10)];
+                if (doubleScore) {
+                    if (multiplierSign) multiplierSign->setVisible(true);
+                    if (combo < 11) {
+                        score += step * 2;
+                        if (multiplierDisplay) multiplierDisplay->setNum(2);
+                    } else {
+                        score += step * (combo / 10 + 1) * 2;
+                        if (multiplierDisplay) multiplierDisplay->setNum(combo / 5);
+                    }
+                } else if (combo < 11) {
+                    score += step;
+                } else {
+                    score += step * (combo / 10 + 1);
+                    if (multiplierDisplay) multiplierDisplay->setNum(combo / 10 + 1);
+                    if (multiplierSign) multiplierSign->setVisible(true);
+                }
+                if (comboDisplay) comboDisplay->setNum(combo);
+            }
+            const int step = kScoreTable[std::clamp(scoreStep, 0, 10)];
+            switch (board->kind) {
+                case GANGPLANK_2:
+                    ++harmonicaSaves;
+                    break;
+                case GANGPLANK_6:
+                    score = static_cast<int>(score + step * 0.10);
+                    break;
+                case GANGPLANK_7:
+                    score = static_cast<int>(score + step * 0.15);
+                    break;
+                case GANGPLANK_8:
+                    score = static_cast<int>(score + step * 0.20);
+                    break;
+                default:
+                    break;
+            }
+            if (scoreDisplay) scoreDisplay->setNum(score);
+            if (coinDisplay) coinDisplay->setNum(profile->coins);
+            board->PlayAnimateOfOverLap();
+            if (roasted) {
+                countLost(v);
+                removeVegetable(v);
+            } else {
+                countSaved(v);
+            }
+        }
+        if (lives <= 0) {
+            endScene();
+            return;
+        }
+    }
+}
+
+void BaseScene::reJumpTo(VegetableSprite* v) {
+    if (v->jumpKind < 1 || v->jumpKind > 3) return;
+    v->runAction(v->direction == 1 ? AnimationManager::createJumpToDestination_L(v)
+                                   : AnimationManager::createJumpToDestination_R(v));
+}
+
+// --- prop balls and magic bottles -------------------------------------------------------
+
+void BaseScene::throwBall(int kind, bool left, float duration) {
+    const Size w = win();
+    ballSprite* ball = ballSprite::ballFactory(kind);
+    if (!ball) return;
+    const float startY = rnd(0.5f * w.height, w.height);
+    const float targetX =
+        left ? rnd(0.2f * w.width, 0.9f * w.width) : rnd(0.1f * w.width, 0.8f * w.width);
+    ball->setPosition(left ? 0.f : w.width, startY);
+    ball->runAction(JumpTo::create(duration, Vec2(targetX, -ball->getContentSize().height),
+                                   0.5f * w.height, 1));
+    hudBatch->addChild(ball, -2);
+    ball->retain();
+    balls.push_back(ball);
+    if (kind == BALL_5) {
+        playSoundEffect(2);
+        UserData::getData()->bombEffectId = playSoundEffect(19);
+    }
+}
+
+void BaseScene::throwCoinBurst() {
+    const Size w = win();
+    const int count = static_cast<int>(rnd(1.f, 4.f));
+    for (int i = 0; i < count; ++i) {
+        const float x = rnd(0.3f * w.width, 0.8f * w.width);
+        if (unit() > 0.5f) {
+            ballSprite* coin = ballSprite::ballFactory(BALL_7);
+            if (!coin) return;
+            coin->setPosition(x, 1.1f * w.height);
+            const float wait = 0.1f + unit() * 2.f;
+            const float fall = 1.f + unit() * 2.f;
+            coin->runAction(Sequence::create(
+                DelayTime::create(wait),
+                MoveTo::create(fall, Vec2(x, -coin->getContentSize().height)), nullptr));
+            hudBatch->addChild(coin, -2);
+            coin->retain();
+            balls.push_back(coin);
+        } else {
+            throwBall(BALL_7, true, 3.f);
+        }
+    }
+}
+
+void BaseScene::updateBall(float dt) {
+    propBallTimer += dt;
+    if (!ownedProps.empty() && propBallTimer > propBallDelay && unit() < 0.8f) {
+        propBallTimer = 0.f;
+        propBallDelay = rnd(30.f, 60.f);
+        const int index =
+            std::min(static_cast<int>(rnd(0.f, static_cast<float>(ownedProps.size()))),
+                     static_cast<int>(ownedProps.size()) - 1);
+        const bool left = unit() > 0.5f;
+        throwBall(ownedProps[static_cast<size_t>(index)].id, left, 3.f);
+    }
+    if (waveTimer > 15.f) return;
+
+    const int kind = BALL_5 + std::min(static_cast<int>(rnd(0.f, 4.f)), 3);
+    const bool left = unit() > 0.5f;
+    const float c = unit() * 100.f + 1.f;
+    const int band = wave <= 10 ? 0 : (wave <= 20 ? 1 : 2);
+    struct Rule {
+        float limit, from, to;
+    };
+    // Per kind and band: the chance limit and the range of the next threshold.
+    static constexpr Rule kRules[4][3] = {
+        {{50, 11, 16}, {60, 9, 14}, {70, 7, 12}},    // bomb
+        {{20, 30, 40}, {15, 25, 35}, {10, 20, 30}},  // heart
+        {{90, 6, 12}, {90, 8, 14}, {90, 6, 10}},     // coin
+        {{15, 40, 50}, {30, 50, 60}, {40, 60, 70}},  // jem
+    };
+    float* timers[4] = {&bombBallTimer, &heartBallTimer, &coinBallTimer, &jemBallTimer};
+    float* delays[4] = {&bombBallDelay, &heartBallDelay, &coinBallDelay, &jemBallDelay};
+    const int k = kind - BALL_5;
+    const Rule& rule = kRules[k][band];
+    *timers[k] += dt;
+    if (*timers[k] > *delays[k] && c <= rule.limit) {
+        *timers[k] = 0.f;
+        *delays[k] = rnd(rule.from, rule.to);
+        switch (kind) {
+            case BALL_5:
+                throwBall(BALL_5, left, band == 2 ? 3.f : 4.f);
+                break;
+            case BALL_6:
+                throwBall(BALL_6, left, 3.f);
+                break;
+            case BALL_7:
+                throwCoinBurst();
+                break;
+            case BALL_8:
+                throwBall(BALL_8, left, 3.f);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void BaseScene::restoreBoardLook() {
+    if (!board) return;
+    const int kind = boardsInUse.empty() ? GANGPLANK_1 : boardsInUse.front().id;
+    GangPlankSprite* model = GangPlankSprite::gangPlankFactory(kind);
+    board->takeLookOf(model);
+}
+
+void BaseScene::protectBoard() {
+    GangPlankSprite* model = GangPlankSprite::gangPlankFactory(GANGPLANK_10);
+    if (!model) return;
+    board->takeLookOf(model);
+    if (SpriteFrame* cap = SpriteFrameCache::getInstance()->spriteFrameByName("100.png")) {
+        if (board->leftCap) board->leftCap->setDisplayFrame(cap);
+        if (board->rightCap) board->rightCap->setDisplayFrame(cap);
+    }
+    board->placeEndPieces();
+}
+
+void BaseScene::colorBallHandle(float dt) {
+    UserData* profile = UserData::getData();
+    if (board && !board->isPan) {
+        effectTimer += dt;
+        if (effectTimer > 10.f) {
+            if (board->isStretched) {
+                board->setMiddleWidth((board->kind == GANGPLANK_4 ? 0.65f : 0.5f) *
+                                      board->fullWidth);
+                board->isStretched = false;
+            }
+            if (board->isProtected) {
+                board->isProtected = false;
+                restoreBoardLook();
+            }
+            playClock->setTimeScale(1.f);
+            effectTimer = 0.f;
+        }
+    }
+    multiplierTimer += dt;
+    if (multiplierTimer > 10.f) {
+        multiplierTimer = 0.f;
+        doubleScore = false;
+        if (combo == 0 && multiplierDisplay) {
+            multiplierDisplay->setNum(1);
+            multiplierDisplay->set_Visible(false);
+        }
+    }
+
+    std::vector<ballSprite*> done;
+    std::vector<RefPtr<ballSprite>> pass(balls.begin(), balls.end());
+    for (const auto& ref : pass) {
+        ballSprite* ball = ref.get();
+        if (board && board->isVisible() && !ball->isCaught && ball->OverLap(board)) {
+            ball->isCaught = true;
+            catchBall(ball);
+            ball->stopAllActions();
+            done.push_back(ball);
+        } else if (ball->getPositionY() <= -ball->getContentSize().height / 2.f) {
+            ball->stopAllActions();
+            if (ball->kind == BALL_5) audio()->stopEffect(profile->bombEffectId);
+            done.push_back(ball);
+        }
+        if (state != GameState::Running && state != GameState::Waiting) break;
+    }
+    for (ballSprite* ball : done) {
+        if (hudBatch) hudBatch->removeChild(ball, true);
+        eraseRetained(balls, ball);
+    }
+}
+
+void BaseScene::catchBall(ballSprite* ball) {
+    UserData* profile = UserData::getData();
+    auto burst = [this, ball](bool cue16) {
+        CommonTools::addParticle(this, hudBatch, 50, ball, &BaseScene::releaseAnimate);
+        if (cue16) playSoundEffect(16);
+    };
+    switch (ball->kind) {
+        case BALL_1:
+            playClock->setTimeScale(0.8f);
+            effectTimer = 0.f;
+            burst(true);
+            break;
+        case BALL_2:
+            board->setMiddleWidth(0.8f * board->fullWidth);
+            board->isStretched = true;
+            effectTimer = 0.f;
+            burst(true);
+            break;
+        case BALL_3:
+            if (!board->isPan) {
+                board->isProtected = true;
+                protectBoard();
+            }
+            effectTimer = 0.f;
+            burst(true);
+            break;
+        case BALL_4:
+            doubleScore = true;
+            if (multiplierDisplay) multiplierDisplay->set_Visible(true);
+            if (multiplierSign) multiplierSign->setVisible(true);
+            multiplierTimer = 0.f;
+            burst(true);
+            break;
+        case BALL_5:
+            explodeBomb(ball);
+            break;
+        case BALL_6:
+            if (lives < profile->maxLives) {
+                flyHeartTo(Vec2(ball->getPositionX(), board->getPositionY()));
+                ++lives;
+            }
+            burst(false);
+            playSoundEffect(16);
+            break;
+        case BALL_7:
+            burst(false);
+            coins += 5;
+            profile->coins += 5;
+            if (coinDisplay) coinDisplay->setNum(profile->coins);
+            playSoundEffect(11);
+            break;
+        case BALL_8:
+            burst(false);
+            jems += 1;
+            profile->jems += 1;
+            if (jemDisplay) jemDisplay->setNum(profile->jems);
+            playSoundEffect(11);
+            break;
+        default:
+            break;
+    }
+}
+
+void BaseScene::explodeBomb(ballSprite* ball) {
+    UserData* profile = UserData::getData();
+    Sprite* boom = Sprite::createWithSpriteFrameName("boom1.png");
+    if (boom) {
+        boom->setTag(kExplosionTag);
+        boom->setPosition(ball->getPosition());
+        boardBatch->addChild(boom);
+    }
+    if (board->isProtected || board->kind == GANGPLANK_3) {
+        if (boom)
+            boom->runAction(Sequence::create(
+                static_cast<FiniteTimeAction*>(AnimationManager::playBombAnimate()),
+                CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+    } else {
+        audio()->stopEffect(profile->bombEffectId);
+        board->setVisible(false);
+        if (boom) {
+            boom->runAction(Sequence::create(
+                static_cast<FiniteTimeAction*>(AnimationManager::playBombAnimate()),
+                CallFunc::create([this]() { endScene(); }),
+                CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+        } else {
+            endScene();
+        }
+        // The game is over: no more frames, trails or pending one-shots.
+        unscheduleAllSelectors();
+        state = GameState::Revive;
+    }
+    audio()->stopEffect(profile->bombEffectId);
+    playSoundEffect(13);
+}
+
+void BaseScene::flyHeartTo(const Vec2& from) {
+    if (hearts.empty()) return;
+    const int slot = std::clamp(lives, 0, static_cast<int>(hearts.size()) - 1);
+    Sprite* heart = Sprite::createWithSpriteFrameName("pb_xin.png");
+    if (!heart) return;
+    heart->setTag(kFlyingHeartTag);
+    heart->setPosition(from);
+    heart->runAction(
+        Sequence::create(MoveTo::create(0.5f, hearts[static_cast<size_t>(slot)]->getPosition()),
+                         CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+    hudBatch->addChild(heart);
+}
+
+void BaseScene::redrawHearts() {
+    livechange(lives, hearts);
+}
+
+void BaseScene::updateMagicBottle(float /*dt*/) {
+    const Size w = win();
+    const int n = static_cast<int>(rnd(1.f, 4.f));
+    for (int i = 1; i <= n; ++i) {
+        magicBottle* bottle = magicBottle::createWithSpriteFrameName("pb_item_magic.png");
+        if (!bottle) break;
+        bottle->setPosition(0.9f * w.width, rnd(0.7f * w.height, 0.9f * w.height));
+        const Vec2 target(static_cast<float>(i) * rnd(0.2f * w.width, 0.3f * w.width),
+                          -bottle->getContentSize().height);
+        bottle->runAction(
+            AnimationManager::createMagicJump(2.f + 0.5f * static_cast<float>(i), target));
+        bottle->runAction(RepeatForever::create(RotateBy::create(1.f, 360.f)));
+        hudBatch->addChild(bottle, 1);
+        bottle->retain();
+        bottles.push_back(bottle);
+    }
+    playSoundEffect(2);
+}
+
+void BaseScene::magicBottleHandle(float /*dt*/) {
+    const Size w = win();
+    std::vector<RefPtr<magicBottle>> pass(bottles.begin(), bottles.end());
+    for (const auto& ref : pass) {
+        magicBottle* bottle = ref.get();
+        bool remove = false;
+        if (board && board->isVisible() && !bottle->isCaught && bottle->OverLap(board)) {
+            bottle->isCaught = true;
+            if (board->kind != GANGPLANK_5 && !board->isProtected) {
+                board->isPan = true;
+                bottle->setVisible(false);
+                if (SpriteFrame* pan = SpriteFrameCache::getInstance()->spriteFrameByName("60.png"))
+                    board->setDisplayFrame(pan);
+                if (board->leftCap) board->leftCap->setVisible(false);
+                if (board->rightCap) board->rightCap->setVisible(false);
+                if (panHint) {
+                    panHint->setVisible(true);
+                    panHint->stopAllActions();
+                    const float y = panHint->getPositionY();
+                    panHint->runAction(RepeatForever::create(
+                        Sequence::create(MoveTo::create(0.2f, Vec2(0.75f * w.width, y)),
+                                         MoveTo::create(0.2f, Vec2(0.85f * w.width, y)), nullptr)));
+                }
+            }
+            playSoundEffect(1);
+            remove = true;
+        } else if (bottle->getPositionY() <= -bottle->getContentSize().height / 2.f) {
+            remove = true;
+        }
+        if (remove) {
+            bottle->stopAllActions();
+            if (hudBatch) hudBatch->removeChild(bottle, true);
+            eraseRetained(bottles, bottle);
+        }
+    }
+}
+
+void BaseScene::updateMotionOfBall(float /*dt*/) {
+    if (!vegetableBatch) return;
+    for (ballSprite* ball : balls)
+        ball->getMotion(this, vegetableBatch, &BaseScene::releaseAnimate);
+    for (VegetableSprite* v : vegetables)
+        v->getMotion(this, vegetableBatch, &BaseScene::releaseAnimate);
+}
+
+// --- the per-frame handler of every stage -----------------------------------------------
+
+int BaseScene::chooseKind() {
+    if (unit() > 0.95f) return VEGETABLE_15;
+    return pickOwnedKind(ownedVegetables);
+}
+
+void BaseScene::gameUpdate(float dt) {
+    playBack_could(dt);
+    const int kind = chooseKind();
+    updateVegetables(dt, kind);
+    if (state != GameState::Running) return;
+    updateBall(dt);
+    colorBallHandle(dt);
+    if (state != GameState::Running) return;
+    magicBottleHandle(dt);
+}
+
+void BaseScene::playBack_could(float dt) {
+    clouds.assign(stageClouds.begin(), stageClouds.end());
+    if (!parallax) return;
+    const Size w = win();
+    parallax->setPosition(parallax->getPosition() + Vec2(-w.width * dt, 0));
+    for (Node* cloud : clouds) {
+        const Vec2 p = parallax->convertToWorldSpace(cloud->getPosition());
+        if (p.x < -cloud->getContentSize().width)
+            parallax->incrementOffset(Vec2(2.f * w.width, 0), cloud);
+    }
+}
+
+// --- control ----------------------------------------------------------------------------
+
+void BaseScene::startFrameHandlers() {
+    schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
+    schedule([this](float dt) { updateMotionOfBall(dt); }, kTrailKey, kTrailInterval);
+}
+
+void BaseScene::stopFrameHandlers() {
+    unschedule(kFrameKey);
+    unschedule(kTrailKey);
+}
+
+bool BaseScene::onTouchBegan(Touch* /*touch*/) {
+    if (board && waitingForStart) {
+        removeChildByTag(kStartHintTag, true);
+        schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
+        waitingForStart = false;
+        state = GameState::Running;
+        if (pauseButton) pauseButton->setVisible(true);
+        boardBatch->setVisible(true);
+        hudBatch->setVisible(true);
+        playSoundEffect(12);
+    }
+    return true;
+}
+
+void BaseScene::onTouchMoved(Touch* touch) {
+    if (!board) return;
+    const Size w = win();
+    touchPoint = convertToNodeSpace(touch->getLocation());
+    previousTouchPoint = convertToNodeSpace(touch->getPreviousLocation());
+    const Vec2 delta = touchPoint - previousTouchPoint;
+    const float x = board->getPositionX() + delta.x;
+    if (x < 0.22f * w.width) {
+        board->setPositionX(0.22f * w.width + 1.f);
+        board->placeEndPieces();
+    } else if (x > 0.78f * w.width) {
+        board->setPositionX(0.78f * w.width - 1.f);
+        board->placeEndPieces();
+    } else {
+        board->setPositionX(x);
+    }
+    if (!board->isPan) return;
+    if (board->shakeCount > 3) {
+        // Shaken off: the board gets its own look back, a little longer than a new one.
+        restoreBoardLook();
+        board->setMiddleWidth((board->kind == GANGPLANK_4 ? 0.7f : 0.5f) * board->fullWidth);
+        board->placeEndPieces();
+        if (board->leftCap) board->leftCap->setVisible(true);
+        if (board->rightCap) board->rightCap->setVisible(true);
+        board->isPan = false;
+        board->shakeCount = 0;
+        if (panHint) {
+            panHint->stopAllActions();
+            panHint->setVisible(false);
+            panHint->setPositionX(0.8f * w.width);
+        }
+        return;
+    }
+    const int direction = delta.x > 0 ? 2 : 1;
+    if (dragDirection != 0 && dragDirection != direction) ++board->shakeCount;
+    dragDirection = direction;
+}
+
+bool BaseScene::bombInPlay() const {
+    return std::any_of(balls.begin(), balls.end(),
+                       [](const ballSprite* b) { return b->kind == BALL_5; });
+}
+
+void BaseScene::pausePlayObjects(bool includeBottles) {
+    for (auto* v : vegetables) v->pauseSchedulerAndActions();
+    for (auto* b : balls) b->pauseSchedulerAndActions();
+    if (includeBottles)
+        for (auto* b : bottles) b->pauseSchedulerAndActions();
+    if (bombInPlay()) audio()->pauseEffect(UserData::getData()->bombEffectId);
+}
+
+void BaseScene::resumePlayObjects(bool includeBottles) {
+    for (auto* v : vegetables) v->resumeSchedulerAndActions();
+    for (auto* b : balls) b->resumeSchedulerAndActions();
+    if (includeBottles)
+        for (auto* b : bottles) b->resumeSchedulerAndActions();
+    if (bombInPlay()) audio()->resumeEffect(UserData::getData()->bombEffectId);
+}
+
+void BaseScene::pauseSelector(Ref* /*sender*/) {
+    if (state != GameState::Running) return;
+    NormalCrossTool::callExternal("InsertAD", "pause", "", "");
+    if (pauseLayer) pauseLayer->setVisible(true);
+    if (board) board->setVisible(false);
+    pausePlayObjects(true);
+    hudBatch->setVisible(false);
+    if (pauseMenu) pauseMenu->setVisible(false);
+    if (pauseLayer) pauseLayer->setTouchEnabled(true);
+    stopFrameHandlers();
+    state = GameState::Paused;
+}
+
+void BaseScene::resumeSelector(Ref* /*sender*/) {
+    if (state != GameState::Paused) return;
+    if (pauseLayer) {
+        pauseLayer->setVisible(false);
+        pauseLayer->setTouchEnabled(false);
+    }
+    if (board) board->setVisible(true);
+    hudBatch->setVisible(true);
+    if (pauseMenu) pauseMenu->setVisible(true);
+    startFrameHandlers();
+    resumePlayObjects(true);
+    state = GameState::Running;
+}
+
+void BaseScene::exitSelector(Ref* /*sender*/) {
+    playMusicEffect(1);
+    Navigator::toChallengeStageSelection();
+}
+
+void BaseScene::playAgain_menuSelector(Ref* /*sender*/) {
+    Navigator::toShopHub(stage);
+}
+
+void BaseScene::endScene() {
+    if (reliveLayer) return;  // already offering a revive
+    if (panHint) {
+        panHint->stopAllActions();
+        panHint->setVisible(false);
+    }
+    pausePlayObjects(false);
+    reliveLayer = mission_reliveLayer::create([this](Ref* s) { displyLoser_Selector(s); },
+                                              [this](Node* n) { releaseLayer(n); },
+                                              [this](Ref* s) { useRelive_menuSelector(s); },
+                                              [this](Ref* s) { useRelive_menuSelector(s); }, stage);
+    if (board) {
+        if (board->leftCap) board->leftCap->setVisible(true);
+        if (board->rightCap) board->rightCap->setVisible(true);
+        board->setVisible(false);
+    }
+    hudBatch->setVisible(false);
+    if (pauseMenu) pauseMenu->setVisible(false);
+    stopAllActions();
+    if (reliveLayer) addChild(reliveLayer, 3);
+    stopFrameHandlers();
+    state = GameState::Revive;
+}
+
+void BaseScene::useRelive_menuSelector(Ref* /*sender*/) {
+    UserData* profile = UserData::getData();
+    if (state != GameState::Revive || profile->jems < kReviveCost) return;
+    ENG_LOG("使用成功");
+    profile->jems -= kReviveCost;
+    jems = profile->jems;
+    if (jemDisplay) jemDisplay->setNum(jems);
+    resumePlayObjects(false);
+    if (reliveLayer) {
+        removeChild(reliveLayer, true);
+        reliveLayer = nullptr;
+    }
+    resumeSchedulerAndActions();
+    schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
+    lives = profile->extraLives + 3;
+    if (board) {
+        board->isPan = false;
+        board->isProtected = true;
+        protectBoard();
+        if (board->leftCap) board->leftCap->setVisible(true);
+        if (board->rightCap) board->rightCap->setVisible(true);
+    }
+    effectTimer = 0.f;
+    redrawHearts();
+    if (board) board->setVisible(true);
+    hudBatch->setVisible(true);
+    if (pauseMenu) pauseMenu->setVisible(true);
+    if (jemDisplay) jemDisplay->setNum(jems);
+    schedule([this](float dt) { updateMotionOfBall(dt); }, kTrailKey, kTrailInterval);
+    profile->saveData();
+    state = GameState::Running;
+}
+
+void BaseScene::showResult(bool fuseResumes) {
+    UserData* profile = UserData::getData();
+    audio()->stopBackgroundMusic();
+    if (bonusEffectId) audio()->stopEffect(bonusEffectId);
+    gameOverLayer* result = gameOverLayer::create(
+        [this](Ref* s) { exitSelector(s); }, static_cast<int>(profile->bestScore), score,
+        profile->coins, profile->jems, stage, harmonicaSaves);
+    for (auto* v : vegetables) v->resumeSchedulerAndActions();
+    for (auto* b : balls) b->resumeSchedulerAndActions();
+    if (bombInPlay()) {
+        if (fuseResumes)
+            audio()->resumeEffect(profile->bombEffectId);
+        else
+            audio()->stopEffect(profile->bombEffectId);
+    }
+    if (result) addChild(result, 5);
+    state = GameState::Ended;
+}
+
+void BaseScene::displyLoser_Selector(Ref* /*sender*/) {
+    if (state != GameState::Revive) return;
+    if (reliveLayer) {
+        reliveLayer->stopAllActions();
+        removeChild(reliveLayer, true);
+        reliveLayer = nullptr;
+    }
+    showResult(false);
+}
+
+void BaseScene::releaseLayer(Node* /*sender*/) {
+    if (state != GameState::Revive) return;
+    if (reliveLayer) {
+        removeChild(reliveLayer, true);
+        reliveLayer = nullptr;
+    }
+    showResult(true);
+}
+
+// --- counters for the stats line and the built-in player -----------------------------------
+
+BaseScene::WaveTally& BaseScene::tally() {
+    if (waveTallies.size() <= static_cast<size_t>(wave))
+        waveTallies.resize(static_cast<size_t>(wave) + 1);
+    return waveTallies[static_cast<size_t>(wave)];
+}
+
+void BaseScene::countSaved(const VegetableSprite* v) {
+    ++savedCount;
+    if (v->kind == VEGETABLE_15)
+        ++tally().spoiledCaught;
+    else
+        ++tally().saved;
+}
+
+void BaseScene::countLost(const VegetableSprite* v) {
+    if (v->kind == VEGETABLE_15) return;
+    ++lostCount;
+    ++tally().lost;
+}
+
+// --- the stages ---------------------------------------------------------------------------
+
+bool BaseScene::initStage(int stageNumber) {
+    const StageScenery& scenery = stageScenery(stageNumber);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    // The play atlases, the first stage's cliff (the walk length is measured on it) and the
+    // stage's own scenery.
+    for (const char* atlas : {"pb.plist", "pb1.plist", "banzi.plist", "shucai1.plist", "cj1.plist"})
+        frames->addSpriteFramesWithFile(atlas);
+    frames->addSpriteFramesWithFile(scenery.atlas);
+    stage = stageNumber;
+    initRescourseData();
+    addBackground();
+    DBTool::shareddatarelease();
+    return board != nullptr;
+}
+
+void BaseScene::addBackground() {
+    const StageScenery& scenery = stageScenery(stage);
+    const Size w = win();
+    const bool tall = scenery.decoration == StageDecoration::TallBackdrop;
+
+    if (Sprite* bg = Sprite::create(scenery.background)) {
+        bg->setPosition(w.width / 2.f, w.height / 2.f);
+        setBgScale(bg);
+        addChild(bg, tall ? -2 : -4);
+    }
+    if (tall) {
+        if (Sprite* back = Sprite::createWithSpriteFrameName("cj4_bg1.png")) {
+            back->setAnchorPoint({0, 0});
+            back->setScale(w.width / back->getContentSize().width);
+            addChild(back, -3);
+        }
+    }
+
+    sceneryBatch = SpriteBatchNode::create(scenery.sceneryTexture, 29);
+    float cliffHeight = 0.f;
+    if (sceneryBatch) {
+        addChild(sceneryBatch, 0);
+        Sprite* leftCliff = Sprite::createWithSpriteFrameName(scenery.cliff);
+        Sprite* rightCliff = Sprite::createWithSpriteFrameName(scenery.cliff);
+        if (leftCliff && rightCliff) {
+            leftCliff->setAnchorPoint({0, 0});
+            leftCliff->setPosition(0, 0);
+            rightCliff->setAnchorPoint({0, 0});
+            rightCliff->setFlipX(true);
+            rightCliff->setPosition(w.width - rightCliff->getContentSize().width, 0);
+            sceneryBatch->addChild(leftCliff, 1);
+            sceneryBatch->addChild(rightCliff, 1);
+            cliffHeight = leftCliff->getContentSize().height;
+        }
+    }
+
+    parallax = ParallaxNodeExtras::node();
+    addChild(parallax, tall ? -3 : -1);
+    stageClouds.clear();
+    for (const StageCloud& c : scenery.clouds) {
+        Sprite* cloud = Sprite::createWithSpriteFrameName(c.frame);
+        if (!cloud) continue;
+        cloud->setFlipX(scenery.mirroredClouds);
+        parallax->addChild(cloud, c.level, Vec2(c.ratio, c.ratio),
+                           Vec2(scenery.cloudOffsetX * w.width, c.offsetY * w.height));
+        stageClouds.push_back(cloud);
+    }
+    addDecorations(scenery, cliffHeight);
+
+    for (const char* list : {scenery.leaves, scenery.flowers}) {
+        if (!list) continue;
+        ParticleSystemQuad* particles = ParticleSystemQuad::create(list);
+        if (!particles) continue;
+        ParticleBatchNode* batch =
+            ParticleBatchNode::createWithTexture(particles->getTexture(), 500);
+        if (!batch) continue;
+        particles->setPosition(1.2f * w.width, 0.5f * w.height);
+        batch->addChild(particles);
+        addChild(batch, 1);
+    }
+}
+
+void BaseScene::addDecorations(const StageScenery& scenery, float cliffHeight) {
+    if (!sceneryBatch) return;
+    const Size w = win();
+    auto place = [this](const char* frame, const Vec2& pos, int z = 0) {
+        Sprite* s = Sprite::createWithSpriteFrameName(frame);
+        if (s) {
+            s->setPosition(pos);
+            sceneryBatch->addChild(s, z);
+        }
+        return s;
+    };
+    auto stripRows = [&](const char* a, const char* b) {
+        if (!a || !b) return;
+        for (int row = 0; row < 2; ++row) {
+            const char* frame = row == 0 ? a : b;
+            for (int i = 0; i < 10; ++i) {
+                Sprite* s = Sprite::createWithSpriteFrameName(frame);
+                if (!s) return;
+                s->setAnchorPoint({0, 0});
+                s->setScaleX(1.01f);
+                const float sw = s->getContentSize().width;
+                s->setPosition(-w.width / 3.f + i * sw, row * s->getContentSize().height * 0.4f);
+                s->runAction(RepeatForever::create(
+                    static_cast<ActionInterval*>(AnimationManager::createWavOfCould(row == 0))));
+                sceneryBatch->addChild(s, 2 + row);
+            }
+        }
+    };
+    switch (scenery.decoration) {
+        case StageDecoration::FloatingStones: {
+            Sprite* a = place("cj1_1.png", {0.5f * w.width, 0.4f * w.height});
+            Sprite* b = place("cj1_2.png", {0.7f * w.width, 0.2f * w.height});
+            if (a)
+                a->runAction(RepeatForever::create(static_cast<ActionInterval*>(
+                    AnimationManager::createWavOfStone(3.f, 10.f, true))));
+            if (b)
+                b->runAction(RepeatForever::create(static_cast<ActionInterval*>(
+                    AnimationManager::createWavOfStone(3.f, 10.f, false))));
+            stripRows(scenery.strip1, scenery.strip2);
+            break;
+        }
+        case StageDecoration::Volcano: {
+            Sprite* volcano = place("cj2_1.png", {0.5f * w.width, 0.18f * w.height}, -1);
+            if (volcano) {
+                Sprite* smoke = place("cj2_3.png", {0.5f * w.width, 0.3f * w.height}, -1);
+                if (smoke)
+                    smoke->runAction(RepeatForever::create(static_cast<ActionInterval*>(
+                        AnimationManager::createWavOfVolcano(5.f, 100.f, smoke))));
+            }
+            if (Sprite* fog = place("cj2_2.png", {0.3f * w.width, 0.45f * w.height}))
+                fog->runAction(RepeatForever::create(
+                    static_cast<ActionInterval*>(AnimationManager::createWavOfFog(true))));
+            stripRows(scenery.strip1, scenery.strip2);
+            break;
+        }
+        case StageDecoration::CloudPlatforms: {
+            place("cj3_bg1.png", {0.5f * w.width, 0.5f * w.height}, -2);
+            const float cliffW = AnimationManager::cliffWidth();
+            for (float share : {0.59f, 0.41f, 0.24f}) {
+                const float y = share * cliffHeight;
+                place("cj3_yun22.png", {cliffW * 0.5f, y});
+                if (Sprite* r = place("cj3_yun22.png", {w.width - cliffW * 0.5f, y}))
+                    r->setFlipX(true);
+            }
+            break;
+        }
+        case StageDecoration::TallBackdrop:
+            break;
+    }
+}

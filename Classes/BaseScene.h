@@ -1,0 +1,213 @@
+// BaseScene: the layer a challenge game is played on. It owns the board, the vegetables, the
+// prop balls and magic bottles, the hearts, score, combo and coin displays, its own vegetable
+// clock, and moves the game through waiting, running, paused, offering a revive and ended.
+// The four challenge stages derive from it and add only their scenery.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DBTool.h"
+#include "engine/Layer.h"
+
+namespace eng {
+class ActionManager;
+class DrawNode;
+class MenuItem;
+class Scheduler;
+class Sprite;
+class SpriteBatchNode;
+}  // namespace eng
+
+class GangPlankSprite;
+class PauseLayer;
+class ParallaxNodeExtras;
+class VegetableSprite;
+class alertMenu;
+class ballSprite;
+class magicBottle;
+class mission_reliveLayer;
+class numProcess;
+
+class BaseScene : public eng::Layer {
+  public:
+    enum class GameState { Waiting, Running, Paused, Revive, Ended };
+
+    // Tags of children that other code finds by tag.
+    static constexpr int kStartHintTag = 202;
+    static constexpr int kScorePopupTag = 325;
+    static constexpr int kCoinDisplayTag = 998;
+    static constexpr int kJemDisplayTag = 999;
+    // Tags of short-lived nodes that end in releaseAnimate.
+    static constexpr int kStarTag = 121;
+    static constexpr int kTrailTag = 212;
+    static constexpr int kLayerChildTag = 220;
+    static constexpr int kLostHeartTag = 221;
+    static constexpr int kExplosionTag = 225;
+    static constexpr int kSoulTag = 301;
+    static constexpr int kFlyingCoinTag = 321;
+    static constexpr int kFlyingHeartTag = 326;
+
+    static constexpr int kScoreTable[11] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 0};
+
+    ~BaseScene() override;
+
+    // Builds the game: called once by the stage after it set `stage` and loaded "cj1.plist".
+    void initRescourseData();
+    void addKindOfVegetable();
+    void addKindOfProps();
+    void selectGangplank();
+    void releaseAnimate(eng::Node* node);
+
+    // One frame of play, in the order the stages run them.
+    void updateVegetables(float dt, int kind);
+    void vegetableHandle(float dt);
+    void reJumpTo(VegetableSprite* v);
+    void updateBall(float dt);
+    void colorBallHandle(float dt);
+    void updateMagicBottle(float dt);
+    void magicBottleHandle(float dt);
+    void updateMotionOfBall(float dt);
+
+    // Control, pause, revive and end.
+    void pauseSelector(eng::Ref* sender);
+    void resumeSelector(eng::Ref* sender);
+    void exitSelector(eng::Ref* sender);
+    void playAgain_menuSelector(eng::Ref* sender);
+    void endScene();
+    void useRelive_menuSelector(eng::Ref* sender);
+    void displyLoser_Selector(eng::Ref* sender);
+    void releaseLayer(eng::Node* sender);
+
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void registerWithTouchDispatcher() override;
+
+    // What the stage draws each frame and where a spawn may come from.
+    virtual void playBack_could(float dt);
+    // The per-frame handler, started by the first touch.
+    void gameUpdate(float dt);
+    // The kind a normal-phase spawn may use in this frame.
+    int chooseKind();
+
+    // Read by tests, the stats line and the built-in player.
+    GameState getGameState() const { return state; }
+    GangPlankSprite* getBoard() const { return board; }
+    const std::vector<VegetableSprite*>& getVegetables() const { return vegetables; }
+    const std::vector<ballSprite*>& getBalls() const { return balls; }
+    const std::vector<magicBottle*>& getBottles() const { return bottles; }
+    eng::Scheduler* getPlayClock() const { return playClock; }
+    eng::ActionManager* getVegetableClock() const { return vegetableClock; }
+    mission_reliveLayer* getReliveLayer() const { return reliveLayer; }
+    PauseLayer* getPauseLayer() const { return pauseLayer; }
+    eng::MenuItem* getPauseButton() const { return pauseButton; }
+
+    // Counters of this game, for the stats line and the built-in player.
+    int thrownCount = 0;
+    int savedCount = 0;
+    int lostCount = 0;
+    // Vegetables other than kind 15 thrown, saved and lost, per wave (the built-in player reports
+    // them).
+    struct WaveTally {
+        int thrown = 0, saved = 0, lost = 0, spoiledThrown = 0, spoiledCaught = 0;
+    };
+    std::vector<WaveTally> waveTallies;
+
+    // The fields of a challenge game.
+    PauseLayer* pauseLayer = nullptr;
+    mission_reliveLayer* reliveLayer = nullptr;
+    eng::MenuItem* pauseButton = nullptr;
+    alertMenu* pauseMenu = nullptr;
+    GangPlankSprite* board = nullptr;
+    eng::Vec2 touchPoint, previousTouchPoint;
+    ParallaxNodeExtras* parallax = nullptr;
+    eng::SpriteBatchNode* vegetableBatch = nullptr;
+    eng::SpriteBatchNode* boardBatch = nullptr;
+    eng::SpriteBatchNode* sceneryBatch = nullptr;
+    eng::SpriteBatchNode* hudBatch = nullptr;
+    numProcess* scoreDisplay = nullptr;
+    numProcess* coinDisplay = nullptr;
+    numProcess* jemDisplay = nullptr;
+    numProcess* multiplierDisplay = nullptr;
+    numProcess* comboDisplay = nullptr;
+    eng::Sprite* multiplierSign = nullptr;
+    eng::Sprite* comboSign = nullptr;
+    eng::Sprite* panHint = nullptr;
+    eng::DrawNode* redFrame = nullptr;
+    int dragDirection = 0;
+    int lives = 0;
+    int score = 0;
+    int scoreStep = 0;
+    int coins = 0;
+    int harmonicaSaves = 0;
+    int jems = 0;
+    int stage = 0;
+    int wave = 0;
+    int combo = 0;
+    unsigned bonusEffectId = 0;
+    float heartBallTimer = 0, bombBallTimer = 0, coinBallTimer = 0, jemBallTimer = 0;
+    float heartBallDelay = 10, bombBallDelay = 5, coinBallDelay = 5, jemBallDelay = 25;
+    float propBallTimer = 0, propBallDelay = 15;
+    float spawnInterval = 1.5f;
+    float multiplierTimer = 0;
+    int bonusOffset = 0;
+    float effectTimer = 0;
+    float spawnTimer = 0;
+    float waveTimer = 0;
+    float bottleTimer = 0;
+    std::vector<PropsBall> ownedProps;
+    std::vector<Vegetable> ownedVegetables;
+    std::vector<Gangplank> boardsInUse;
+    bool doubleScore = false;
+    bool waitingForStart = true;
+    bool bonusPlaying = false;
+    std::vector<eng::Sprite*> hearts;
+    std::vector<VegetableSprite*> vegetables;  // each retained while listed
+    std::vector<ballSprite*> balls;            // each retained while listed
+    std::vector<magicBottle*> bottles;         // each retained while listed
+    std::vector<eng::Node*> clouds;
+    eng::ActionManager* vegetableClock = nullptr;  // retained
+    eng::Scheduler* playClock = nullptr;           // retained
+
+    bool init() override;
+
+  protected:
+    BaseScene();
+    // What every stage does when it is made: its atlases, `stage`, the game, its scenery.
+    bool initStage(int stageNumber);
+    void addBackground();
+
+    // The stage's cloud sprites, in field order; `clouds` is rebuilt from them every frame.
+    std::vector<eng::Node*> stageClouds;
+
+  private:
+    void spawnBonusVegetable(float span);
+    void spawnNormalVegetable(float span, int kind);
+    void addVegetable(VegetableSprite* v);
+    void removeVegetable(VegetableSprite* v);
+    void loseHeart();
+    void resetCombo();
+    void shrinkBoard();
+    void restoreBoardLook();
+    void protectBoard();
+    void throwBall(int kind, bool left, float duration);
+    void throwCoinBurst();
+    void catchBall(ballSprite* ball);
+    void explodeBomb(ballSprite* ball);
+    void flyHeartTo(const eng::Vec2& from);
+    void redrawHearts();
+    float heartX(int index) const;
+    void pausePlayObjects(bool includeBottles);
+    void resumePlayObjects(bool includeBottles);
+    bool bombInPlay() const;
+    void startFrameHandlers();
+    void stopFrameHandlers();
+    void showResult(bool fuseResumes);
+    void countSaved(const VegetableSprite* v);
+    void countLost(const VegetableSprite* v);
+    void addDecorations(const struct StageScenery& scenery, float cliffHeight);
+    WaveTally& tally();
+
+    GameState state = GameState::Waiting;
+    bool clocksScheduled_ = false;
+};

@@ -1,0 +1,16 @@
+// infiniteScene: challenge stage 1. Its rules are BaseScene's; its look comes from the stage table.
+#pragma once
+
+#include "BaseScene.h"
+
+namespace eng {
+class Scene;
+}
+
+class infiniteScene : public BaseScene {
+  public:
+    static constexpr int kStage = 1;
+    static eng::Scene* scene();
+    bool init() override;
+    static infiniteScene* create();
+};

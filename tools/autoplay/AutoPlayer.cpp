@@ -1,0 +1,231 @@
+// The built-in player: prediction of falling objects and board dragging through real touches.
+#include "AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "BaseScene.h"
+#include "GangPlankSprite.h"
+#include "UserData.h"
+#include "VegetableSprite.h"
+#include "ballSprite.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "magicBottle.h"
+#include "mission_reliveLayer.h"
+
+using namespace eng;
+
+namespace {
+constexpr int kReviveCost = 15;
+// Objects meeting the board's height within this many frames of each other are caught together.
+constexpr float kTogether = 3.f;
+// Hazards this close in time decide where the board must not be.
+constexpr float kHazardFrames = 6.f;
+}  // namespace
+
+AutoPlayer::AutoPlayer(Options options) : options_(options) {}
+
+BaseScene* AutoPlayer::findGame() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<BaseScene*>(child)) return game;
+    return nullptr;
+}
+
+void AutoPlayer::touchDown(const Vec2& design) {
+    Director* d = Director::getInstance();
+    finger_ = design;
+    const Vec2 px = d->convertToUI(design);
+    ++touchId_;
+    d->touchBegan(touchId_, px.x, px.y);
+    down_ = true;
+}
+
+void AutoPlayer::touchMove(const Vec2& design) {
+    Director* d = Director::getInstance();
+    finger_ = design;
+    const Vec2 px = d->convertToUI(design);
+    d->touchMoved(touchId_, px.x, px.y);
+}
+
+void AutoPlayer::touchUp() {
+    if (!down_) return;
+    Director* d = Director::getInstance();
+    const Vec2 px = d->convertToUI(finger_);
+    d->touchEnded(touchId_, px.x, px.y);
+    down_ = false;
+}
+
+void AutoPlayer::tap(const Vec2& design) {
+    touchUp();
+    touchDown(design);
+    touchUp();
+}
+
+void AutoPlayer::track(const Node* node) {
+    Track& t = tracks_[node];
+    if (t.lastFrame != frame_ - 1) t.samples = 0;  // new, or an address reused by another node
+    t.p2 = t.p1;
+    t.p1 = t.p0;
+    t.p0 = node->getPosition();
+    t.samples = std::min(t.samples + 1, 3);
+    t.lastFrame = frame_;
+}
+
+bool AutoPlayer::predict(const Node* node, float bottomOffset, float boardTop, Target& out) {
+    const Track& t = tracks_[node];
+    if (t.samples < 2) return false;
+    const Vec2 v = t.p0 - t.p1;
+    const Vec2 a = t.samples >= 3 ? (t.p0 - t.p1 * 2.f + t.p2) : Vec2();
+    const float b0 = t.p0.y + bottomOffset;
+    float frames = -1.f;
+    if (b0 <= boardTop) {
+        if (v.y < 0.f) frames = 0.f;  // at the board's height now
+    } else if (std::fabs(a.y) < 1e-4f) {
+        if (v.y < 0.f) frames = (boardTop - b0) / v.y;
+    } else {
+        // b0 + v t + a t^2 / 2 = top, descending at the crossing.
+        const float A = 0.5f * a.y, B = v.y, C = b0 - boardTop;
+        const float disc = B * B - 4.f * A * C;
+        if (disc >= 0.f) {
+            const float s = std::sqrt(disc);
+            float roots[2] = {(-B - s) / (2.f * A), (-B + s) / (2.f * A)};
+            std::sort(roots, roots + 2);
+            for (float r : roots)
+                if (r >= 0.f && v.y + a.y * r < 0.f) {
+                    frames = r;
+                    break;
+                }
+        }
+    }
+    if (frames < 0.f || frames > 600.f) return false;
+    out.frames = frames;
+    out.x = t.p0.x + v.x * frames;
+    return true;
+}
+
+float AutoPlayer::chooseBoardX(BaseScene* game) {
+    GangPlankSprite* board = game->getBoard();
+    const Size win = Director::getInstance()->getWinSize();
+    const float boardTop = board->baseY + board->getContentSize().height * 0.5f;
+    const float boardHalf = board->getContentSize().width * 0.5f;
+    const bool bombSafe = board->isProtected || board->kind == GANGPLANK_3;
+    const bool spellSafe = board->isProtected || board->kind == GANGPLANK_5;
+
+    std::vector<Target> wanted, hazards;
+    auto consider = [&](const Node* node, float bottomOffset, bool isWanted, float halfWidth) {
+        track(node);
+        Target t;
+        if (!predict(node, bottomOffset, boardTop, t)) return;
+        t.wanted = isWanted;
+        t.halfWidth = halfWidth;
+        (isWanted ? wanted : hazards).push_back(t);
+    };
+    for (VegetableSprite* v : game->getVegetables()) {
+        if (v->isSaved) continue;
+        consider(v, 0.f, v->kind != VEGETABLE_15, v->getContentSize().width * 0.5f);
+    }
+    for (ballSprite* b : game->getBalls()) {
+        if (b->isCaught) continue;
+        const float r = b->radius();
+        const bool good = b->kind != BALL_5 || bombSafe;
+        consider(b, -r, good, r);
+    }
+    for (magicBottle* m : game->getBottles()) {
+        if (m->isCaught || spellSafe) continue;
+        const Rect box = m->getBoundingBox();
+        consider(m, box.getMinY() - m->getPositionY(), false, box.size.width * 0.5f);
+    }
+
+    const float lo = 0.22f * win.width + 1.f, hi = 0.78f * win.width - 1.f;
+    float left = lo, right = hi;
+    if (!wanted.empty()) {
+        std::sort(wanted.begin(), wanted.end(),
+                  [](const Target& a, const Target& b) { return a.frames < b.frames; });
+        const Target& first = wanted.front();
+        // Keep a margin inside the catch window: the prediction is a frame or two early or late.
+        const float reach = std::max(1.f, (boardHalf + first.halfWidth) * 0.6f);
+        left = first.x - reach;
+        right = first.x + reach;
+        for (size_t i = 1; i < wanted.size() && wanted[i].frames - first.frames < kTogether; ++i) {
+            const float r = std::max(1.f, (boardHalf + wanted[i].halfWidth) * 0.6f);
+            const float l2 = std::max(left, wanted[i].x - r), r2 = std::min(right, wanted[i].x + r);
+            if (l2 <= r2) left = l2, right = r2;
+        }
+        left = std::clamp(left, lo, hi);
+        right = std::clamp(right, lo, hi);
+        if (left > right) std::swap(left, right);
+    }
+    // Candidates across the window; keep clear of hazards about to reach the board.
+    float best = (left + right) * 0.5f, bestScore = -1e9f;
+    const float current = board->getPositionX();
+    for (int i = 0; i <= 8; ++i) {
+        const float x = left + (right - left) * static_cast<float>(i) / 8.f;
+        float clearance = 1e6f;
+        for (const Target& h : hazards) {
+            if (h.frames > kHazardFrames) continue;
+            clearance = std::min(clearance, std::fabs(h.x - x) - (boardHalf + h.halfWidth));
+        }
+        float score = std::min(clearance, 50.f) * 10.f - std::fabs(x - (left + right) * 0.5f);
+        if (wanted.empty()) score -= std::fabs(x - current) * 0.1f;  // idle: stay put
+        if (score > bestScore) bestScore = score, best = x;
+    }
+    return best;
+}
+
+void AutoPlayer::step() {
+    ++frame_;
+    BaseScene* game = findGame();
+    if (!game || !game->getBoard()) {
+        touchUp();
+        return;
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    GangPlankSprite* board = game->getBoard();
+    const Size win = Director::getInstance()->getWinSize();
+    switch (game->getGameState()) {
+        case BaseScene::GameState::Waiting:
+            if (!down_) touchDown(board->getPosition());
+            return;
+        case BaseScene::GameState::Running:
+            break;
+        case BaseScene::GameState::Revive: {
+            touchUp();
+            mission_reliveLayer* offer = game->getReliveLayer();
+            if (!offer) return;
+            const bool revive = options_.takeRevive && UserData::getData()->jems >= kReviveCost;
+            MenuItem* button = revive ? offer->getReviveItem() : offer->getSkipItem();
+            if (!button) return;
+            const Size s = button->getContentSize();
+            tap(button->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f)));
+            cooldown_ = 10;
+            return;
+        }
+        case BaseScene::GameState::Paused:
+        case BaseScene::GameState::Ended:
+            touchUp();
+            return;
+    }
+    // Keep the finger on the board; put it back down if a drag ran into the bounds.
+    if (!down_ || std::fabs(finger_.x - board->getPositionX()) > 0.1f * win.width)
+        touchUp(), touchDown(board->getPosition());
+
+    if (board->isPan) {
+        // Shake it off: every move reverses the direction.
+        shakeStep_ = shakeStep_ > 0 ? -1 : 1;
+        touchMove(finger_ + Vec2(static_cast<float>(shakeStep_) * 0.04f * win.width, 0));
+        return;
+    }
+    const float target = chooseBoardX(game);
+    const float delta = target - board->getPositionX();
+    if (std::fabs(delta) > 0.25f) touchMove(finger_ + Vec2(delta, 0));
+    // Forget objects that are gone.
+    for (auto it = tracks_.begin(); it != tracks_.end();)
+        it = it->second.lastFrame < frame_ - 1 ? tracks_.erase(it) : std::next(it);
+}

@@ -1,0 +1,61 @@
+// AutoPlayer: the built-in player. Once a frame it reads the challenge layer's objects, predicts
+// where each falling one meets the board's height, and drags the board there through the real
+// touch path (the director's touch entry points, in window pixels), exactly as a finger would.
+// It catches vegetables and helpful balls, keeps away from bombs (unless the board is safe),
+// magic bottles and spoiled vegetables, shakes off the frying pan, and takes or declines a revive.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace eng {
+class Node;
+}
+class BaseScene;
+
+class AutoPlayer {
+  public:
+    struct Options {
+        bool takeRevive = true;  // revive when the jems allow it; otherwise skip the offer
+    };
+
+    explicit AutoPlayer(Options options);
+
+    // Looks at the running scene and injects this frame's touches; call before the director's step.
+    void step();
+
+    // The challenge layer of the running scene, if one is running.
+    static BaseScene* findGame();
+
+  private:
+    struct Track {
+        eng::Vec2 p0, p1, p2;  // newest first
+        int samples = 0;
+        int lastFrame = -1;
+    };
+    struct Target {
+        float x = 0;       // board centre that catches it
+        float frames = 0;  // frames until it reaches the board's top
+        bool wanted = false;
+        float halfWidth = 0;
+    };
+
+    void touchDown(const eng::Vec2& design);
+    void touchMove(const eng::Vec2& design);
+    void touchUp();
+    void tap(const eng::Vec2& design);
+    bool predict(const eng::Node* node, float bottomOffset, float boardTop, Target& out);
+    float chooseBoardX(BaseScene* game);
+    void track(const eng::Node* node);
+
+    Options options_;
+    int frame_ = 0;
+    bool down_ = false;
+    int touchId_ = 1;
+    eng::Vec2 finger_;
+    int shakeStep_ = 0;
+    int cooldown_ = 0;
+    std::map<const eng::Node*, Track> tracks_;
+};
