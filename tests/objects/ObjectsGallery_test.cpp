@@ -1,0 +1,146 @@
+// The gallery: every vegetable, board and prop-ball kind side by side, drawn headless with
+// the shipped atlases at both design sizes and written to <build>/gallery/objects_WxH.png for
+// a person to look at. It also proves that every kind's frames exist in the real atlases.
+// Skipped when the resources have not been built (set VEG_GALLERY_RESOURCES to use another
+// Resources folder).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GangPlankSprite.h"
+#include "VegetableSprite.h"
+#include "ballSprite.h"
+#include "engine/Application.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Scene.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string resourcesDir() {
+    if (const char* env = std::getenv("VEG_GALLERY_RESOURCES")) return env;
+    return VEG_RESOURCES_DIR;
+}
+
+struct Screen {
+    int w, h;
+    const char* textures;
+};
+
+class ObjectsGallery : public ::testing::TestWithParam<Screen> {
+  protected:
+    void TearDown() override {
+        eng::Director::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::AutoreleasePool::instance().drain();
+    }
+};
+
+eng::SpriteBatchNode* batchOf(const char* atlas, const char* texture) {
+    EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas)) << atlas;
+    return eng::SpriteBatchNode::create(texture);
+}
+
+void caption(eng::Node* parent, const std::string& text, float x, float y, float size) {
+    if (eng::Label* label = eng::Label::create(text, "Arial", size)) {
+        label->setPosition(x, y);
+        parent->addChild(label, 5);
+    }
+}
+
+TEST_P(ObjectsGallery, EveryKindSideBySide) {
+    const Screen screen = GetParam();
+    const std::string root = resourcesDir();
+    if (!fs::exists(fs::path(root) / screen.textures / "shucai1.plist")) {
+        GTEST_SKIP() << "no built resources in " << root;
+    }
+    eng::HeadlessBackend backend;
+    eng::BackendConfig config;
+    config.width = screen.w;
+    config.height = screen.h;
+    config.fixedDt = 1.0 / 60.0;
+    ASSERT_TRUE(backend.open(config));
+    if (!backend.renderer()) GTEST_SKIP() << "no offscreen renderer on this machine";
+    eng::Application app(backend);
+    eng::Director* director = eng::Director::getInstance();
+    director->setDesignResolutionSize(static_cast<float>(screen.w), static_cast<float>(screen.h));
+    eng::FileUtils::getInstance()->setResourceRoot(root);
+    eng::FileUtils::getInstance()->setSearchPath(screen.textures);
+
+    const float W = static_cast<float>(screen.w);
+    const float H = static_cast<float>(screen.h);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B{96, 150, 200, 255}));
+    eng::SpriteBatchNode* vegBatch = batchOf("shucai1.plist", "shucai1.png");
+    eng::SpriteBatchNode* boardBatch = batchOf("banzi.plist", "banzi.pvr.ccz");
+    eng::SpriteBatchNode* ballBatch = batchOf("pb.plist", "pb.pvr.ccz");
+    ASSERT_TRUE(vegBatch && boardBatch && ballBatch);
+    scene->addChild(vegBatch, 1);
+    scene->addChild(boardBatch, 1);
+    scene->addChild(ballBatch, 1);
+    const float fontSize = 10.f * W / 480.f;
+
+    // Vegetables: two rows, bottom-anchored as in play; kinds 8 to 15 mirrored (direction 2).
+    for (int kind = VEGETABLE_1; kind <= VEGETABLE_15; ++kind) {
+        VegetableSprite* veg = VegetableSprite::vegetableFactory(kind);
+        ASSERT_NE(veg, nullptr) << kind;
+        const int col = (kind - 1) % 8;
+        const bool second = kind > 8;
+        veg->setAnchorPoint(eng::Vec2(0.5f, 0.f));
+        veg->setFlipX(second);
+        veg->setPosition(W * (col + 1) / 9.f, second ? 0.6f * H : 0.8f * H);
+        vegBatch->addChild(veg);
+        caption(scene, std::to_string(kind), veg->getPositionX(), veg->getPositionY() - fontSize,
+                fontSize);
+    }
+    // Boards: two rows of five, as the factory builds them (cropped, with end pieces).
+    for (int kind = GANGPLANK_1; kind <= GANGPLANK_10; ++kind) {
+        GangPlankSprite* board = GangPlankSprite::gangPlankFactory(kind);
+        ASSERT_NE(board, nullptr) << kind;
+        const int col = (kind - 1) % 5;
+        board->setPosition(W * (col + 1) / 6.f, kind <= 5 ? 0.45f * H : 0.32f * H);
+        boardBatch->addChild(board);
+        caption(scene, std::to_string(kind), board->getPositionX(),
+                board->getPositionY() - board->getContentSize().height, fontSize);
+    }
+    // Prop balls, upright (no spin: nothing is stepped before the picture but one frame).
+    for (int kind = BALL_1; kind <= BALL_8; ++kind) {
+        ballSprite* ball = ballSprite::ballFactory(kind);
+        ASSERT_NE(ball, nullptr) << kind;
+        ball->stopAllActions();
+        ball->setPosition(W * kind / 9.f, 0.14f * H);
+        ballBatch->addChild(ball);
+        caption(scene, std::to_string(kind), ball->getPositionX(),
+                ball->getPositionY() - ball->getContentSize().height * 0.5f - fontSize * 0.7f,
+                fontSize);
+    }
+    director->runWithScene(scene);
+    ASSERT_TRUE(app.step());
+    const fs::path out =
+        fs::path(VEG_BINARY_DIR) / "gallery" /
+        ("objects_" + std::to_string(screen.w) + "x" + std::to_string(screen.h) + ".png");
+    fs::create_directories(out.parent_path());
+    ASSERT_TRUE(app.saveScreenshot(out.string()));
+    EXPECT_TRUE(fs::exists(out));
+    std::printf("gallery: %s\n", out.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, ObjectsGallery,
+                         ::testing::Values(Screen{480, 320, "Texture"},
+                                           Screen{960, 640, "HDTexture"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+}  // namespace
