@@ -1,0 +1,62 @@
+"""The six help pages of the book and the information page: short words and the game's own
+pictures (vegetables, balls, boards) placed on a paper card."""
+from svgkit import INK, doc, embed, path, rect, text
+
+import boards
+import ui
+import vegetables
+
+W, H = 220, 200
+
+
+def _card(title, lines, pictures):
+    s = rect(2, 2, W - 4, H - 4, rx=12, fill="#fffdf4", stroke="#c89a5a", sw=1.5)
+    s += text(W / 2, 28, title, 18, fill="#ff8a1a", sw=1.7)
+    for svg, x, y, w, h in pictures:
+        s += embed(svg, x, y, w, h)
+    for k, ln in enumerate(lines):
+        s += text(W / 2, 150 + k * 16, ln, 11.5, fill="#3a2414", stroke=None)
+    return doc(W, H, s)
+
+
+def help_page(i):
+    veg = vegetables.veg
+    if i == 1:
+        return _card("HOW TO PLAY", ["Drag the board left and right.", "Catch the leaping veggies",
+                                     "and bounce them to safety!"],
+                     [(veg(1, 2), 30, 40, 44, 44), (veg(4, 5), 140, 50, 40, 40),
+                      (boards.middle(1), 60, 112, 100, 12)] + [(boards.end(1, "left"), 52, 112, 8, 12)])
+    if i == 2:
+        return _card("SCORES", ["Every veggie scores 10 to 60.", "Pumpkin: 5000!  Cabbage: 10000!",
+                                "Catch in a row for a combo!"],
+                     [(veg(k, 1), 14 + j * 50, 48, 44, 44) for j, k in enumerate((2, 8, 11, 12))])
+    if i == 3:
+        return _card("SPECIAL VEGGIES", ["Cucumber: one coin.", "Tomato: one more life.",
+                                         "Spoiled veggie: do not catch it!"],
+                     [(veg(13, 1), 24, 46, 50, 50), (veg(14, 1), 86, 46, 50, 50),
+                      (veg(15, 1), 148, 46, 50, 50)])
+    if i == 4:
+        return _card("PROPS", ["Slow motion, a longer board,", "protection and double score.",
+                               "Catch the balls with the board!"],
+                     [(ui.ball(k), 14 + (k - 1) * 50, 54, 40, 40) for k in (1, 2, 3, 4)])
+    if i == 5:
+        return _card("WATCH OUT!", ["A bomb ends the game, unless", "you are protected. A magic bottle",
+                                    "makes a pan: shake it off!"],
+                     [(ui.ball(5), 30, 48, 50, 50), (ui.magic_bottle(), 96, 46, 36, 48),
+                      (boards.pan(), 140, 70, 70, 15)])
+    return _card("COINS & JEMS", ["Spend coins and jems in the shops", "on veggies, boards and props.",
+                                  "Out of hearts? Revive with jems!"],
+                 [(ui.coin(), 40, 52, 40, 40), (ui.jem_icon(), 90, 52, 40, 40),
+                  (ui.heart(True), 140, 56, 44, 38)])
+
+
+def member():
+    s = rect(2, 2, 236, 196, rx=14, fill="#fffdf4", stroke="#c89a5a", sw=1.5)
+    s += text(120, 30, "ABOUT VEGETABLE", 17, fill="#3ec43a", sw=1.6)
+    lines = ["A game of leaping veggies", "and a board that saves them.", "",
+             "Made with our own engine,", "art drawn in SVG and sounds", "synthesised from recipes.", "",
+             "Thank you for playing!"]
+    for k, ln in enumerate(lines):
+        s += text(120, 58 + k * 16, ln, 12, fill="#3a2414", stroke=None)
+    s += embed(vegetables.veg(14, 2), 186, 148, 44, 44) + embed(vegetables.veg(1, 1), 10, 148, 44, 44)
+    return doc(240, 200, s)
