@@ -256,7 +256,9 @@ TEST_F(UserDataTest, CopyDataWithoutTheShippedFileLeavesTheFolderAlone) {
 
 // A child process saves changing profiles in a loop and is killed with SIGKILL at random
 // instants. Every save writes coins = i, jems = 2i + 1, revives = i % 1000, best score 3i,
-// so after each kill the profile must be one whole save: matching digests and one i.
+// so after each kill the profile must be one whole save: matching digests and one i. The
+// child reports its first finished save through a pipe, so that every round is killed while
+// saving (not while starting up) and the profile must move on in every round.
 TEST_F(UserDataTest, KillDuringSaveLeavesOneWholeProfile) {
     constexpr int kKills = 200;
     ASSERT_TRUE(UserData::writeDefaults());
@@ -264,13 +266,15 @@ TEST_F(UserDataTest, KillDuringSaveLeavesOneWholeProfile) {
     eng::UserDefault::destroyInstance();
 
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> waitUs(300, 6000);
-    int last = 0;
-    int killedMidWay = 0;  // kills after which the profile had moved on
+    std::uniform_int_distribution<int> waitUs(0, 4000);
+    int last = 100;  // the first-run coins
     for (int round = 0; round < kKills; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             eng::UserDefault::openAt(storePath());
             UserData* p = UserData::getData();
             for (int i = p->coins + 1;; ++i) {
@@ -278,35 +282,39 @@ TEST_F(UserDataTest, KillDuringSaveLeavesOneWholeProfile) {
                 p->jems = 2 * i + 1;
                 p->revives = i % 1000;
                 p->bestScore = 3.f * static_cast<float>(i);
-                p->saveData();
+                if (!p->saveData()) ::_exit(3);
+                if (ready[1] >= 0) {
+                    const char one = 1;
+                    if (::write(ready[1], &one, 1) != 1) ::_exit(4);
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
             }
         }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(waitUs(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(started) << "round " << round << ": the child could not save";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
 
         eng::UserDefault::openAt(storePath());
         ASSERT_TRUE(UserData::isModifyFile("UserDefault.xml")) << "round " << round;
         UserData* p = UserData::getData();
         const int i = p->coins;
-        ASSERT_GE(i, last) << "round " << round;
-        if (i != 100) {  // 100 is the first-run profile
-            ASSERT_EQ(p->jems, 2 * i + 1) << "round " << round;
-            ASSERT_EQ(p->revives, i % 1000) << "round " << round;
-            ASSERT_FLOAT_EQ(p->bestScore, 3.f * static_cast<float>(i)) << "round " << round;
-        }
-        if (i != last) ++killedMidWay;
+        ASSERT_GT(i, last) << "round " << round << ": a finished save was lost";
+        ASSERT_EQ(p->jems, 2 * i + 1) << "round " << round;
+        ASSERT_EQ(p->revives, i % 1000) << "round " << round;
+        ASSERT_FLOAT_EQ(p->bestScore, 3.f * static_cast<float>(i)) << "round " << round;
         last = i;
         UserData::releaseShare();
         eng::UserDefault::destroyInstance();
     }
-    // The loop really saved while being killed, most rounds several times.
-    EXPECT_GT(killedMidWay, kKills / 2);
-    EXPECT_GT(last, kKills);
-    std::printf("kill loop: %d kills, the profile moved on after %d, %d saves survived\n", kKills,
-                killedMidWay, last - 100);
+    std::printf("kill loop: %d kills, %d saves survived\n", kKills, last - 100);
 }
 
 }  // namespace
