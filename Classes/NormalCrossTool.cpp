@@ -115,6 +115,10 @@ void NormalCrossTool::addEarnedPoints(int points) {
     pendingWallPoints.fetch_add(points, std::memory_order_relaxed);
 }
 
+long long NormalCrossTool::pendingEarnedPoints() {
+    return pendingWallPoints.load(std::memory_order_relaxed);
+}
+
 float NormalCrossTool::collectEarnedPoints() {
     UserData* profile = UserData::getData();
     int64_t points = pendingWallPoints.exchange(0, std::memory_order_relaxed);

@@ -40,6 +40,8 @@ class NormalCrossTool {
     // Any thread (the shell's): points earned on the offer wall. Non-positive reports are
     // ignored.
     static void addEarnedPoints(int points);
+    // Any thread: points reported and not yet moved into the profile.
+    static long long pendingEarnedPoints();
     // Game thread: moves the reported points into the profile's `wallJems`; returns it.
     static float collectEarnedPoints();
     // Game thread: credits the whole part of `wallJems` to `jems`, clears it, saves the

@@ -1,0 +1,306 @@
+// NormalCrossTool: the requests to the Java shell through the engine's Java bridge (with no
+// host, and with the in-process host the desktop shell uses), the sharing screenshot, and
+// the offer-wall points reported from the shell's thread and credited on the game thread.
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "NormalCrossTool.h"
+#include "UiTestSupport.h"
+#include "engine/LayerColor.h"
+
+using namespace uitest;
+
+namespace {
+
+// A shell whose activity records every external call.
+struct FakeShell {
+    static constexpr const char* kActivity = "org/vegetable/test/Activity";
+    std::vector<std::vector<std::string>> calls;
+
+    void install(bool withActivity = true, bool withCall = true) {
+        eng::JavaBridge::registerHost(
+            NormalCrossTool::kPluginClass, NormalCrossTool::kActivityMethod,
+            NormalCrossTool::kActivitySignature, [withActivity](const eng::HostCall&) {
+                eng::HostResult r;
+                r.object = withActivity ? kActivity : "";
+                return r;
+            });
+        if (!withCall) return;
+        eng::JavaBridge::registerHost(kActivity, NormalCrossTool::kCallMethod,
+                                      NormalCrossTool::kCallSignature,
+                                      [this](const eng::HostCall& call) {
+                                          calls.push_back(call.args);
+                                          return eng::HostResult{};
+                                      });
+    }
+};
+
+using NormalCrossToolTest = UiTest;
+
+TEST_F(NormalCrossToolTest, WithoutAShellEveryRequestLogsAndReturnsZero) {
+    const std::vector<std::vector<const char*>> requests = {{"MoreGame", "pointWall", "", ""},
+                                                            {"RateGame", "pointWall", "", ""},
+                                                            {"Share", "/tmp/x/share.png", "", ""},
+                                                            {"InsertAD", "start", "", ""},
+                                                            {"InsertAD", "pause", "", ""},
+                                                            {"InsertAD", "gameover", "", ""},
+                                                            {"exitGame", "", "", ""}};
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r[0]);
+        eng::LogCapture log;
+        EXPECT_EQ(NormalCrossTool::callExternal_Android(r[0], r[1], r[2], r[3]), 0);
+        EXPECT_TRUE(log.contains("you have call android_callExternal function"));
+        EXPECT_TRUE(log.contains("getActivity:This function does not exist"));
+        EXPECT_FALSE(log.contains("jni-callExternal is finished"));
+        // The void form carries on the same way.
+        NormalCrossTool::callExternal(r[0], r[1], r[2], r[3]);
+    }
+}
+
+TEST_F(NormalCrossToolTest, TheShellReceivesTheCommandAndItsThreeTexts) {
+    FakeShell shell;
+    shell.install();
+    eng::LogCapture log;
+    EXPECT_EQ(NormalCrossTool::callExternal_Android("MoreGame", "pointWall", "", ""), 1);
+    NormalCrossTool::callExternal("exitGame", nullptr, nullptr, nullptr);
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(shell.calls[0], (std::vector<std::string>{"MoreGame", "pointWall", "", ""}));
+    EXPECT_EQ(shell.calls[1], (std::vector<std::string>{"exitGame", "", "", ""}));
+    EXPECT_EQ(log.count("Get to the jobj correctly"), 2);
+    EXPECT_EQ(log.count("jni-callExternal is finished"), 2);
+}
+
+TEST_F(NormalCrossToolTest, AMissingActivityOrCallIsLoggedAndReturnsZero) {
+    {
+        FakeShell shell;
+        shell.install(/*withActivity=*/false);
+        eng::LogCapture log;
+        EXPECT_EQ(NormalCrossTool::callExternal_Android("RateGame", "pointWall", "", ""), 0);
+        EXPECT_TRUE(log.contains("Unget to the jobj correctly"));
+        EXPECT_TRUE(shell.calls.empty());
+    }
+    eng::JavaBridge::clearHost();
+    {
+        FakeShell shell;
+        shell.install(/*withActivity=*/true, /*withCall=*/false);
+        eng::LogCapture log;
+        EXPECT_EQ(NormalCrossTool::callExternal_Android("RateGame", "pointWall", "", ""), 0);
+        EXPECT_TRUE(log.contains("Get to the jobj correctly"));
+        EXPECT_TRUE(log.contains("callExternal:This function does not exist"));
+    }
+}
+
+TEST_F(NormalCrossToolTest, InstanceIsMadeOnceAndReleasingNothingIsLogged) {
+    NormalCrossTool* first = NormalCrossTool::getInstance();
+    EXPECT_EQ(NormalCrossTool::getInstance(), first);
+    NormalCrossTool::releaseInstance();
+    eng::LogCapture log;
+    NormalCrossTool::releaseInstance();
+    EXPECT_TRUE(log.contains("sorry,can't delete Instance,becasue it is null"));
+}
+
+TEST_F(NormalCrossToolTest, ScreenshotIsAJpegInTheWritableFolder) {
+    scene->addChild(eng::LayerColor::create(eng::Color4B{200, 40, 40, 255}));
+    std::string path = NormalCrossTool::sharedFilePath("share.png");
+    EXPECT_EQ(path, dir + "share.png");
+    EXPECT_EQ(path.front(), '/') << "the shell must get a full path";
+    ASSERT_TRUE(NormalCrossTool::shareCutScreen("share.png"));
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    unsigned char magic[3] = {};
+    in.read(reinterpret_cast<char*>(magic), 3);
+    EXPECT_EQ(magic[0], 0xFF);
+    EXPECT_EQ(magic[1], 0xD8);  // JPEG, whatever the name says
+    EXPECT_EQ(magic[2], 0xFF);
+}
+
+TEST_F(NormalCrossToolTest, ScreenshotNamesWithAFolderPartAreRefused) {
+    for (const char* bad : {"../share.png", "a/b.png", "", "..", "/etc/x.png"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(NormalCrossTool::shareCutScreen(bad));
+    }
+    EXPECT_FALSE(NormalCrossTool::shareCutScreen(nullptr));
+}
+
+// --- offer-wall points -------------------------------------------------------------------
+
+class WallPointsTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        NormalCrossTool::collectEarnedPoints();  // nothing left over from another test
+        UserData::getData()->wallJems = 0.f;
+        eng::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
+            boxes.emplace_back(message, title);
+        });
+    }
+    std::vector<std::pair<std::string, std::string>> boxes;
+};
+
+TEST_F(WallPointsTest, ReportsAddUpAndOnlyCreditingChangesJems) {
+    UserData* profile = UserData::getData();
+    profile->jems = 7;
+    std::thread shell([] {
+        NormalCrossTool::addEarnedPoints(30);
+        NormalCrossTool::addEarnedPoints(20);
+    });
+    shell.join();
+    EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 50);
+    EXPECT_FLOAT_EQ(NormalCrossTool::collectEarnedPoints(), 50.f);
+    EXPECT_FLOAT_EQ(profile->wallJems, 50.f);
+    EXPECT_EQ(profile->jems, 7);
+    EXPECT_TRUE(boxes.empty());
+
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 50);
+    EXPECT_EQ(profile->jems, 57);
+    EXPECT_FLOAT_EQ(profile->wallJems, 0.f);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Congratulation,you got 50 jems");
+    EXPECT_EQ(boxes[0].second, "Alert");
+    // The credit was saved: a fresh profile read from the store has it.
+    UserData::releaseShare();
+    EXPECT_EQ(UserData::getData()->jems, 57);
+}
+
+TEST_F(WallPointsTest, NothingWaitingShowsNothingAndBadReportsAreIgnored) {
+    NormalCrossTool::addEarnedPoints(0);
+    NormalCrossTool::addEarnedPoints(-40);
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(UserData::getData()->jems, 2);
+}
+
+TEST_F(WallPointsTest, CreditingNeverOverflowsJems) {
+    UserData* profile = UserData::getData();
+    profile->jems = INT_MAX - 10;
+    NormalCrossTool::addEarnedPoints(25);
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 10);
+    EXPECT_EQ(profile->jems, INT_MAX);
+    EXPECT_FLOAT_EQ(profile->wallJems, 15.f) << "what did not fit stays waiting";
+}
+
+// Eight shell threads report while the game thread keeps crediting: every point ends up in
+// jems exactly once. Run under the thread sanitizer build as well.
+TEST_F(WallPointsTest, ConcurrentReportsAreNeitherLostNorTorn) {
+    UserData* profile = UserData::getData();
+    profile->jems = 0;
+    constexpr int kThreads = 8;
+    constexpr int kReports = 2000;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> shells;
+    long long expected = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kReports; ++i) expected += 1 + (i + t) % 3;
+        shells.emplace_back([t, &go] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; i < kReports; ++i) NormalCrossTool::addEarnedPoints(1 + (i + t) % 3);
+        });
+    }
+    go = true;
+    long long credited = 0;
+    for (int round = 0; round < 200; ++round) credited += NormalCrossTool::creditWallJems();
+    for (std::thread& s : shells) s.join();
+    credited += NormalCrossTool::creditWallJems();
+    EXPECT_EQ(credited, expected);
+    EXPECT_EQ(profile->jems, expected);
+    EXPECT_FLOAT_EQ(profile->wallJems, 0.f);
+    EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 0);
+}
+
+// The library the Java shell loads exports the two entry points under their JNI names.
+TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
+#ifndef VEG_HAVE_JNI
+    GTEST_SKIP() << "built without a JDK: the library has no JNI entry points";
+#else
+    std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    if (!std::ifstream(lib).good()) GTEST_SKIP() << lib << " is not built";
+    void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    using Report = void (*)(void*, void*, int);
+    using Pending = long long (*)();
+    auto report = reinterpret_cast<Report>(
+        ::dlsym(handle, "Java_com_vornik_vegetable_PointWall_sendEarnedPoint"));
+    auto pending =
+        reinterpret_cast<Pending>(::dlsym(handle, "_ZN15NormalCrossTool19pendingEarnedPointsEv"));
+    EXPECT_NE(::dlsym(handle, "JNI_OnLoad"), nullptr);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(pending, nullptr);
+    long long before = pending();
+    // The entry point reads neither its environment nor its object.
+    std::thread shell([report] {
+        report(nullptr, nullptr, 30);
+        report(nullptr, nullptr, 20);
+    });
+    shell.join();
+    EXPECT_EQ(pending() - before, 50);
+    ::dlclose(handle);
+#endif
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VEG_UI_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEG_UI_SANITIZED 1
+#endif
+#endif
+
+std::string jdkTool(const char* tool) {
+    std::vector<std::string> candidates;
+    if (const char* home = std::getenv("JAVA_HOME"))
+        candidates.push_back(std::string(home) + "/bin/" + tool);
+    candidates.push_back(std::string("/usr/lib/jvm/java-17-openjdk-amd64/bin/") + tool);
+    candidates.push_back(std::string("/usr/bin/") + tool);
+    for (const std::string& c : candidates)
+        if (::access(c.c_str(), X_OK) == 0) return c;
+    return "";
+}
+
+int runCommand(const std::string& command, std::string& out) {
+    out.clear();
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The library in a real JVM: the game's requests reach the test shell's activity and the
+// offer wall's reports from nine Java threads all arrive (the Java side checks both).
+TEST(JniLibrary, InARealJvmRequestsReachTheShellAndWallPointsArrive) {
+#ifdef VEG_UI_SANITIZED
+    GTEST_SKIP() << "a sanitized library cannot be loaded by a plain JVM";
+#endif
+    const std::string javac = jdkTool("javac"), java = jdkTool("java");
+    if (javac.empty() || java.empty()) GTEST_SKIP() << "no JDK (javac and java) found";
+    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    if (!std::filesystem::exists(lib)) GTEST_SKIP() << lib << " is not built";
+    std::string classes = makeTempDir("jvm");
+    ASSERT_FALSE(classes.empty());
+    std::string sources;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
+        if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
+    std::string out;
+    ASSERT_EQ(runCommand(javac + " -d '" + classes + "'" + sources, out), 0) << out;
+    const int rc = runCommand(java + " -Xcheck:jni -cp '" + classes +
+                                  "' com.vornik.vegetable.GameShellCheck '" + lib + "'",
+                              out);
+    std::filesystem::remove_all(classes);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("SHELL OK"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING in native method"), std::string::npos) << out;
+    EXPECT_EQ(out.find("FATAL ERROR"), std::string::npos) << out;
+}
+
+}  // namespace
