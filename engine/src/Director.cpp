@@ -106,8 +106,10 @@ bool Director::isInTransition() const {
 }
 
 void Director::setNextScene() {
+    // next_ stays set while the old scene leaves: a transition being replaced asks whether
+    // its incoming scene is the one taking over.
     Scene* incoming = next_;
-    next_ = nullptr;
+    incoming->retain();  // becomes running_'s reference
     bool toTransition = dynamic_cast<TransitionScene*>(incoming) != nullptr;
     if (running_) {
         Scene* old = running_;
@@ -122,7 +124,12 @@ void Director::setNextScene() {
         }
         old->release();
     }
-    running_ = incoming;  // keeps the reference next_ held
+    // Unless the exit handlers already asked for yet another scene (it runs next frame).
+    if (next_ == incoming) {
+        next_->release();
+        next_ = nullptr;
+    }
+    running_ = incoming;
     if (toTransition) touchDispatcher_.cancelAllTouches();
     // The incoming scene of a finished transition is already on the stage.
     if (!running_->isRunning()) running_->onEnter();
