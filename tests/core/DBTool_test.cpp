@@ -269,7 +269,7 @@ TEST_F(DBToolTest, ReadOnlyFile) {
                               fs::perms::others_read | fs::perms::others_exec);
     // 0: as expected; 1: the read failed; 2: no log line or the wrong one; 3: the write
     // went through; 4: cannot drop root.
-    auto check = [this]() -> int {
+    auto check = []() -> int {
         DBTool* t = DBTool::getdata();
         if (t->getStateOfMission(101) != 1) return 1;
         if (t->getAllStateOfvegetableArray().size() != 15) return 1;
