@@ -103,22 +103,24 @@ TEST_P(ObjectsGallery, EveryKindSideBySide) {
         caption(scene, std::to_string(kind), veg->getPositionX(), veg->getPositionY() - fontSize,
                 fontSize);
     }
-    // Boards: two rows of five, as the factory builds them (cropped, with end pieces).
+    // Boards: four rows of three, as the factory builds them (cropped, with end pieces).
     for (int kind = GANGPLANK_1; kind <= GANGPLANK_10; ++kind) {
         GangPlankSprite* board = GangPlankSprite::gangPlankFactory(kind);
         ASSERT_NE(board, nullptr) << kind;
-        const int col = (kind - 1) % 5;
-        board->setPosition(W * (col + 1) / 6.f, kind <= 5 ? 0.45f * H : 0.32f * H);
+        const int col = (kind - 1) % 3;
+        const int row = (kind - 1) / 3;
+        board->setPosition(W * (0.2f + 0.3f * col), H * (0.5f - 0.09f * row));
         boardBatch->addChild(board);
         caption(scene, std::to_string(kind), board->getPositionX(),
-                board->getPositionY() - board->getContentSize().height, fontSize);
+                board->getPositionY() - board->getContentSize().height * 0.5f - fontSize * 0.6f,
+                fontSize);
     }
     // Prop balls, upright (no spin: nothing is stepped before the picture but one frame).
     for (int kind = BALL_1; kind <= BALL_8; ++kind) {
         ballSprite* ball = ballSprite::ballFactory(kind);
         ASSERT_NE(ball, nullptr) << kind;
         ball->stopAllActions();
-        ball->setPosition(W * kind / 9.f, 0.14f * H);
+        ball->setPosition(W * kind / 9.f, 0.1f * H);
         ballBatch->addChild(ball);
         caption(scene, std::to_string(kind), ball->getPositionX(),
                 ball->getPositionY() - ball->getContentSize().height * 0.5f - fontSize * 0.7f,
