@@ -93,6 +93,8 @@ bool Application::step() {
     if (isQuitting()) return false;
     events_.clear();
     backend_.pollEvents(events_);
+    events_.insert(events_.end(), injected_.begin(), injected_.end());
+    injected_.clear();
     for (const InputEvent& e : events_) dispatch(e);
     double dt = backend_.frameDelta();
     ++frames_;
@@ -107,7 +109,7 @@ bool Application::step() {
     ++stepped_;
     simSeconds_ += dt;
     if (!screenshotPath_.empty()) {
-        saveScreenshot(screenshotPath_);
+        lastScreenshotOk_ = saveScreenshot(screenshotPath_);
         screenshotPath_.clear();
     }
     backend_.present();

@@ -38,6 +38,9 @@ class Application {
     // Every input event before it is delivered (recording, bots).
     std::function<void(const InputEvent&)> onInput;
 
+    // Delivered at the next step after the backend's own events (the autoplay player).
+    void inject(const InputEvent& event) { injected_.push_back(event); }
+
     // One frame; false once the loop should stop.
     bool step();
     // Frames until the loop stops; the number of frames run.
@@ -67,6 +70,9 @@ class Application {
     bool captureFrame(Image& out) const;
     // PNG of the frame taken during the next step, just before it is presented.
     void requestScreenshot(const std::string& path);
+    bool screenshotPending() const { return !screenshotPath_.empty(); }
+    // Whether the last screenshot taken during a step was written.
+    bool lastScreenshotWritten() const { return lastScreenshotOk_; }
     // Writes a PNG of the current output now; false (and a log line) when it cannot.
     bool saveScreenshot(const std::string& path) const;
 
@@ -84,7 +90,9 @@ class Application {
     bool animating_ = true;
     bool backgrounded_ = false;
     std::string screenshotPath_;
+    bool lastScreenshotOk_ = false;
     std::vector<InputEvent> events_;
+    std::vector<InputEvent> injected_;
     Application* previous_ = nullptr;
 };
 

@@ -1,0 +1,209 @@
+// DesktopShell: the desktop's answers to the game's host requests.
+#include "DesktopShell.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/JavaBridge.h"
+#include "engine/Log.h"
+#include "engine/MessageBox.h"
+
+namespace {
+
+bool makeDirs(const std::string& dir) {
+    std::string path;
+    for (std::size_t i = 0; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/') {
+            if (!path.empty() && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+        if (i < dir.size()) path += dir[i];
+    }
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The picture's real kind: the game saves its capture as JPEG whatever the name says.
+const char* extensionOf(const std::vector<char>& data) {
+    if (data.size() >= 3 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8) return ".jpg";
+    if (data.size() >= 8 && std::memcmp(data.data(), "\x89PNG", 4) == 0) return ".png";
+    return ".img";
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// What an advert or store page would have been; the desktop has none of them.
+struct Unavailable {
+    const char* command;
+    const char* what;
+};
+constexpr Unavailable kUnavailable[] = {
+    {"MoreGame", "more games"},
+    {"RateGame", "rating"},
+    {"InsertAD", "adverts"},
+};
+
+}  // namespace
+
+DesktopShell::DesktopShell(Options options) : options_(std::move(options)) {
+    eng::JavaBridge::registerHost(kPluginClass, kActivityMethod, kActivitySignature,
+                                  [](const eng::HostCall&) {
+                                      eng::HostResult r;
+                                      r.object = kActivityClass;
+                                      return r;
+                                  });
+    eng::JavaBridge::registerHost(
+        kActivityClass, kCallMethod, kCallSignature, [this](const eng::HostCall& call) {
+            auto arg = [&call](std::size_t i) {
+                return i < call.args.size() ? call.args[i] : std::string();
+            };
+            handle(arg(0), arg(1), arg(2), arg(3));
+            return eng::HostResult{};
+        });
+    eng::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
+        showMessage(message, title);
+    });
+}
+
+DesktopShell::~DesktopShell() {
+    eng::JavaBridge::unregisterHost(kPluginClass, kActivityMethod, kActivitySignature);
+    eng::JavaBridge::unregisterHost(kActivityClass, kCallMethod, kCallSignature);
+    eng::setMessageBoxHandler(nullptr);
+}
+
+int DesktopShell::count(const std::string& command) const {
+    int n = 0;
+    for (const auto& c : calls_)
+        if (c.command == command) ++n;
+    return n;
+}
+
+std::string DesktopShell::picturesDir() const {
+    if (!options_.picturesDir.empty()) return options_.picturesDir;
+    const char* xdg = std::getenv("XDG_PICTURES_DIR");
+    if (xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/Pictures";
+}
+
+void DesktopShell::handle(const std::string& command, const std::string& a, const std::string& b,
+                          const std::string& c) {
+    Call call{command, {a, b, c}, ""};
+    for (const auto& u : kUnavailable) {
+        if (command == u.command) {
+            ENG_LOG("desktop: %s (%s) is not available on the desktop", u.what, a.c_str());
+            call.result = "unavailable";
+        }
+    }
+    if (command == "Share") {
+        call.result = sharePicture(a);
+    } else if (command == "exitGame") {
+        bool yes = askToQuit();
+        call.result = yes ? "quit" : "stay";
+        if (yes) {
+            if (options_.quit)
+                options_.quit();
+            else
+                eng::Director::getInstance()->end();
+        }
+    } else if (call.result.empty()) {
+        ENG_LOG("desktop: unknown request \"%s\" ignored", command.c_str());
+        call.result = "unknown";
+    }
+    calls_.push_back(std::move(call));
+}
+
+std::string DesktopShell::sharePicture(const std::string& source) {
+    // Only the game's own capture is shared: a path from elsewhere is not copied around.
+    const std::string writable = eng::FileUtils::getInstance()->getWritablePath();
+    if (source.empty() || source.rfind(writable, 0) != 0 ||
+        source.find("/../") != std::string::npos) {
+        ENG_LOG("desktop: share refused for \"%s\" (not in the game's folder)", source.c_str());
+        return "refused";
+    }
+    std::ifstream in(source, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) data.clear();
+    if (data.empty()) {
+        ENG_LOG("desktop: share: cannot read the picture %s", source.c_str());
+        return "unreadable";
+    }
+    const std::string dir = picturesDir();
+    if (!makeDirs(dir)) {
+        ENG_LOG("desktop: share: cannot make the folder %s", dir.c_str());
+        return "no folder";
+    }
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const char* ext = extensionOf(data);
+    std::string target = dir + "/vegetable-" + stamp + ext;
+    for (int n = 2; exists(target); ++n)
+        target = dir + "/vegetable-" + stamp + "-" + std::to_string(n) + ext;
+    // Written beside, then renamed: a half-written picture never carries the final name.
+    std::string temp = target + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out.write(data.data(), std::streamsize(data.size()));
+        if (!out.good()) {
+            std::remove(temp.c_str());
+            ENG_LOG("desktop: share: cannot write %s", target.c_str());
+            return "write failed";
+        }
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        ENG_LOG("desktop: share: cannot write %s", target.c_str());
+        return "write failed";
+    }
+    ENG_LOG("desktop: the picture was saved as %s", target.c_str());
+    showMessage("The picture was saved as " + target, "Share");
+    return target;
+}
+
+bool DesktopShell::askToQuit() {
+    if (options_.confirmQuit) return options_.confirmQuit();
+    if (!options_.interactive) {
+        ENG_LOG("desktop: quit requested; accepted (no one to ask in a headless run)");
+        return true;
+    }
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+    };
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                           nullptr,
+                           "Vegetable",
+                           "Do you want to quit the game?",
+                           2,
+                           buttons,
+                           nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        // No way to ask (no display): closing the window is how the player quits then.
+        ENG_LOG("desktop: cannot ask before quitting (%s); quitting", SDL_GetError());
+        return true;
+    }
+    return pressed == 1;
+}
+
+void DesktopShell::showMessage(const std::string& message, const std::string& title) {
+    messages_.emplace_back(message, title);
+    if (options_.interactive && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
+                                                         message.c_str(), nullptr) == 0)
+        return;
+    ENG_LOG("%s: %s", title.c_str(), message.c_str());
+}

@@ -1,0 +1,89 @@
+// GameStats: the provider slot, the scene's class name and the JSON line of --stats.
+#include "GameStats.h"
+
+#include <cxxabi.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+
+namespace {
+std::unique_ptr<GameStats>& slot() {
+    static std::unique_ptr<GameStats> provider;
+    return provider;
+}
+
+std::string demangle(const char* name) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = (status == 0 && plain) ? plain : name;
+    std::free(plain);
+    // The engine's own classes are reported without their namespace, like the game's.
+    if (out.rfind("eng::", 0) == 0) out = out.substr(5);
+    return out;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
+
+void GameStats::setProvider(std::unique_ptr<GameStats> provider) {
+    slot() = std::move(provider);
+}
+
+const GameStats* GameStats::provider() {
+    return slot().get();
+}
+
+std::string runningLayerName() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return "";
+    const eng::Node* shown = scene;
+    // A transition shows its incoming scene; the layer the game built is the first child.
+    if (!scene->getChildren().empty()) shown = scene->getChildren().front();
+    return demangle(typeid(*shown).name());
+}
+
+GameStatsSnapshot currentGameStats() {
+    GameStatsSnapshot s;
+    if (const GameStats* p = GameStats::provider()) p->fill(s);
+    if (s.scene.empty()) s.scene = runningLayerName();
+    return s;
+}
+
+long peakRssKb() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return usage.ru_maxrss;  // kB on Linux
+}
+
+std::string statsJson(const RunFigures& run, const GameStatsSnapshot& g) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"frames\":%llu,\"sim_seconds\":%.6f,\"wall_seconds\":%.6f,\"scene\":%s,"
+                  "\"state\":%s,\"score\":%lld,\"lives\":%d,\"coins\":%d,\"jems\":%d,"
+                  "\"wave\":%d,\"thrown\":%d,\"saved\":%d,\"lost\":%d,\"draw_calls\":%d,"
+                  "\"peak_rss_kb\":%ld}",
+                  (unsigned long long)run.frames, run.simSeconds, run.wallSeconds,
+                  jsonString(g.scene).c_str(), jsonString(g.state).c_str(), g.score, g.lives,
+                  g.coins, g.jems, g.wave, g.thrown, g.saved, g.lost, run.drawCalls, run.peakRssKb);
+    return buf;
+}

@@ -1,0 +1,49 @@
+// GameStats: what --stats reports about the game. The game registers a provider that fills
+// in its state (score, lives, what the play layer is doing); without one the fields read as
+// the menu's defaults. The launcher adds the run's own figures and prints one JSON line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct GameStatsSnapshot {
+    std::string scene;           // class name of the running layer ("" : the launcher finds it)
+    std::string state = "menu";  // waiting, running, paused, revive, ended, won, lost or menu
+    long long score = 0;
+    int lives = 0;
+    int coins = 0;
+    int jems = 0;
+    int wave = 0;
+    int thrown = 0;
+    int saved = 0;
+    int lost = 0;
+};
+
+class GameStats {
+  public:
+    virtual ~GameStats() = default;
+    virtual void fill(GameStatsSnapshot& out) const = 0;
+
+    static void setProvider(std::unique_ptr<GameStats> provider);
+    static const GameStats* provider();
+};
+
+// The figures of the run itself.
+struct RunFigures {
+    uint64_t frames = 0;
+    double simSeconds = 0.0;
+    double wallSeconds = 0.0;
+    int drawCalls = 0;
+    long peakRssKb = 0;
+};
+
+// The game's snapshot as the provider (or the defaults) give it, with the scene name taken
+// from the running scene when the provider leaves it empty.
+GameStatsSnapshot currentGameStats();
+// Class name of the running scene's first layer (or of the scene itself); "" without one.
+std::string runningLayerName();
+// Peak resident memory of this process in kB.
+long peakRssKb();
+// One line of JSON, no newline.
+std::string statsJson(const RunFigures& run, const GameStatsSnapshot& game);

@@ -1,0 +1,159 @@
+// Launcher: one run of the game from a parsed command line. The same code path serves the
+// player's window, headless bots and benchmarks; only the backend differs.
+#include "Launcher.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <random>
+
+#include "AppDelegate.h"
+#include "DesktopShell.h"
+#include "GameHooks.h"
+#include "GameStats.h"
+#include "StartTargets.h"
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+namespace {
+
+uint64_t freshSeed() {
+    std::random_device device;
+    return (uint64_t(device()) << 32) ^ device();
+}
+
+// Frees what the run built while the renderer still exists, so no texture outlives it.
+void tearDownEngine() {
+    eng::Director::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::AudioEngine::end();
+    eng::UserDefault::destroyInstance();
+}
+
+}  // namespace
+
+int runLauncher(LaunchOptions o, std::ostream& out) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    if (o.resources.empty()) o.resources = defaultResourcesDir();
+
+    auto* files = eng::FileUtils::getInstance();
+    files->setResourceRoot(o.resources);
+    files->setWritablePath(o.dataDir);
+
+    // One seed drives the game's draws and the particles, so a seeded run repeats exactly.
+    const uint64_t seed = o.seed ? *o.seed : freshSeed();
+    eng::Random::instance().seed(seed);
+    eng::ParticleSystem::setRandomSeed(uint32_t(seed ^ (seed >> 32)));
+
+    std::unique_ptr<eng::Backend> backend;
+    if (o.headless)
+        backend = std::make_unique<eng::HeadlessBackend>();
+    else
+        backend = eng::createSdlBackend();
+    eng::BackendConfig config;
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
+    config.render = !o.noRender;
+    config.fixedDt = o.fixedDt;
+    if (!backend->open(config)) {
+        ENG_LOG("vegetable: cannot open the %s backend", o.headless ? "headless" : "window");
+        return 1;
+    }
+
+    int code = 0;
+    {
+        eng::Application app(*backend);
+        DesktopShell::Options shellOptions;
+        shellOptions.interactive = !o.headless;
+        DesktopShell shell(shellOptions);
+
+        StartTargets& targets = StartTargets::shared();
+        GameHooks hooks;
+        installGameHooks(targets, hooks);
+        const std::string start = o.start;
+        AppDelegate::setFirstSceneFactory([&targets, start] { return targets.make(start); });
+
+        AppDelegate delegate;
+        if (!delegate.applicationDidFinishLaunching()) {
+            ENG_LOG("vegetable: the game could not start (--start %s)", o.start.c_str());
+            tearDownEngine();
+            return 1;
+        }
+        // The game pauses itself; the loop also stops drawing while the window is away.
+        app.applicationDidEnterBackground = [&app, &delegate] {
+            delegate.applicationDidEnterBackground();
+            app.stopAnimation();
+        };
+        app.applicationWillEnterForeground = [&app, &delegate] {
+            app.startAnimation();
+            delegate.applicationWillEnterForeground();
+        };
+        app.setFrameLimit(o.frames);
+
+        std::unique_ptr<Autoplayer> player;
+        if (o.autoplay && hooks.makeAutoplayer) player = hooks.makeAutoplayer();
+        std::vector<eng::InputEvent> autoEvents;
+        while (true) {
+            if (player) {
+                int w = 0, h = 0;
+                backend->windowSize(w, h);
+                autoEvents.clear();
+                player->frame(app.frames(), w, h, autoEvents);
+                for (const auto& e : autoEvents) app.inject(e);
+            }
+            if (!o.screenshot.empty() && o.frames != 0 && app.frames() + 1 == o.frames)
+                app.requestScreenshot(o.screenshot);
+            if (!app.step()) break;
+        }
+        if (!o.screenshot.empty()) {
+            bool written = app.lastScreenshotWritten();
+            // Ended early (quit, the game ended): the last frame is still in the output.
+            if (!written) written = app.saveScreenshot(o.screenshot);
+            if (!written) {
+                ENG_LOG("vegetable: the screenshot %s was not written", o.screenshot.c_str());
+                code = 1;
+            }
+        }
+        if (o.stats) {
+            RunFigures run;
+            run.frames = app.frames();
+            run.simSeconds = app.simulatedSeconds();
+            run.wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            run.drawCalls = app.lastFrameDrawCalls();
+            run.peakRssKb = peakRssKb();
+            out << statsJson(run, currentGameStats()) << std::endl;
+        }
+        tearDownEngine();
+    }
+    backend->close();
+    return code;
+}
+
+int launcherMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    switch (parsed.action) {
+        case ParsedCommandLine::Action::Help:
+            out << usageText();
+            return 0;
+        case ParsedCommandLine::Action::Version:
+            out << versionText();
+            return 0;
+        case ParsedCommandLine::Action::Error:
+            err << "vegetable: " << parsed.error << "\n";
+            return 2;
+        case ParsedCommandLine::Action::Run:
+            break;
+    }
+    return runLauncher(parsed.options, out);
+}
