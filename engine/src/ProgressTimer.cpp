@@ -11,9 +11,11 @@
 namespace eng {
 
 namespace {
+// Split along the rising diagonal: SDL's software renderer would take the other split of an
+// upright rectangle for a plain copy, which is wrong for frames stored turned in the atlas.
 void addRect(std::vector<Vec2>& tris, float x0, float y0, float x1, float y1) {
     if (x1 - x0 <= 0.f || y1 - y0 <= 0.f) return;
-    tris.insert(tris.end(), {Vec2(x0, y0), Vec2(x1, y0), Vec2(x0, y1), Vec2(x1, y0), Vec2(x1, y1),
+    tris.insert(tris.end(), {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y0), Vec2(x1, y1),
                              Vec2(x0, y1)});
 }
 

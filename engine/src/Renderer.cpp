@@ -146,13 +146,18 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex c[4], BlendMode blend) 
     std::size_t n = run_.size();
     run_.resize(n + 6);
     Vertex* v = &run_[n];
-    // Two triangles: bottom-left, bottom-right, top-left and bottom-right, top-right, top-left.
-    v[0] = c[0];
-    v[1] = c[1];
-    v[2] = c[2];
-    v[3] = c[1];
-    v[4] = c[3];
-    v[5] = c[2];
+    // SDL's software renderer turns two triangles that form an upright rectangle into a
+    // plain copy from the texture coordinates of its top-left and bottom-right corners,
+    // which loses a frame stored turned in its atlas. Such quads are split along the other
+    // diagonal, which SDL does not take for a rectangle; upright ones keep the fast copy.
+    const bool turned = std::fabs(c[1].uv.x - c[0].uv.x) < std::fabs(c[1].uv.y - c[0].uv.y);
+    if (!turned) {
+        // bottom-left, bottom-right, top-left; bottom-right, top-right, top-left
+        v[0] = c[0], v[1] = c[1], v[2] = c[2], v[3] = c[1], v[4] = c[3], v[5] = c[2];
+    } else {
+        // bottom-left, bottom-right, top-right; bottom-left, top-right, top-left
+        v[0] = c[0], v[1] = c[1], v[2] = c[3], v[3] = c[0], v[4] = c[3], v[5] = c[2];
+    }
     for (int i = 0; i < 6; ++i) toPixels(v[i]);
 }
 

@@ -1,0 +1,138 @@
+// Compressed PVR textures: what we write is read back exactly, both header versions are
+// read, and truncated or damaged files are refused with a log line.
+#include "engine/PVR.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "RenderTestSupport.h"
+#include "engine/Codec.h"
+#include "engine/Log.h"
+#include "engine/TextureCache.h"
+
+using eng::Image;
+using eng::PVR;
+
+namespace {
+
+Image gradient(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.pixels()[(std::size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 13), p[2] = uint8_t(x ^ y),
+            p[3] = uint8_t(255 - x);
+        }
+    return img;
+}
+
+void putLe32(std::vector<uint8_t>& v, std::size_t at, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+}
+
+TEST(PVR, CczRoundTripKeepsEveryPixel) {
+    Image src = gradient(37, 19);  // odd sizes: no power-of-two assumption
+    std::vector<uint8_t> bytes = PVR::encodeCCZ(src);
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "CCZ!", 4), 0);
+    EXPECT_EQ(bytes[4], 0);  // zlib
+    EXPECT_EQ(bytes[5], 0);
+    Image back;
+    ASSERT_TRUE(PVR::decode(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.width(), 37);
+    EXPECT_EQ(back.height(), 19);
+    EXPECT_EQ(back.pixels(), src.pixels());
+}
+
+TEST(PVR, ReadsVersionTwoAndPlainVersionThree) {
+    Image src = gradient(4, 3);
+    std::vector<uint8_t> v3 = PVR::encodePVR3(src);
+    Image a;
+    ASSERT_TRUE(PVR::decode(v3.data(), v3.size(), a));
+    EXPECT_EQ(a.pixels(), src.pixels());
+
+    std::vector<uint8_t> v2(52, 0);
+    putLe32(v2, 0, 52);
+    putLe32(v2, 4, 3);        // height
+    putLe32(v2, 8, 4);        // width
+    putLe32(v2, 16, 0x8012);  // RGBA8888 with the mipmap flag set
+    putLe32(v2, 20, 4 * 3 * 4);
+    putLe32(v2, 44, 0x21525650);  // "PVR!"
+    v2.insert(v2.end(), src.pixels().begin(), src.pixels().end());
+    Image b;
+    ASSERT_TRUE(PVR::decode(v2.data(), v2.size(), b));
+    EXPECT_EQ(b.pixels(), src.pixels());
+    // Inside a CCZ wrapper too.
+    std::vector<uint8_t> packed = eng::codec::deflate(v2.data(), v2.size());
+    std::vector<uint8_t> ccz = {'C', 'C', 'Z', '!', 0, 0, 0, 1, 0, 0, 0, 0};
+    for (int i = 3; i >= 0; --i) ccz.push_back(uint8_t(v2.size() >> (8 * i)));
+    ccz.insert(ccz.end(), packed.begin(), packed.end());
+    Image c;
+    ASSERT_TRUE(PVR::decode(ccz.data(), ccz.size(), c));
+    EXPECT_EQ(c.pixels(), src.pixels());
+}
+
+TEST(PVR, EveryTruncationIsRefusedWithoutACrash) {
+    std::vector<uint8_t> bytes = PVR::encodeCCZ(gradient(16, 16));
+    eng::Log::setQuiet(true);
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        eng::LogCapture log;
+        Image img;
+        EXPECT_FALSE(PVR::decode(bytes.data(), n, img)) << n;
+        EXPECT_TRUE(log.contains("PVR:")) << n;
+    }
+    eng::Log::setQuiet(false);
+}
+
+TEST(PVR, DamagedHeadersAreRefused) {
+    Image src = gradient(8, 8);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logText;
+    };
+    std::vector<uint8_t> lying = PVR::encodeCCZ(src);
+    lying[12] = 0x7f;  // claims ~2 GB uncompressed
+    std::vector<uint8_t> bzip = PVR::encodeCCZ(src);
+    bzip[5] = 1;
+    std::vector<uint8_t> encrypted = PVR::encodeCCZ(src);
+    encrypted[3] = 'p';
+    std::vector<uint8_t> format = PVR::encodePVR3(src);
+    format[8] = 'x';  // not rgba
+    std::vector<uint8_t> huge = PVR::encodePVR3(src);
+    putLe32(huge, 24, 100000);  // height beyond the data and the limit
+    std::vector<uint8_t> meta = PVR::encodePVR3(src);
+    putLe32(meta, 48, 0xfffffff0u);  // metadata larger than the file
+    std::vector<uint8_t> shortData = PVR::encodePVR3(src);
+    shortData.resize(shortData.size() - 1);
+    const std::vector<Case> cases = {
+        {"lying length", lying, "claims"},
+        {"bzip2", bzip, "compression"},
+        {"encrypted", encrypted, "encrypted"},
+        {"not rgba", format, "not RGBA8888"},
+        {"huge height", huge, "bad size"},
+        {"metadata", meta, "metadata"},
+        {"short pixels", shortData, "truncated"},
+        {"garbage", std::vector<uint8_t>(64, 0xAB), "not a PVR"},
+    };
+    eng::Log::setQuiet(true);
+    for (const Case& c : cases) {
+        eng::LogCapture log;
+        Image img;
+        EXPECT_FALSE(PVR::decode(c.bytes.data(), c.bytes.size(), img)) << c.name;
+        EXPECT_TRUE(log.contains(c.logText)) << c.name;
+    }
+    eng::Log::setQuiet(false);
+}
+
+TEST(PVR, FixtureAtlasMatchesItsPngTwin) {
+    Image fromPvr, fromPng;
+    ASSERT_TRUE(eng::TextureCache::loadImageFile(enginetest::fixture("atlas3.pvr.ccz"), fromPvr));
+    ASSERT_TRUE(eng::TextureCache::loadImageFile(enginetest::fixture("atlas2.png"), fromPng));
+    EXPECT_EQ(fromPvr.width(), 64);
+    EXPECT_EQ(fromPvr.height(), 32);
+    EXPECT_EQ(fromPvr.pixels(), fromPng.pixels());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Shared set-up of the drawing tests: the fixture folder as resource root, fresh texture and
+// frame caches, and an offscreen software renderer whose pixels can be read back. The
+// software renderer is used (not llvmpipe) so pixel results are the same on every machine.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+namespace enginetest {
+
+inline std::string fixturesDir() {
+    return std::string(VEG_SOURCE_DIR) + "/tests/engine/fixtures";
+}
+inline std::string fixture(const std::string& name) {
+    return fixturesDir() + "/" + name;
+}
+
+// Fresh caches over the fixture folder for each test.
+class DrawingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::FileUtils* fu = eng::FileUtils::getInstance();
+        savedRoot_ = fu->getResourceRoot();
+        savedSearch_ = fu->getSearchPath();
+        fu->setResourceRoot(fixturesDir());
+        fu->setSearchPath("");
+        resetCaches();
+    }
+    void TearDown() override {
+        resetCaches();
+        eng::FileUtils::getInstance()->setResourceRoot(savedRoot_);
+        eng::FileUtils::getInstance()->setSearchPath(savedSearch_);
+    }
+    static void resetCaches() {
+        eng::AutoreleasePool::instance().drain();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
+        eng::AutoreleasePool::instance().drain();
+    }
+
+  private:
+    std::string savedRoot_, savedSearch_;
+};
+
+// A software renderer drawing into a surface of w x h pixels, design size as given.
+class SoftwareCanvas {
+  public:
+    SoftwareCanvas(int w, int h, eng::Size design) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        renderer_ = std::make_unique<eng::Renderer>(sdl_);
+        renderer_->setOutputSize(w, h);
+        renderer_->setDesignSize(design);
+    }
+    SoftwareCanvas(int w, int h) : SoftwareCanvas(w, h, eng::Size(float(w), float(h))) {}
+    ~SoftwareCanvas() {
+        renderer_.reset();  // before the SDL renderer it draws with
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool ok() const { return sdl_ != nullptr; }
+    eng::Renderer& renderer() { return *renderer_; }
+    // The pixels drawn so far.
+    eng::Image capture() {
+        renderer_->flush();
+        SDL_RenderFlush(sdl_);
+        eng::Image img(surface_->w, surface_->h);
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels().data(),
+                             surface_->w * 4);
+        return img;
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<eng::Renderer> renderer_;
+};
+
+struct RGBA {
+    int r, g, b, a;
+};
+inline RGBA at(const eng::Image& img, int x, int y) {
+    const uint8_t* p = img.pixelAt(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+inline ::testing::AssertionResult near(RGBA got, RGBA want, int tol = 8) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+        std::abs(got.b - want.b) <= tol && std::abs(got.a - want.a) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a << ") want ("
+           << want.r << "," << want.g << "," << want.b << "," << want.a << ")";
+}
+
+}  // namespace enginetest

@@ -1,0 +1,173 @@
+// Atlas frame lists as texture packers write them (formats 2 and 3, rotated and trimmed
+// frames, aliases, PNG and .pvr.ccz textures), shared names across atlases, and every kind
+// of bad input logged with nothing crashing.
+#include "engine/SpriteFrameCache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "RenderTestSupport.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+
+using eng::Rect;
+using eng::Size;
+using eng::SpriteFrame;
+using eng::SpriteFrameCache;
+using eng::Vec2;
+
+namespace {
+
+class SpriteFrameCacheTest : public enginetest::DrawingTest {
+  protected:
+    // A file in a temporary folder that is deleted afterwards.
+    std::string scratch(const std::string& name, const std::string& text) {
+        std::string path = ::testing::TempDir() + "sfc_" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        files_.push_back(path);
+        return path;
+    }
+    void TearDown() override {
+        for (const auto& f : files_) std::remove(f.c_str());
+        DrawingTest::TearDown();
+    }
+    std::vector<std::string> files_;
+};
+
+struct FormatCase {
+    const char* plist;
+    const char* plain;
+    const char* turned;
+    const char* trimmed;
+};
+
+TEST_F(SpriteFrameCacheTest, ReadsBothFormatsWithRotatedAndTrimmedFrames) {
+    const FormatCase cases[] = {{"atlas2.plist", "plain.png", "turned.png", "trim.png"},
+                                {"atlas3.plist", "plain3.png", "turned3.png", "trim3.png"}};
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.plist);
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(c.plist));
+        EXPECT_TRUE(cache->isLoaded(c.plist));
+        SpriteFrame* plain = cache->spriteFrameByName(c.plain);
+        SpriteFrame* turned = cache->spriteFrameByName(c.turned);
+        SpriteFrame* trimmed = cache->spriteFrameByName(c.trimmed);
+        ASSERT_TRUE(plain && turned && trimmed);
+        EXPECT_EQ(plain->getRect(), Rect(0, 0, 16, 8));
+        EXPECT_FALSE(plain->isRotated());
+        EXPECT_EQ(plain->getOriginalSize(), Size(16, 8));
+        EXPECT_EQ(turned->getRect(), Rect(20, 0, 16, 8));
+        EXPECT_TRUE(turned->isRotated());
+        EXPECT_EQ(trimmed->getOffset(), Vec2(4, -6));
+        EXPECT_EQ(trimmed->getOriginalSize(), Size(32, 32));
+        ASSERT_NE(plain->getTexture(), nullptr);
+        EXPECT_EQ(plain->getTexture()->getPixelsWide(), 64);
+        EXPECT_EQ(plain->getTexture()->getPixelsHigh(), 32);
+        EXPECT_EQ(plain->getTexture(), turned->getTexture());
+    }
+    // Frames of both atlases live side by side; the texture file type came from the list.
+    EXPECT_NE(cache->spriteFrameByName("plain.png")->getTexture(),
+              cache->spriteFrameByName("plain3.png")->getTexture());
+    EXPECT_NE(cache->spriteFrameByName("plain3.png")->getTexture()->getPath().find(".pvr.ccz"),
+              std::string::npos);
+    // Format 3 aliases reach the same frame.
+    EXPECT_EQ(cache->spriteFrameByName("plain3_alias.png"), cache->spriteFrameByName("plain3.png"));
+    // A second load of the same list changes nothing.
+    std::size_t before = cache->size();
+    EXPECT_TRUE(cache->addSpriteFramesWithFile("atlas2.plist"));
+    EXPECT_EQ(cache->size(), before);
+}
+
+TEST_F(SpriteFrameCacheTest, UnknownFrameLogsTheAssertionLineAndGivesNothing) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas2.plist"));
+    eng::Log::setQuiet(true);
+    eng::LogCapture log;
+    EXPECT_EQ(cache->spriteFrameByName("sc99_1.png"), nullptr);
+    EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("sc99_2.png"), nullptr);
+    eng::Log::setQuiet(false);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text, "Invalid spriteFrameName: sc99_1.png");
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Assert);
+    EXPECT_FALSE(log.lines()[0].file.empty());
+    EXPECT_GT(log.lines()[0].line, 0);
+    EXPECT_EQ(log.lines()[1].text, "Invalid spriteFrameName: sc99_2.png");
+    // Existence checks stay silent.
+    eng::LogCapture quiet;
+    EXPECT_EQ(cache->findSpriteFrame("sc99_1.png"), nullptr);
+    EXPECT_TRUE(quiet.lines().empty());
+}
+
+TEST_F(SpriteFrameCacheTest, RemovingFramesByFileLeavesTheOthers) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas2.plist"));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas3.plist"));
+    eng::RefPtr<SpriteFrame> kept = cache->spriteFrameByName("plain.png");
+    cache->removeSpriteFramesFromFile("atlas2.plist");
+    EXPECT_EQ(cache->findSpriteFrame("plain.png"), nullptr);
+    EXPECT_NE(cache->findSpriteFrame("plain3.png"), nullptr);
+    EXPECT_EQ(kept->getRect(), Rect(0, 0, 16, 8));  // a frame in use outlives its removal
+    EXPECT_FALSE(cache->isLoaded("atlas2.plist"));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas2.plist"));  // and can be loaded again
+    EXPECT_NE(cache->findSpriteFrame("plain.png"), nullptr);
+    cache->removeSpriteFrames();
+    EXPECT_EQ(cache->size(), 0u);
+}
+
+TEST_F(SpriteFrameCacheTest, BadListsAreLoggedNotFatal) {
+    const std::string header =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
+    const std::string missingMeta =
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>missing_texture.png</string></dict></dict></plist>";
+    // Textures are named relative to the list; point them back at the fixture.
+    const std::string fixtureMeta =
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>" +
+        enginetest::fixture("atlas2.png") + "</string></dict></dict></plist>";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+        const char* logText;
+    };
+    const std::vector<Case> cases = {
+        {"damaged", header + "<key>a.png</key><dict><key>frame</key>", false, "damaged"},
+        {"missing texture", header + missingMeta, false, "cannot be loaded"},
+        {"outside texture",
+         header +
+             "<key>far.png</key><dict><key>frame</key><string>{{60,30},{16,8}}</string></dict>"
+             "<key>ok.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>" +
+             fixtureMeta,
+         true, "outside its texture"},
+        {"bad rect",
+         header + "<key>bad.png</key><dict><key>frame</key><string>{{1,2}}</string></dict>" +
+             fixtureMeta,
+         false, "damaged"},
+        {"rotated past the edge",
+         header +
+             "<key>r.png</key><dict><key>frame</key><string>{{0,0},{40,8}}</string>"
+             "<key>rotated</key><true/></dict>" +
+             fixtureMeta,
+         false, "outside its texture"},
+    };
+    eng::Log::setQuiet(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::LogCapture log;
+        std::string path = scratch(std::string(c.name) + ".plist", c.text);
+        EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path), c.loads);
+        EXPECT_TRUE(log.contains(c.logText));
+    }
+    EXPECT_NE(SpriteFrameCache::getInstance()->findSpriteFrame("ok.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->findSpriteFrame("far.png"), nullptr);
+    eng::LogCapture log;
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("no_such_atlas.plist"));
+    EXPECT_TRUE(log.contains("not found"));
+    eng::Log::setQuiet(false);
+}
+
+}  // namespace
