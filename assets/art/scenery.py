@@ -225,7 +225,7 @@ def plate(n):
     w, h = 84, 30
     c1, c2 = TREE[n]
     s = rect(2, 2, w - 4, h - 4, rx=8, fill="#a86a32", stroke=INK, sw=1.4)
-    s += rect(5, 4.5, w - 10, h - 9, rx=6, fill="none", stroke="#e8b870", sw=1.0)
+    s += rect(5, 4.5, w - 10, h - 9, rx=6, fill="none", stroke=c1, sw=1.6)
     s += circle(8, h / 2, 1.5, fill=INK) + circle(w - 8, h / 2, 1.5, fill=INK)
     return doc(w, h, s)
 
@@ -233,7 +233,7 @@ def plate(n):
 def world_name(n):
     w, h = 80, 16
     word = WORLD_NAMES[n]
-    size = min(13, (w - 4) / len(word) * 1.7)
+    size = min(13, (w - 6) / len(word) * 1.55)
     return doc(w, h, text(w / 2, h / 2 + size * 0.36, word, size, fill="#ffffff", sw=size * 0.12))
 
 

@@ -458,8 +458,8 @@ def twinkle(i, n):
     w = h = 20
     t = (i - 1) / n
     k = math.sin(math.pi * t)
-    s = group(star(0, 0, 9, 1.6, fill="#ffffff", stroke="none", n=4),
-              f"translate(10,10) rotate({90 * t:.1f}) scale({0.2 + 0.8 * k:.2f})")
+    s = group(star(0, 0, 9, 2.0, fill="#fffbe0", stroke="#ffa81a", sw=1.0, n=4),
+              f"translate(10,10) rotate({90 * t:.1f}) scale({0.35 + 0.65 * k:.2f})")
     s += circle(10, 10, 2.4 * k + 0.3, fill="#fff6a0")
     return doc(w, h, s)
 

@@ -38,6 +38,7 @@ import pack  # noqa: E402
 SIZES = (("Texture", 1), ("HDTexture", 2))
 TOOL_FILES = [os.path.join(HERE, n) for n in ("build.py", "formats.py", "pack.py", "svgkit.py",
                                                "manifest.py")]
+SOUND_TOOL_FILES = [os.path.join(HERE, n) for n in ("build.py", "audio.py", "manifest.py")]
 
 
 def art_files(module: str, seen=None) -> set:
@@ -143,6 +144,9 @@ def build_image(im, res, contact, svg_dir, pool):
     ims = render_all([im], pool, svg_dir and os.path.join(svg_dir, "images"))
     for folder, s in SIZES:
         save_texture(os.path.join(res, folder, im.name), ims[s][im.name])
+        if contact:
+            pack.contact_sheet(f"{im.name} ({folder})", {im.name: ims[s][im.name]},
+                               os.path.join(contact, "images", f"{im.name.split('.')[0]}_{folder}.png"), s)
 
 
 def build_particle(p, res, contact, svg_dir, pool):
@@ -196,7 +200,7 @@ def outputs_of(kind, obj) -> list[str]:
 
 
 def sources_of(kind, obj) -> list[str]:
-    deps = list(TOOL_FILES)
+    deps = list(SOUND_TOOL_FILES if kind in ("sound", "db") else TOOL_FILES)
     pics = {"atlas": lambda: obj.frames, "image": lambda: [obj],
             "particle": lambda: [obj.texture]}.get(kind, lambda: [])()
     for p in pics:
@@ -204,8 +208,7 @@ def sources_of(kind, obj) -> list[str]:
     if kind == "particle":
         deps.append(os.path.join(ROOT, "assets", "particles", "particles.py"))
     if kind == "sound":
-        deps += [os.path.join(ROOT, "assets", "sound", "recipes.py"),
-                 os.path.join(HERE, "audio.py")]
+        deps.append(os.path.join(ROOT, "assets", "sound", "recipes.py"))
     if kind == "db":
         deps.append(obj.source)
     if os.path.isdir(OVERRIDES):

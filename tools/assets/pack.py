@@ -8,6 +8,8 @@ board middle and the panel tiles are cropped or tiled edge to edge).
 """
 from __future__ import annotations
 
+import os
+
 import numpy as np
 
 PAD = 2          # gutter around each frame, in small-size points
@@ -33,12 +35,10 @@ def layout(sizes: dict[str, tuple[int, int]]) -> tuple[dict, int, int]:
         height = (height + 3) // 4 * 4
         if height > MAX_SD_SIDE:
             continue
-        # least area first, then the squarer texture
-        key = (width * height, abs(width - height))
+        # the smallest longest side first (textures stay well within 2048), then the least area
+        key = (max(width, height), width * height)
         if best is None or key < best[0]:
             best = (key, pos, width, height)
-        if width * width > 4 * area and best is not None:
-            break
     if best is None:
         raise ValueError("frames do not fit in a 2048 x 2048 HD texture")
     return best[1], best[2], best[3]
@@ -69,8 +69,10 @@ def contact_sheet(title: str, images: dict[str, np.ndarray], out_path: str, scal
     except OSError:
         font = big = ImageFont.load_default()
     names = list(images)
-    cell_w = max(90 * scale, min(360 * scale, max(images[n].shape[1] for n in names) + 12))
-    cols = max(1, min(len(names), (1400 * scale) // cell_w))
+    limit = 300 * scale  # wider frames are shown shrunk to this width
+    images = {n: _fit(im, limit) for n, im in images.items()}
+    cell_w = max(64 * scale, max(images[n].shape[1] for n in names) + 12)
+    cols = max(1, min(len(names), (1000 * scale) // cell_w))
     rows_h, row, cur, x = [], [], 0, 0
     label_h = 16 + 2 * scale
     for n in names:
@@ -104,4 +106,15 @@ def contact_sheet(title: str, images: dict[str, np.ndarray], out_path: str, scal
             tw = d.textlength(label, font=font)
             d.text((x0 + (cell_w - 8 - tw) / 2, y + h + 3), label, fill=(20, 20, 90, 255), font=font)
         y += rh
+    os.makedirs(os.path.dirname(out_path), exist_ok=True)
     sheet.convert("RGB").save(out_path, optimize=False)
+
+
+def _fit(im, limit):
+    from PIL import Image
+    h, w = im.shape[:2]
+    if w <= limit:
+        return im
+    k = limit / w
+    small = Image.fromarray(im, "RGBA").resize((limit, max(1, int(h * k))), Image.LANCZOS)
+    return np.asarray(small)
