@@ -32,6 +32,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "numProcess.h"
 
 namespace uitest {
 
@@ -42,7 +43,7 @@ struct FrameSize {
 };
 inline const std::vector<FrameSize>& panelFrames() {
     static const std::vector<FrameSize> frames = [] {
-        std::vector<FrameSize> f = {{"pb_t20.png", 30, 60},       {"pb_t21.png", 30, 60},
+        std::vector<FrameSize> f = {{"pb_t20.png", 30, 120},      {"pb_t21.png", 30, 120},
                                     {"pb_bt_menu.png", 60, 40},   {"pb_bt_restart.png", 60, 40},
                                     {"pb_bt_resume.png", 60, 40}, {"pb_bt_yx1.png", 40, 30},
                                     {"pb_bt_yx2.png", 40, 30},    {"pb_bt_music1.png", 40, 30},
@@ -199,6 +200,23 @@ class UiTest : public ::testing::Test {
         auto* sprite = dynamic_cast<const eng::Sprite*>(node);
         eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->findSpriteFrame(frame);
         return sprite && f && const_cast<eng::Sprite*>(sprite)->isFrameDisplayed(f);
+    }
+
+    // The value a digit display shows, read back from its digit sprites' frames; -1 when a
+    // digit shows no digit frame.
+    static long long shownValue(const numProcess* number) {
+        if (!number) return -1;
+        long long value = 0, place = 1;
+        for (int i = 0; i < number->getDigitCount(); ++i, place *= 10) {
+            int digit = -1;
+            for (int d = 0; d < 10 && digit < 0; ++d) {
+                std::string frame = "pb_" + std::to_string(d) + ".png";
+                if (shows(number->getDigitSprites()[i].get(), frame.c_str())) digit = d;
+            }
+            if (digit < 0) return -1;
+            value += digit * place;
+        }
+        return value;
     }
 
     static int cues(int n) {

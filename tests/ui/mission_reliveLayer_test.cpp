@@ -1,0 +1,127 @@
+// mission_reliveLayer: the revive offer. The first offer ever is a guided one without a
+// countdown; every later offer counts down 5 s and then calls the scene's timeout action.
+#include "mission_reliveLayer.h"
+#include "MenuTestSupport.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+
+using namespace uitest;
+
+namespace {
+
+// The scene's actions, as BaseScene passes them.
+struct Scene {
+    void displyLoser_Selector(eng::Ref*) { ++skipped; }
+    void releaseLayer(eng::Node* bar) {
+        ++timedOut;
+        timeoutNode = bar;
+    }
+    void useRelive_menuSelector(eng::Ref*) { ++revived; }
+    int skipped = 0, timedOut = 0, revived = 0;
+    eng::Node* timeoutNode = nullptr;
+};
+
+class ReliveLayerTest : public UiTest {
+  protected:
+    mission_reliveLayer* offer() {
+        mission_reliveLayer* layer = mission_reliveLayer::create(
+            &owner, &Scene::displyLoser_Selector, &Scene::releaseLayer,
+            &Scene::useRelive_menuSelector, &Scene::useRelive_menuSelector, 2);
+        EXPECT_NE(layer, nullptr);
+        if (!layer) return nullptr;
+        scene->addChild(layer, 3);
+        step(0.3f);  // the veil has opened
+        return layer;
+    }
+    void seenBefore() { eng::UserDefault::getInstance()->setBoolForKey("firstRevive", true); }
+    Scene owner;
+};
+
+TEST_F(ReliveLayerTest, FirstOfferEverIsGuidedWithoutCountdownOrSkip) {
+    UserData::getData()->jems = 20;
+    mission_reliveLayer* layer = offer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isGuided());
+    EXPECT_FALSE(layer->getCountdown()->isVisible());
+    ASSERT_NE(layer->getFinger(), nullptr);
+    EXPECT_EQ(layer->getFinger()->getPosition(), eng::Vec2(W / 2, 0.17f * H));
+    EXPECT_FALSE(layer->getSkipItem()->isEnabled());
+    EXPECT_EQ(layer->getSkipItem()->getColor(), (eng::Color3B{166, 166, 166}));
+
+    tap(centreOf(layer->getSkipItem()));
+    step(10.f);
+    EXPECT_EQ(owner.skipped, 0) << "the grey skip button responded";
+    EXPECT_EQ(owner.timedOut, 0) << "the guided offer has no countdown";
+    tap(centreOf(layer->getReviveItem()));
+    EXPECT_EQ(owner.revived, 1);
+
+    // Written and flushed at once: a store opened afresh has it.
+    eng::UserDefault* reopened = eng::UserDefault::openAt(dir + "UserDefault.sqlite");
+    EXPECT_TRUE(reopened->getBoolForKey("firstRevive", false));
+}
+
+TEST_F(ReliveLayerTest, FirstOfferLeavesSkipUsableWhenTheRevivesCannotBePaid) {
+    UserData::getData()->jems = 14;
+    mission_reliveLayer* layer = offer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isGuided());
+    EXPECT_TRUE(layer->getSkipItem()->isEnabled());
+    EXPECT_EQ(layer->getSkipItem()->getColor(), (eng::Color3B{255, 255, 255}));
+    tap(centreOf(layer->getSkipItem()));
+    EXPECT_EQ(owner.skipped, 1);
+}
+
+TEST_F(ReliveLayerTest, LaterOffersCountDownFiveSecondsThenTimeOutOnce) {
+    seenBefore();
+    mission_reliveLayer* layer = offer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->isGuided());
+    EXPECT_EQ(layer->getFinger(), nullptr);
+    eng::ProgressTimer* bar = layer->getCountdown();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->getTag(), mission_reliveLayer::kCountdownTag);
+    EXPECT_EQ(bar->getType(), eng::ProgressTimer::Type::Bar);
+    EXPECT_TRUE(bar->isReverseDirection());
+    EXPECT_EQ(bar->getBarChangeRate(), eng::Vec2(1, 0));
+    EXPECT_EQ(bar->getMidpoint(), eng::Vec2(1, 0));
+    // 0.3 s have run already.
+    step(2.2f);
+    EXPECT_NEAR(bar->getPercentage(), 50.f, 0.5f);
+    step(2.4f);
+    EXPECT_EQ(owner.timedOut, 0);
+    step(0.2f);
+    EXPECT_EQ(owner.timedOut, 1);
+    EXPECT_EQ(owner.timeoutNode, bar);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 100.f);
+    step(6.f);
+    EXPECT_EQ(owner.timedOut, 1);
+    EXPECT_TRUE(layer->getSkipItem()->isEnabled());
+    tap(centreOf(layer->getSkipItem()));
+    EXPECT_EQ(owner.skipped, 1);
+}
+
+TEST_F(ReliveLayerTest, TheSecondOfferAfterAFreshInstallCountsDown) {
+    mission_reliveLayer* first = offer();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isGuided());
+    scene->removeChild(first);
+    mission_reliveLayer* second = offer();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isGuided());
+    step(5.f);
+    EXPECT_EQ(owner.timedOut, 1);
+}
+
+TEST_F(ReliveLayerTest, ShowsTheJemsHeldAndLetsOtherTouchesThrough) {
+    seenBefore();
+    UserData::getData()->jems = 37;
+    Probe playLayer(1);
+    mission_reliveLayer* layer = offer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(shownValue(layer->getJemDisplay()), 37);
+    EXPECT_EQ(layer->getChildByTag(mission_reliveLayer::kJemDisplayTag), layer->getJemDisplay());
+    tap(eng::Vec2(20, 300));
+    EXPECT_EQ(playLayer.began, 1) << "the offer has no touch handler of its own";
+}
+
+}  // namespace
