@@ -1,0 +1,220 @@
+// Harness: sets the engine's process-wide services up for one test and tears them down again,
+// so that tests in one program never see each other's scenes, sounds, settings or files.
+#include "Harness.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "AppDelegate.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/HttpRequest.h"
+#include "engine/JavaBridge.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+#ifndef VEG_RESOURCES_DIR
+#define VEG_RESOURCES_DIR ""
+#endif
+
+namespace vt {
+
+namespace {
+
+// Everything process-wide that a test may have touched.
+void resetEngine() {
+    eng::Director::destroyInstance();
+    eng::HttpClient::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::AudioEngine::end();
+    eng::UserDefault::destroyInstance();
+    eng::JavaBridge::clearHost();
+    eng::AutoreleasePool::instance().drain();
+}
+
+}  // namespace
+
+std::string makeTempDir(const std::string& prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return "";
+    return std::string(buf.data()) + "/";
+}
+
+void removeTree(const std::string& dir) {
+    if (dir.empty() || dir == "/") return;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+            std::string path = dir + (dir.back() == '/' ? "" : "/") + e->d_name;
+            struct stat st {};
+            if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                removeTree(path);
+            else
+                unlink(path.c_str());
+        }
+        closedir(d);
+    }
+    rmdir(dir.c_str());
+}
+
+Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+    log_ = std::make_unique<eng::LogCapture>();
+    if (options_.quietLog) eng::Log::setQuiet(true);
+    resetEngine();
+    dir_ = makeTempDir();
+
+    auto* files = eng::FileUtils::getInstance();
+    files->setResourceRoot(options_.resources.empty() ? VEG_RESOURCES_DIR : options_.resources);
+    files->setSearchPath("");
+    files->setWritablePath(dir_);
+    eng::UserDefault::openAt(dir_ + "UserDefault.sqlite");
+
+    eng::BackendConfig config;
+    config.width = options_.width;
+    config.height = options_.height;
+    config.render = options_.render;
+    config.fixedDt = options_.dt;
+    backend_.preferSoftware(options_.softwareRenderer);
+    if (!backend_.open(config)) {
+        // Drawing is what failed; the simulation still runs.
+        config.render = false;
+        backend_.open(config);
+    }
+    app_ = std::make_unique<eng::Application>(backend_);
+
+    auto* director = eng::Director::getInstance();
+    if (options_.gameDesign) {
+        const auto design = AppDelegate::designFor(float(options_.width));
+        director->setDesignResolutionSize(design.width, design.height);
+        files->setSearchPath(design.searchPath);
+    } else {
+        director->setDesignResolutionSize(float(options_.width), float(options_.height));
+    }
+
+    DesktopShell::Options shellOptions;
+    shellOptions.interactive = false;
+    shellOptions.picturesDir = dir_ + "Pictures";
+    shell_ = std::make_unique<DesktopShell>(shellOptions);
+}
+
+Harness::~Harness() {
+    shell_.reset();
+    // Scenes and textures go while the renderer they were drawn with still exists.
+    resetEngine();
+    app_.reset();
+    backend_.close();
+    eng::FileUtils::getInstance()->setWritablePath("");
+    removeTree(dir_);
+    if (options_.quietLog) eng::Log::setQuiet(false);
+    log_.reset();
+}
+
+void Harness::run(eng::Scene* scene) {
+    auto* director = eng::Director::getInstance();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    step();
+}
+
+void Harness::step(int frames) {
+    for (int i = 0; i < frames; ++i) app_->step();
+}
+
+void Harness::stepSeconds(double seconds) {
+    int n = int(std::ceil(seconds / backend_.fixedDt() - 1e-9));
+    step(n);
+}
+
+eng::Vec2 Harness::toWindow(const eng::Vec2& designPoint) const {
+    return eng::Director::getInstance()->convertToUI(designPoint);
+}
+
+void Harness::touchPixels(eng::InputEvent::Type type, float x, float y, int id) {
+    backend_.inject(eng::InputEvent::touch(type, x, y, id));
+    step();
+}
+
+void Harness::touchDown(const eng::Vec2& p, int id) {
+    eng::Vec2 w = toWindow(p);
+    touchPixels(eng::InputEvent::Type::TouchDown, w.x, w.y, id);
+}
+
+void Harness::touchMove(const eng::Vec2& p, int id) {
+    eng::Vec2 w = toWindow(p);
+    touchPixels(eng::InputEvent::Type::TouchMove, w.x, w.y, id);
+}
+
+void Harness::touchUp(const eng::Vec2& p, int id) {
+    eng::Vec2 w = toWindow(p);
+    touchPixels(eng::InputEvent::Type::TouchUp, w.x, w.y, id);
+}
+
+void Harness::touchCancel(const eng::Vec2& p, int id) {
+    eng::Vec2 w = toWindow(p);
+    touchPixels(eng::InputEvent::Type::TouchCancel, w.x, w.y, id);
+}
+
+void Harness::tap(const eng::Vec2& p, int id) {
+    touchDown(p, id);
+    touchUp(p, id);
+}
+
+void Harness::drag(const eng::Vec2& from, const eng::Vec2& to, int steps, int id) {
+    touchDown(from, id);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) touchMove(from + (to - from) * (float(i) / float(steps)), id);
+    touchUp(to, id);
+}
+
+void Harness::key(eng::KeyCode k) {
+    backend_.inject(eng::InputEvent::keyPress(k));
+    step();
+}
+
+void Harness::background() {
+    backend_.inject(eng::InputEvent::of(eng::InputEvent::Type::Background));
+    step();
+}
+
+void Harness::foreground() {
+    backend_.inject(eng::InputEvent::of(eng::InputEvent::Type::Foreground));
+    step();
+}
+
+eng::UserDefault* Harness::store() const {
+    return eng::UserDefault::getInstance();
+}
+
+void Harness::watchHttp() {
+    eng::HttpClient::getInstance()->setSendObserver([this](const eng::HttpRequest& r) {
+        http_.push_back({r.getUrl(), r.getRequestType() == eng::HttpRequest::Type::POST,
+                         r.getRequestData(), r.getTag()});
+    });
+}
+
+eng::Image Harness::frame() const {
+    eng::Image image;
+    app_->captureFrame(image);
+    return image;
+}
+
+bool Harness::screenshot(const std::string& path) const {
+    return app_->saveScreenshot(path);
+}
+
+}  // namespace vt
