@@ -85,17 +85,27 @@ TEST_F(AnimationManagerTest, WalkTimesAreTheSameOnBothScreenSizes) {
 }
 
 TEST_F(AnimationManagerTest, FirstLeapFallsBelowTheScreenWhateverTheSpan) {
-    // jumpKind 2, 40 points high, from (-15, 156.8): walk 1.4545 s, then the leap timed by the
-    // distance to (leapSpan, -40) at S + 100 = 400 points per second.
+    // jumpKind 2, 40 points high, from (-15, 0.49 H): walk 1.4545 s, then the leap timed by
+    // the distance to (leapSpan, -40) at S + 100 points per second.
     struct Case {
+        float width;
         float span;
         float leapSeconds;
     };
-    for (const Case& c : {Case{100.f, 0.569842f}, Case{200.f, 0.728678f}}) {
-        SCOPED_TRACE(c.span);
+    const Case cases[] = {
+        {480.f, 100.f, 0.569842f},  // |(-15, 156.8) - (100, -40)| / 400
+        {480.f, 200.f, 0.728678f},  // |(-15, 156.8) - (200, -40)| / 400
+        {960.f, 200.f, 0.591186f},  // |(-15, 313.6) - (200, -40)| / 700
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " span " << c.span);
+        const float height = c.width * 2.f / 3.f;
+        useScreen(c.width, height);
         VegetableSprite* veg = vegetable("veg40.png", 2, c.span);
-        veg->setPosition(-15.f, 0.49f * 320.f);
-        EXPECT_FLOAT_EQ(veg->getPositionY(), 156.8f);
+        veg->setPosition(-15.f, 0.49f * height);
+        if (c.width == 480.f) {
+            EXPECT_FLOAT_EQ(veg->getPositionY(), 156.8f);
+        }
         veg->runAction(AnimationManager::createLeftMovePosition(veg, 0, true));
         const float walk = 480.f / 330.f;
         step(walk + c.leapSeconds - 0.02f);
@@ -105,7 +115,6 @@ TEST_F(AnimationManagerTest, FirstLeapFallsBelowTheScreenWhateverTheSpan) {
         EXPECT_NEAR(veg->getPositionY(), -40.f, 1e-3f);
         EXPECT_NEAR(veg->getPositionX(), -15.f + 85.f + c.span, 1e-3f);
         EXPECT_EQ(veg->getNumberOfRunningActions(), 0u);
-        veg->removeFromParent();
     }
 }
 
