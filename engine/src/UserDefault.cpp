@@ -23,6 +23,7 @@ namespace {
 UserDefault* gInstance = nullptr;
 
 constexpr const char* kFileName = "UserDefault.sqlite";
+constexpr const char* kLegacyName = "UserDefault.xml";
 constexpr const char* kCreateTable = "CREATE TABLE data(key TEXT PRIMARY KEY, value TEXT)";
 // How long a flush waits for a lock held elsewhere before giving up (and keeping the values
 // pending).
@@ -52,12 +53,31 @@ bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(fs::path(path), ec));
 }
+
+// The legacy file is reported (isXMLFileExist) until this store takes over the folder; it is
+// then kept under another name, so that "a legacy file is present" holds at one start only
+// instead of at every start (the game resets the profile when it holds).
+void retireLegacyFile(const std::string& dir) {
+    const std::string legacy = dir + kLegacyName;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(legacy), ec)) return;
+    std::string target = legacy + ".old";
+    for (int n = 1; exists(target) && n < 1000; ++n) target = legacy + ".old." + std::to_string(n);
+    fs::rename(fs::path(legacy), fs::path(target), ec);
+    if (ec)
+        ENG_LOG("UserDefault: cannot set the legacy %s aside: %s", legacy.c_str(),
+                ec.message().c_str());
+    else
+        ENG_LOG("UserDefault: the legacy %s is kept as %s", legacy.c_str(), target.c_str());
+}
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
     if (!gInstance) {
-        gInstance = new UserDefault(FileUtils::getInstance()->getWritablePath() + kFileName);
+        const std::string dir = FileUtils::getInstance()->getWritablePath();
+        gInstance = new UserDefault(dir + kFileName);
         gInstance->load();
+        retireLegacyFile(dir);
     }
     return gInstance;
 }
@@ -76,8 +96,8 @@ UserDefault* UserDefault::openAt(const std::string& path) {
 
 bool UserDefault::isXMLFileExist() {
     std::error_code ec;
-    return fs::is_regular_file(
-        fs::path(FileUtils::getInstance()->getWritablePath() + "UserDefault.xml"), ec);
+    return fs::is_regular_file(fs::path(FileUtils::getInstance()->getWritablePath() + kLegacyName),
+                               ec);
 }
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}

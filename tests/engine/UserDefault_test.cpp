@@ -250,10 +250,20 @@ TEST_F(UserDefaultTest, StoreThatCannotBeOpenedKeepsValuesInMemoryAndSaysSo) {
 TEST_F(UserDefaultTest, LivesInTheWritableFolderWhichMayHoldAnOlderXmlForm) {
     eng::FileUtils::getInstance()->setWritablePath(dir_.string());
     UserDefault::destroyInstance();
-    EXPECT_EQ(UserDefault::getInstance()->path(), path_);
     EXPECT_FALSE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(UserDefault::getInstance()->path(), path_);
+
+    // Reported once: the start that finds it resets the profile; the store then keeps the
+    // file aside, so later starts do not reset the profile again.
+    UserDefault::destroyInstance();
     writeAll(dir_ / "UserDefault.xml", "<userDefaultRoot/>");
     EXPECT_TRUE(UserDefault::isXMLFileExist());
+    UserDefault::getInstance()->setIntegerForKey("coins", 8);
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    UserDefault::destroyInstance();
+    EXPECT_FALSE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(readAll(dir_ / "UserDefault.xml.old"), "<userDefaultRoot/>");
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins"), 8);
 }
 
 // A writer process saves a counter under several keys, over and over, and is killed at

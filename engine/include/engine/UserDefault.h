@@ -34,8 +34,9 @@ class UserDefault {
     // when the disk refused; the values stay pending for the next flush.
     bool flush();
 
-    // An older storage form left behind (e.g. a "UserDefault.xml" from an earlier version)
-    // is still present in the writable folder.
+    // An older storage form left behind (a "UserDefault.xml" from an earlier version) is
+    // still present in the writable folder. Opening the store there (getInstance) keeps that
+    // file as "UserDefault.xml.old", so this holds until the first start that uses the store.
     static bool isXMLFileExist();
 
     const std::string& path() const { return path_; }
