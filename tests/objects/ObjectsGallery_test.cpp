@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GangPlankSprite.h"
 #include "VegetableSprite.h"
@@ -18,6 +21,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
@@ -36,6 +40,10 @@ struct Screen {
     int w, h;
     const char* textures;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << s.w << "x" << s.h << " " << s.textures;
+}
 
 class ObjectsGallery : public ::testing::TestWithParam<Screen> {
   protected:
@@ -135,6 +143,55 @@ TEST_P(ObjectsGallery, EveryKindSideBySide) {
     ASSERT_TRUE(app.saveScreenshot(out.string()));
     EXPECT_TRUE(fs::exists(out));
     std::printf("gallery: %s\n", out.c_str());
+}
+
+// Every frame name the game objects and their motions ask for, read from the objects' own
+// tables where they have one.
+std::vector<std::string> objectFrameNames() {
+    std::vector<std::string> names = {"shucai_fire.png", "cj1_shan.png", "pb_item_magic.png",
+                                      "pb_small_star.png", "pb_hun.png"};
+    for (int kind = VEGETABLE_1; kind <= VEGETABLE_15; ++kind) {
+        for (int i = 1; i <= VegetableSprite::kFramesPerKind; ++i) {
+            names.push_back(VegetableSprite::frameNameOf(kind, i));
+        }
+    }
+    for (int kind = BALL_1; kind <= BALL_8; ++kind) names.push_back(ballSprite::frameNameOf(kind));
+    for (const char* board : {"10", "11", "20", "21", "30", "31", "40", "41", "50",  "51",
+                              "60", "70", "71", "80", "81", "90", "91", "92", "100", "101"}) {
+        names.push_back(std::string(board) + ".png");
+    }
+    const std::pair<const char*, int> runs[] = {{"tx_star%d.png", 12}, {"pb_tx_star%d.png", 8},
+                                                {"hudie_mb%d.png", 4}, {"hudie_mf%d.png", 4},
+                                                {"hudie_mh%d.png", 4}, {"pb_bigbs%d.png", 8},
+                                                {"finger_%d.png", 5},  {"sc_sj%d.png", 7},
+                                                {"boom%d.png", 8},     {"pb_%d.png", 9}};
+    for (const auto& [format, count] : runs) {
+        for (int i = (format == std::string("pb_%d.png") ? 0 : 1); i <= count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, format, i);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST_P(ObjectsGallery, ShippedAtlasesHoldEveryObjectFrame) {
+    const Screen screen = GetParam();
+    const fs::path dir = fs::path(resourcesDir()) / screen.textures;
+    if (!fs::exists(dir / "shucai1.plist")) GTEST_SKIP() << "no built resources in " << dir;
+    eng::FileUtils::getInstance()->setResourceRoot(resourcesDir());
+    eng::FileUtils::getInstance()->setSearchPath(screen.textures);
+    eng::Log::setQuiet(true);  // particle lists are property lists too, but not frame lists
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".plist") {
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                entry.path().filename().string());
+        }
+    }
+    eng::Log::setQuiet(false);
+    for (const std::string& name : objectFrameNames()) {
+        EXPECT_NE(eng::SpriteFrameCache::getInstance()->findSpriteFrame(name), nullptr) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, ObjectsGallery,
