@@ -1,0 +1,312 @@
+// The shipped resources as the game sees them: every atlas, frame, image and particle list of
+// the pipeline's name list loads through the engine's own loaders at both sizes, each frame and
+// image is the listed size (HD exactly twice the small one), every sound decodes through
+// SDL_mixer with a sensible length, and the list holds every name the game code asks for.
+// Skipped when the resources have not been built.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cjson/cJSON.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystemQuad.h"
+#include "engine/Ref.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+    int w = 0, h = 0;
+};
+struct AtlasEntry {
+    std::string plist, texture;
+    std::map<std::string, Box> frames;
+};
+struct Manifest {
+    std::vector<AtlasEntry> atlases;
+    std::map<std::string, Box> images;
+    std::map<std::string, std::string> particles;  // list -> texture
+    std::map<std::string, std::pair<double, double>> sounds;
+    bool loaded = false;
+};
+
+Box boxOf(const cJSON* pair) {
+    return Box{cJSON_GetArrayItem(pair, 0)->valueint, cJSON_GetArrayItem(pair, 1)->valueint};
+}
+
+// The name list the pipeline writes at configure time.
+const Manifest& manifest() {
+    static Manifest m = [] {
+        Manifest out;
+        std::ifstream in(std::string(VEG_BINARY_DIR) + "/assets_manifest.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        cJSON* root = cJSON_Parse(text.str().c_str());
+        if (!root) return out;
+        const cJSON* item = nullptr;
+        cJSON_ArrayForEach(item, cJSON_GetObjectItem(root, "atlases")) {
+            AtlasEntry a;
+            a.plist = cJSON_GetObjectItem(item, "plist")->valuestring;
+            a.texture = cJSON_GetObjectItem(item, "texture")->valuestring;
+            const cJSON* fr = nullptr;
+            cJSON_ArrayForEach(fr, cJSON_GetObjectItem(item, "frames")) a.frames[fr->string] =
+                boxOf(fr);
+            out.atlases.push_back(a);
+        }
+        cJSON_ArrayForEach(item, cJSON_GetObjectItem(root, "images")) out.images[item->string] =
+            boxOf(item);
+        cJSON_ArrayForEach(item, cJSON_GetObjectItem(root, "particles")) {
+            out.particles[item->string] = item->valuestring;
+        }
+        cJSON_ArrayForEach(item, cJSON_GetObjectItem(root, "sounds")) {
+            out.sounds[item->string] = {cJSON_GetArrayItem(item, 0)->valuedouble,
+                                        cJSON_GetArrayItem(item, 1)->valuedouble};
+        }
+        cJSON_Delete(root);
+        out.loaded = !out.atlases.empty();
+        return out;
+    }();
+    return m;
+}
+
+bool resourcesBuilt() {
+    return manifest().loaded && fs::exists(fs::path(VEG_RESOURCES_DIR) / "HDTexture" / "pb.plist");
+}
+
+struct Size {
+    const char* folder;
+    int scale;
+};
+
+class ShippedResources : public ::testing::TestWithParam<Size> {
+  protected:
+    void SetUp() override {
+        if (!resourcesBuilt()) GTEST_SKIP() << "resources not built in " << VEG_RESOURCES_DIR;
+        eng::FileUtils* fu = eng::FileUtils::getInstance();
+        savedRoot_ = fu->getResourceRoot();
+        savedSearch_ = fu->getSearchPath();
+        fu->setResourceRoot(VEG_RESOURCES_DIR);
+        fu->setSearchPath(GetParam().folder);
+        resetCaches();
+    }
+    void TearDown() override {
+        resetCaches();
+        eng::FileUtils::getInstance()->setResourceRoot(savedRoot_);
+        eng::FileUtils::getInstance()->setSearchPath(savedSearch_);
+    }
+    static void resetCaches() {
+        eng::AutoreleasePool::instance().drain();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
+        eng::AutoreleasePool::instance().drain();
+    }
+    // The texture came from this size's folder, not from the root fallback.
+    static bool fromOwnFolder(const eng::Texture2D* t) {
+        return t &&
+               t->getPath().find(std::string("/") + GetParam().folder + "/") != std::string::npos;
+    }
+
+  private:
+    std::string savedRoot_, savedSearch_;
+};
+
+TEST_P(ShippedResources, EveryAtlasFrameLoadsAtItsListedSize) {
+    const int k = GetParam().scale;
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    eng::LogCapture log;
+    std::size_t frames = 0;
+    for (const AtlasEntry& a : manifest().atlases) {
+        SCOPED_TRACE(a.plist);
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(a.plist));
+        const eng::Texture2D* texture = nullptr;
+        for (const auto& [name, box] : a.frames) {
+            eng::SpriteFrame* f = cache->spriteFrameByName(name);
+            ASSERT_NE(f, nullptr) << name;
+            EXPECT_EQ(f->getRect().size.width, box.w * k) << name;
+            EXPECT_EQ(f->getRect().size.height, box.h * k) << name;
+            EXPECT_EQ(f->getOriginalSize().width, box.w * k) << name;
+            EXPECT_FALSE(f->isRotated()) << name;
+            if (!texture) texture = f->getTexture();
+            EXPECT_EQ(f->getTexture(), texture) << name << " is not on its atlas' texture";
+            ++frames;
+        }
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(fromOwnFolder(texture)) << texture->getPath();
+        EXPECT_NE(texture->getPath().find(a.texture), std::string::npos) << texture->getPath();
+        EXPECT_LE(texture->getPixelsWide(), 2048);
+        EXPECT_LE(texture->getPixelsHigh(), 2048);
+    }
+    // Frame names are unique across atlases: the cache holds exactly one frame per name.
+    EXPECT_EQ(cache->size(), frames);
+    EXPECT_FALSE(log.contains("Invalid spriteFrameName"));
+}
+
+TEST_P(ShippedResources, EveryImageAndParticleListLoads) {
+    const int k = GetParam().scale;
+    for (const auto& [name, box] : manifest().images) {
+        eng::Texture2D* t = eng::TextureCache::getInstance()->addImage(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_TRUE(fromOwnFolder(t)) << t->getPath();
+        EXPECT_EQ(t->getPixelsWide(), box.w * k) << name;
+        EXPECT_EQ(t->getPixelsHigh(), box.h * k) << name;
+    }
+    for (const auto& [plist, textureName] : manifest().particles) {
+        eng::RefPtr<eng::ParticleSystemQuad> p(eng::ParticleSystemQuad::create(plist));
+        ASSERT_NE(p.get(), nullptr) << plist;
+        EXPECT_GT(p->getTotalParticles(), 0) << plist;
+        EXPECT_GT(p->getLife(), 0.f) << plist;
+        ASSERT_NE(p->getTexture(), nullptr) << plist;
+        EXPECT_TRUE(fromOwnFolder(p->getTexture())) << p->getTexture()->getPath();
+        EXPECT_NE(p->getTexture()->getPath().find(textureName), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, ShippedResources,
+                         ::testing::Values(Size{"Texture", 1}, Size{"HDTexture", 2}),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+// HD frames are twice their small twins, read through the engine from both folders.
+TEST(ShippedResourcesPair, HdFramesAreTwiceTheSmallOnes) {
+    if (!resourcesBuilt()) GTEST_SKIP() << "resources not built";
+    std::map<std::string, eng::Size> small;
+    eng::FileUtils* fu = eng::FileUtils::getInstance();
+    const std::string savedRoot = fu->getResourceRoot(), savedSearch = fu->getSearchPath();
+    fu->setResourceRoot(VEG_RESOURCES_DIR);
+    for (const char* folder : {"Texture", "HDTexture"}) {
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
+        fu->setSearchPath(folder);
+        for (const AtlasEntry& a : manifest().atlases) {
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(a.plist));
+            for (const auto& entry : a.frames) {
+                eng::SpriteFrame* f =
+                    eng::SpriteFrameCache::getInstance()->findSpriteFrame(entry.first);
+                ASSERT_NE(f, nullptr) << folder << " " << entry.first;
+                const eng::Size s = f->getOriginalSize();
+                if (std::string(folder) == "Texture") {
+                    small[entry.first] = s;
+                } else {
+                    EXPECT_NEAR(s.width, 2 * small[entry.first].width, 1.0) << entry.first;
+                    EXPECT_NEAR(s.height, 2 * small[entry.first].height, 1.0) << entry.first;
+                }
+            }
+        }
+    }
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::AutoreleasePool::instance().drain();
+    fu->setResourceRoot(savedRoot);
+    fu->setSearchPath(savedSearch);
+}
+
+// Every sound decodes through SDL_mixer (the desktop audio backend) and lasts as promised.
+TEST(ShippedSounds, EveryMp3DecodesWithASensibleLength) {
+    if (!resourcesBuilt()) GTEST_SKIP() << "resources not built";
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        GTEST_SKIP() << Mix_GetError();
+    }
+    Mix_Init(MIX_INIT_MP3);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    for (const auto& [name, range] : manifest().sounds) {
+        const std::string path = std::string(VEG_RESOURCES_DIR) + "/" + name;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        const double seconds = double(chunk->alen) / (freq * channels * 2);
+        EXPECT_GE(seconds, range.first) << name;
+        EXPECT_LE(seconds, range.second) << name;
+        if (name.rfind("index", 0) == 0) {
+            EXPECT_GE(seconds, 30.0) << name;
+        }
+        Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The list holds every name the game asks for: each format with its numbers, the digit sets
+// of the number displays, and the files loaded by name.
+TEST(ShippedResourcesList, HoldsEveryNameTheGameLoads) {
+    if (!manifest().loaded) GTEST_SKIP() << "no name list";
+    std::set<std::string> frames;
+    std::set<std::string> files;
+    for (const AtlasEntry& a : manifest().atlases) {
+        files.insert(a.plist);
+        files.insert(a.texture);
+        for (const auto& f : a.frames) frames.insert(f.first);
+    }
+    for (const auto& i : manifest().images) files.insert(i.first);
+    for (const auto& p : manifest().particles) files.insert(p.first);
+    for (const auto& s : manifest().sounds) files.insert(s.first);
+
+    struct Family {
+        std::string prefix, suffix;
+        int first, last;
+    };
+    std::vector<Family> families = {
+        {"tx_star", ".png", 1, 12},  {"pb_tx_star", ".png", 1, 8}, {"hudie_mb", ".png", 1, 4},
+        {"hudie_mf", ".png", 1, 4},  {"hudie_mh", ".png", 1, 4},   {"pb_bigbs", ".png", 1, 8},
+        {"finger_", ".png", 1, 5},   {"sc_sj", ".png", 1, 7},      {"boom", ".png", 1, 8},
+        {"pb_small_", ".png", 1, 6}, {"help", ".png", 1, 6},       {"pb_", ".png", 0, 9},
+        {"pb_bs", ".png", 0, 9},     {"pb_s", ".png", 0, 9},       {"", ".png", 1, 4},
+        {"pb_yc_", ".png", 1, 3},    {"selv_yun", ".png", 1, 3},   {"selv_bonus", ".png", 1, 3},
+    };
+    for (int kind = 1; kind <= 15; ++kind)
+        families.push_back({"sc" + std::to_string(kind) + "_", ".png", 1, 8});
+    for (int n = 1; n <= 4; ++n) {
+        const std::string cj = "cj" + std::to_string(n) + "_";
+        families.push_back({cj + "yun1", ".png", 0, 3});
+        for (const char* part : {"_shu.png", "_bg.png", "_name.png"}) {
+            const std::string name = "selv_" + std::to_string(n) + part;
+            EXPECT_TRUE(frames.count(name)) << name;
+        }
+        EXPECT_TRUE(frames.count(cj + "shan.png")) << cj;
+    }
+    for (const Family& f : families) {
+        for (int i = f.first; i <= f.last; ++i) {
+            const std::string name = f.prefix + std::to_string(i) + f.suffix;
+            EXPECT_TRUE(frames.count(name)) << name;
+        }
+    }
+    const char* boardFrames[] = {"10.png", "11.png", "20.png", "21.png",  "30.png",
+                                 "31.png", "40.png", "41.png", "50.png",  "51.png",
+                                 "60.png", "70.png", "71.png", "80.png",  "81.png",
+                                 "90.png", "91.png", "92.png", "100.png", "101.png"};
+    for (const char* name : boardFrames) EXPECT_TRUE(frames.count(name)) << name;
+    for (int n = 1; n <= 23; ++n)
+        EXPECT_TRUE(files.count("sound" + std::to_string(n) + ".mp3")) << n;
+    const char* named[] = {
+        "index1.mp3",       "index2.mp3",        "pb.plist",           "pb.pvr.ccz",
+        "pb1.plist",        "pb1.pvr.ccz",       "banzi.plist",        "banzi.pvr.ccz",
+        "shucai1.plist",    "shucai1.png",       "selv.plist",         "selv.png",
+        "help.plist",       "help.pvr.ccz",      "sestore.plist",      "sestore.pvr.ccz",
+        "series_pb.plist",  "series_pb.pvr.ccz", "fengmian.plist",     "fengmian.pvr.ccz",
+        "comic.plist",      "comic1.plist",      "cj1.plist",          "cj2.plist",
+        "cj3.plist",        "cj4.plist",         "Logo.png",           "member.png",
+        "menu.pvr.ccz",     "selv_bg.pvr.ccz",   "sestore_bg.pvr.ccz", "series_back.pvr.ccz",
+        "cj1_bg.pvr.ccz",   "cj2_bg.pvr.ccz",    "cj3_bg2.pvr.ccz",    "cj4_bg2.pvr.ccz",
+        "leaf_cj1.plist",   "leaf_cj2.plist",    "leaf_cj3.plist",     "flower_cj1.plist",
+        "flower_cj2.plist", "flower_cj3.plist"};
+    for (const char* name : named) EXPECT_TRUE(files.count(name)) << name;
+}
+
+}  // namespace
