@@ -69,6 +69,9 @@ void numProcess::setNum(long long value) {
         eng::Sprite* sprite = nullptr;
         if (digitCount < static_cast<int>(digitSprites.size())) {
             sprite = digitSprites[static_cast<std::size_t>(digitCount)].get();
+            // After deleteNum (or a caller's clean-up) the digit is out of the batch; a new
+            // value puts it back so that it shows.
+            if (!sprite->getParent()) batchNode->addChild(sprite);
             if (eng::SpriteFrame* frame = cache->getSpriteFrameByName(name)) {
                 sprite->setDisplayFrame(frame);
             }

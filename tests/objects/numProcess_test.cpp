@@ -116,6 +116,9 @@ TEST_F(numProcessTest, DeleteNumEmptiesTheBatchButKeepsTheList) {
     EXPECT_EQ(batch->getChildrenCount(), before - 2);
     EXPECT_EQ(display->getDigitSprites().size(), 2u);
     EXPECT_EQ(display->getDigitCount(), 2);
+    display->setNum(31);
+    EXPECT_EQ(batch->getChildrenCount(), before) << "a new value shows its digits again";
+    EXPECT_EQ(digit(0)->getParent(), batch);
 }
 
 TEST_F(numProcessTest, OwnBatchFromAnImageFile) {
