@@ -137,6 +137,10 @@ bool UserDefault::load() {
 }
 
 UserDefault::OpenResult UserDefault::openAndRead(std::string& why) {
+    if (path_.empty()) {  // SQLite would quietly make a throw-away file of it
+        why = "no path";
+        return OpenResult::Unavailable;
+    }
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -245,6 +245,10 @@ TEST_F(UserDefaultTest, StoreThatCannotBeOpenedKeepsValuesInMemoryAndSaysSo) {
     EXPECT_EQ(s->getIntegerForKey("coins"), 4);
     EXPECT_FALSE(s->flush());
     EXPECT_FALSE(fs::exists(path + ".corrupt"));
+
+    s = UserDefault::openAt("");
+    s->setIntegerForKey("coins", 4);
+    EXPECT_FALSE(s->flush());
 }
 
 TEST_F(UserDefaultTest, LivesInTheWritableFolderWhichMayHoldAnOlderXmlForm) {
