@@ -1,0 +1,190 @@
+// The renderer: design space stretched onto the output with y up, consecutive quads on one
+// texture and blend mode merged into one draw call (a batch of 1,000 sprites is one call),
+// clipping that nests, culling, and counting without a graphics context.
+#include "engine/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/DrawNode.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+
+using eng::Color4B;
+using eng::Renderer;
+using eng::Vertex;
+using enginetest::at;
+using enginetest::near;
+using enginetest::RGBA;
+
+namespace {
+
+const RGBA kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
+
+void solidQuad(Renderer& r, float x0, float y0, float x1, float y1, Color4B c,
+               eng::Texture2D* tex = nullptr, eng::BlendMode blend = eng::BlendMode::Alpha) {
+    Vertex v[4] = {
+        {{x0, y0}, c, {0, 1}}, {{x1, y0}, c, {1, 1}}, {{x0, y1}, c, {0, 0}}, {{x1, y1}, c, {1, 0}}};
+    r.drawQuad(tex, v, blend);
+}
+
+class RendererTest : public enginetest::DrawingTest {};
+
+TEST_F(RendererTest, DesignSpaceIsStretchedWithYUp) {
+    enginetest::SoftwareCanvas canvas(960, 480, eng::Size(480, 320));  // 2x wide, 1.5x high
+    ASSERT_TRUE(canvas.ok());
+    Renderer& r = canvas.renderer();
+    r.beginFrame(Color4B{0, 0, 0, 255});
+    solidQuad(r, 0, 0, 10, 10, Color4B{255, 0, 0, 255});
+    r.endFrame();
+    eng::Image img = canvas.capture();
+    EXPECT_TRUE(near(at(img, 1, 478), kRed));   // bottom-left in design is bottom-left on screen
+    EXPECT_TRUE(near(at(img, 18, 466), kRed));  // 10 points = 20 pixels wide, 15 high
+    EXPECT_TRUE(near(at(img, 22, 470), kBlack));
+    EXPECT_TRUE(near(at(img, 10, 462), kBlack));
+    EXPECT_TRUE(near(at(img, 5, 5), kBlack));
+}
+
+TEST_F(RendererTest, ABatchOfAThousandSpritesIsOneDrawCall) {
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas2.plist"));
+    eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create("atlas2.png", 1000);
+    ASSERT_NE(batch, nullptr);
+    const char* frames[] = {"plain.png", "turned.png", "trim.png"};
+    for (int i = 0; i < 1000; ++i) {
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(frames[i % 3]);
+        s->setPosition(float(i % 40) * 12.f, float(i / 40) * 12.f);
+        s->setRotation(float(i * 7 % 360));
+        s->setScale(0.5f + float(i % 5) * 0.25f);
+        s->setFlipX(i % 2 == 0);
+        s->setColor(eng::Color3B{uint8_t(i), 255, uint8_t(255 - i)});
+        s->setOpacity(uint8_t(100 + i % 155));
+        batch->addChild(s, i % 3);
+    }
+    // Without a graphics context the calls are counted all the same.
+    Renderer headless(nullptr);
+    headless.beginFrame(Color4B{});
+    batch->visit(headless, eng::AffineTransform::identity());
+    headless.endFrame();
+    EXPECT_EQ(headless.lastFrameDrawCalls(), 1);
+
+    enginetest::SoftwareCanvas canvas(480, 320);
+    canvas.renderer().beginFrame(Color4B{0, 0, 0, 255});
+    batch->visit(canvas.renderer(), eng::AffineTransform::identity());
+    canvas.renderer().endFrame();
+    EXPECT_EQ(canvas.renderer().lastFrameDrawCalls(), 1);
+}
+
+TEST_F(RendererTest, RunsSplitOnTextureOrBlendChangesOnly) {
+    eng::Texture2D* a = eng::Texture2D::createWithImage(eng::Image(4, 4));
+    eng::Texture2D* b = eng::Texture2D::createWithImage(eng::Image(4, 4));
+    Renderer r(nullptr);
+    r.beginFrame(Color4B{});
+    solidQuad(r, 0, 0, 1, 1, Color4B{}, a);
+    solidQuad(r, 1, 1, 2, 2, Color4B{}, a);                            // merges
+    solidQuad(r, 0, 0, 1, 1, Color4B{}, b);                            // 2
+    solidQuad(r, 0, 0, 1, 1, Color4B{}, b, eng::BlendMode::Additive);  // 3
+    solidQuad(r, 0, 0, 1, 1, Color4B{}, a);                            // 4
+    solidQuad(r, 0, 0, 1, 1, Color4B{}, nullptr);                      // 5: solid colour
+    EXPECT_EQ(r.drawCalls(), 4);                                       // the last run is still open
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameDrawCalls(), 5);
+    // Quads wholly off the design area are dropped and cost nothing.
+    r.beginFrame(Color4B{});
+    solidQuad(r, -50, -50, -10, -10, Color4B{}, a);
+    solidQuad(r, 500, 0, 600, 10, Color4B{}, a);
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameDrawCalls(), 0);
+    EXPECT_EQ(r.culledQuads(), 2);
+}
+
+TEST_F(RendererTest, ClipsNestByIntersection) {
+    enginetest::SoftwareCanvas canvas(100, 100);
+    Renderer& r = canvas.renderer();
+    r.beginFrame(Color4B{0, 0, 0, 255});
+    r.pushClip(eng::Rect(10, 10, 50, 50));
+    r.pushClip(eng::Rect(30, 0, 100, 100));  // leaves x 30..60, y 10..60
+    solidQuad(r, 0, 0, 100, 100, Color4B{255, 0, 0, 255});
+    r.popClip();
+    r.popClip();
+    solidQuad(r, 90, 90, 100, 100, Color4B{255, 0, 0, 255});  // unclipped again
+    r.endFrame();
+    eng::Image img = canvas.capture();
+    EXPECT_TRUE(near(at(img, 45, 65), kRed));    // inside both (design y 35)
+    EXPECT_TRUE(near(at(img, 20, 65), kBlack));  // outside the second
+    EXPECT_TRUE(near(at(img, 45, 30), kBlack));  // above the first (design y 70)
+    EXPECT_TRUE(near(at(img, 95, 5), kRed));
+}
+
+TEST_F(RendererTest, ColourLayerHonoursItsAnchorWhenAsked) {
+    enginetest::SoftwareCanvas canvas(100, 100);
+    eng::LayerColor* layer = eng::LayerColor::create(Color4B{255, 0, 0, 255}, 20, 10);
+    ASSERT_NE(layer, nullptr);
+    layer->setPosition(50, 50);
+    auto draw = [&] {
+        canvas.renderer().beginFrame(Color4B{0, 0, 0, 255});
+        layer->visit(canvas.renderer(), eng::AffineTransform::identity());
+        canvas.renderer().endFrame();
+        return canvas.capture();
+    };
+    eng::Image img = draw();  // a layer's origin sits at its position by default
+    EXPECT_TRUE(near(at(img, 52, 48), kRed));
+    EXPECT_TRUE(near(at(img, 45, 48), kBlack));
+    layer->ignoreAnchorPointForPosition(false);
+    layer->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    img = draw();
+    EXPECT_TRUE(near(at(img, 42, 48), kRed));  // now centred on (50, 50)
+    EXPECT_TRUE(near(at(img, 58, 52), kRed));
+    EXPECT_TRUE(near(at(img, 62, 50), kBlack));
+    layer->setOpacity(0);
+    img = draw();
+    EXPECT_TRUE(near(at(img, 50, 50), kBlack));
+}
+
+TEST_F(RendererTest, DrawNodeFillsPolygonsWithBorders) {
+    enginetest::SoftwareCanvas canvas(100, 100);
+    eng::DrawNode* shapes = eng::DrawNode::create();
+    const eng::Vec2 square[4] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+    shapes->drawPolygon(square, 4, eng::Color4F{1, 0, 0, 1}, 4.f, eng::Color4F{0, 0, 1, 1});
+    shapes->drawDot(eng::Vec2(10, 90), 5.f, eng::Color4F{0, 1, 0, 1});
+    shapes->drawSegment(eng::Vec2(0, 5), eng::Vec2(100, 5), 2.f, eng::Color4F{1, 1, 1, 1});
+    canvas.renderer().beginFrame(Color4B{0, 0, 0, 255});
+    shapes->visit(canvas.renderer(), eng::AffineTransform::identity());
+    canvas.renderer().endFrame();
+    EXPECT_EQ(canvas.renderer().lastFrameDrawCalls(), 1);  // all shapes, one run
+    eng::Image img = canvas.capture();
+    EXPECT_TRUE(near(at(img, 50, 50), kRed));
+    EXPECT_TRUE(near(at(img, 50, 20), RGBA{0, 0, 255, 255}));  // border on the top edge
+    EXPECT_TRUE(near(at(img, 10, 10), RGBA{0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(img, 50, 95), RGBA{255, 255, 255, 255}));
+    EXPECT_TRUE(near(at(img, 90, 50), kBlack));
+}
+
+TEST_F(RendererTest, TexturesSurviveALostGraphicsContext) {
+    eng::Sprite* s = nullptr;
+    {
+        enginetest::SoftwareCanvas first(64, 64);
+        s = eng::Sprite::create("atlas2.png");
+        ASSERT_NE(s, nullptr);
+        s->retain();
+        s->setAnchorPoint(eng::Vec2());
+        first.renderer().beginFrame(Color4B{0, 0, 0, 255});
+        s->visit(first.renderer(), eng::AffineTransform::identity());
+        first.renderer().endFrame();
+    }  // the context and every SDL texture in it are gone
+    eng::Texture2D* generated = eng::Texture2D::createWithImage(eng::Image(2, 2));
+    eng::Sprite* g = eng::Sprite::createWithTexture(generated);
+    enginetest::SoftwareCanvas second(64, 64);
+    eng::TextureCache::getInstance()->reloadAllTextures();
+    second.renderer().beginFrame(Color4B{0, 0, 0, 255});
+    s->visit(second.renderer(), eng::AffineTransform::identity());
+    g->visit(second.renderer(), eng::AffineTransform::identity());
+    second.renderer().endFrame();
+    eng::Image img = second.capture();
+    EXPECT_TRUE(near(at(img, 4, 36), kRed));  // the atlas' red half, drawn from the reloaded file
+    s->release();
+}
+
+}  // namespace
