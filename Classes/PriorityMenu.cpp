@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
+#include "engine/Touch.h"
 
 namespace {
 constexpr int kButtonCue = 23;
@@ -15,6 +16,20 @@ std::vector<eng::MenuItem*> PriorityMenu::collectItems(eng::MenuItem* first, va_
         items.push_back(item);
     }
     return items;
+}
+
+eng::MenuItem* PriorityMenu::itemForTouch(eng::Touch* touch) {
+    const eng::Vec2 location = touch->getLocation();
+    for (eng::Node* child : children_) {
+        auto* item = dynamic_cast<eng::MenuItem*>(child);
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        const eng::AffineTransform toWorld = item->nodeToWorldTransform();
+        if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.f) continue;
+        const eng::Vec2 local = toWorld.inverse().apply(location);
+        const eng::Size size = item->getContentSize();
+        if (eng::Rect(0, 0, size.width, size.height).containsPoint(local)) return item;
+    }
+    return nullptr;
 }
 
 eng::MenuItem* PriorityMenu::claimableItem(eng::Touch* touch) {

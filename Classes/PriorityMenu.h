@@ -49,6 +49,9 @@ class PriorityMenu : public eng::Menu {
         delete menu;
         return nullptr;
     }
+    // The engine's look-up, minus items drawn at no size: an item still at scale 0 (waiting
+    // to come in) has no inverse transform, and must not catch touches meant for others.
+    eng::MenuItem* itemForTouch(eng::Touch* touch) override;
     // The claim test shared by every priority menu (state, visibility, enabled, an item).
     eng::MenuItem* claimableItem(eng::Touch* touch);
     // Selects the item, plays the button cue, starts the press animation, starts tracking.
