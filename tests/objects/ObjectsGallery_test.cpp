@@ -15,8 +15,6 @@
 #include "GangPlankSprite.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
-#include "engine/Application.h"
-#include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -26,6 +24,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "harness/Harness.h"
 
 namespace {
 
@@ -72,18 +71,15 @@ TEST_P(ObjectsGallery, EveryKindSideBySide) {
     if (!fs::exists(fs::path(root) / screen.textures / "shucai1.plist")) {
         GTEST_SKIP() << "no built resources in " << root;
     }
-    eng::HeadlessBackend backend;
-    eng::BackendConfig config;
-    config.width = screen.w;
-    config.height = screen.h;
-    config.fixedDt = 1.0 / 60.0;
-    ASSERT_TRUE(backend.open(config));
-    if (!backend.renderer()) GTEST_SKIP() << "no offscreen renderer on this machine";
-    eng::Application app(backend);
-    eng::Director* director = eng::Director::getInstance();
-    director->setDesignResolutionSize(static_cast<float>(screen.w), static_cast<float>(screen.h));
-    eng::FileUtils::getInstance()->setResourceRoot(root);
-    eng::FileUtils::getInstance()->setSearchPath(screen.textures);
+    vt::HarnessOptions options;
+    options.width = screen.w;
+    options.height = screen.h;
+    options.resources = root;
+    vt::Harness harness(options);
+    if (!harness.backend().renderer()) GTEST_SKIP() << "no offscreen renderer on this machine";
+    ASSERT_EQ(eng::FileUtils::getInstance()->getSearchPath(), screen.textures);
+    ASSERT_EQ(eng::Director::getInstance()->getWinSize(),
+              eng::Size(static_cast<float>(screen.w), static_cast<float>(screen.h)));
 
     const float W = static_cast<float>(screen.w);
     const float H = static_cast<float>(screen.h);
@@ -134,13 +130,12 @@ TEST_P(ObjectsGallery, EveryKindSideBySide) {
                 ball->getPositionY() - ball->getContentSize().height * 0.5f - fontSize * 0.7f,
                 fontSize);
     }
-    director->runWithScene(scene);
-    ASSERT_TRUE(app.step());
+    harness.run(scene);
     const fs::path out =
         fs::path(VEG_BINARY_DIR) / "gallery" /
         ("objects_" + std::to_string(screen.w) + "x" + std::to_string(screen.h) + ".png");
     fs::create_directories(out.parent_path());
-    ASSERT_TRUE(app.saveScreenshot(out.string()));
+    ASSERT_TRUE(harness.screenshot(out.string()));
     EXPECT_TRUE(fs::exists(out));
     std::printf("gallery: %s\n", out.c_str());
 }
