@@ -90,6 +90,21 @@ TEST_F(VegetableSpriteTest, FrameTimerAdvancesEveryEightyMilliseconds) {
     EXPECT_TRUE(shows(veg, "sc7_8.png"));
 }
 
+TEST_F(VegetableSpriteTest, FrameTimerSetBeforeTheVegetableIsPlacedStartsWithIt) {
+    // The scenes call setArray right after the factory, before adding the vegetable.
+    eng::RefPtr<VegetableSprite> veg(VegetableSprite::vegetableFactory(VEGETABLE_5));
+    ASSERT_TRUE(veg);
+    veg->setArray(veg->kind);
+    step(0.2f, 0.01f);
+    EXPECT_EQ(veg->frameIndex, 0) << "not on the stage yet";
+    batch->addChild(veg.get());
+    step(0.17f, 0.01f);
+    EXPECT_EQ(veg->frameIndex, 2);
+    veg->removeFromParent();  // leaving the scene stops the timer
+    step(0.5f, 0.01f);
+    EXPECT_EQ(veg->frameIndex, 2);
+}
+
 class VegetableOnBoardTest : public ObjectsTest {
   protected:
     void SetUp() override {
