@@ -1,0 +1,163 @@
+// Particle systems from designer lists: the values read, emission and ageing, textures by
+// file or embedded, finishing and removing themselves, a batch of systems in one draw call,
+// and damaged lists refused.
+#include "engine/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "RenderTestSupport.h"
+#include "engine/Node.h"
+#include "engine/ParticleBatchNode.h"
+#include "engine/ParticleSystemQuad.h"
+#include "engine/PlistParser.h"
+#include "engine/Texture2D.h"
+
+using eng::ParticleSystem;
+using eng::ParticleSystemQuad;
+
+namespace {
+
+class ParticleSystemTest : public enginetest::DrawingTest {
+  protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        ParticleSystem::setRandomSeed(7);
+    }
+    static void run(ParticleSystem* ps, float seconds, float dt = 1.f / 60.f) {
+        for (float t = 0; t < seconds; t += dt) ps->update(dt);
+    }
+};
+
+TEST_F(ParticleSystemTest, LoadsADesignerListAndEmits) {
+    ParticleSystemQuad* ps = ParticleSystemQuad::create("sparks.plist");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->getTotalParticles(), 40);
+    EXPECT_FLOAT_EQ(ps->getDuration(), ParticleSystem::kDurationInfinity);
+    EXPECT_EQ(ps->getEmitterMode(), ParticleSystem::EmitterMode::Gravity);
+    EXPECT_EQ(ps->getGravity(), eng::Vec2(0, -50));
+    EXPECT_EQ(ps->getBlendFunc().toBlendMode(), eng::BlendMode::Additive);  // 770 / 1
+    EXPECT_FLOAT_EQ(ps->getEmissionRate(), 40.f);       // max particles over their life
+    EXPECT_EQ(ps->getPosition(), eng::Vec2(160, 240));  // the designer's source position
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    run(ps, 0.5f);
+    EXPECT_NEAR(ps->getParticleCount(), 20, 2);
+    // Launched upwards (angle 90 +- 20 degrees) at about 60 points a second.
+    for (const auto& p : ps->particles()) {
+        EXPECT_GT(p.dir.y, 0.f);
+        EXPECT_LT(std::abs(p.pos.x), 10.f + 60.f);
+        EXPECT_GE(p.size, 0.f);
+    }
+    run(ps, 3.f);
+    EXPECT_LE(ps->getParticleCount(), 40);  // never more than the list allows
+    EXPECT_GE(ps->getParticleCount(), 30);
+}
+
+TEST_F(ParticleSystemTest, EmbeddedTextureIsUsedWhenTheFileIsMissing) {
+    ParticleSystemQuad* ps = ParticleSystemQuad::create("sparks_embedded.plist");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
+    EXPECT_EQ(ps->getTexture()->getPixelsHigh(), 8);
+}
+
+TEST_F(ParticleSystemTest, StoppedSystemsFinishAndRemoveThemselves) {
+    eng::Node* parent = eng::Node::create();
+    ParticleSystemQuad* ps = ParticleSystemQuad::create("sparks.plist");
+    parent->addChild(ps);
+    ps->setAutoRemoveOnFinish(true);
+    run(ps, 1.f);
+    ASSERT_GT(ps->getParticleCount(), 0);
+    ps->stopSystem();
+    EXPECT_FALSE(ps->isActive());
+    int before = ps->getParticleCount();
+    run(ps, 0.1f);
+    EXPECT_LE(ps->getParticleCount(), before);  // no new ones
+    run(ps, 2.f);                               // longer than any life (1.2 s)
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    eng::AutoreleasePool::instance().drain();
+    // A finite duration stops by itself, and a reset starts it again.
+    ParticleSystemQuad* burst = ParticleSystemQuad::create("sparks.plist");
+    burst->setDuration(0.2f);
+    run(burst, 0.5f);
+    EXPECT_FALSE(burst->isActive());
+    burst->resetSystem();
+    EXPECT_TRUE(burst->isActive());
+    EXPECT_EQ(burst->getParticleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, FreeParticlesStayBehindAMovingEmitter) {
+    ParticleSystemQuad* freeSys = ParticleSystemQuad::create("sparks.plist");
+    ParticleSystemQuad* grouped = ParticleSystemQuad::create("sparks.plist");
+    grouped->setPositionType(ParticleSystem::PositionType::Grouped);
+    freeSys->setGravity(eng::Vec2());
+    freeSys->setSpeed(0.f);
+    grouped->setGravity(eng::Vec2());
+    grouped->setSpeed(0.f);
+    freeSys->setPosVar(eng::Vec2());
+    grouped->setPosVar(eng::Vec2());
+    freeSys->setPosition(100, 100);
+    grouped->setPosition(100, 100);
+    run(freeSys, 0.1f);
+    run(grouped, 0.1f);
+    freeSys->setPosition(150, 100);
+    grouped->setPosition(150, 100);
+    // Drawn at their emission point: 50 points left of the moved emitter for free particles.
+    ASSERT_GT(freeSys->getParticleCount(), 0);
+    auto bounds = [&](ParticleSystemQuad* ps) {
+        enginetest::SoftwareCanvas canvas(300, 200);
+        canvas.renderer().beginFrame(eng::Color4B{0, 0, 0, 255});
+        ps->visit(canvas.renderer(), eng::AffineTransform::identity());
+        canvas.renderer().endFrame();
+        eng::Image img = canvas.capture();
+        int lo = 300, hi = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (img.pixelAt(x, y)[0] > 40) lo = std::min(lo, x), hi = std::max(hi, x);
+        return (lo + hi) / 2;
+    };
+    EXPECT_NEAR(bounds(freeSys), 100, 4);
+    EXPECT_NEAR(bounds(grouped), 150, 4);
+}
+
+TEST_F(ParticleSystemTest, ABatchOfSystemsOnOneTextureIsOneDrawCall) {
+    eng::ParticleBatchNode* batch = eng::ParticleBatchNode::create("spark.png", 500);
+    ASSERT_NE(batch, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ParticleSystemQuad* ps = ParticleSystemQuad::create("sparks.plist");
+        ps->setPosition(50.f + 100.f * float(i), 100.f);
+        batch->addChild(ps);
+        run(ps, 0.5f);
+    }
+    eng::Renderer r(nullptr);
+    r.beginFrame(eng::Color4B{});
+    batch->visit(r, eng::AffineTransform::identity());
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameDrawCalls(), 1);
+}
+
+TEST_F(ParticleSystemTest, DamagedListsAreRefused) {
+    eng::Log::setQuiet(true);
+    eng::LogCapture log;
+    EXPECT_EQ(ParticleSystemQuad::create("no_such_particles.plist"), nullptr);
+    EXPECT_TRUE(log.contains("not found"));
+    std::string damaged = ::testing::TempDir() + "damaged_particles.plist";
+    std::ofstream(damaged) << "<plist><dict><key>maxParticles</key><real>40</real>";
+    EXPECT_EQ(ParticleSystemQuad::create(damaged), nullptr);
+    EXPECT_TRUE(log.contains("damaged"));
+    // Hostile values: a huge count is capped, nonsense numbers fall back, no texture fails.
+    eng::PlistValue d = eng::PlistParser::parse(
+        "<plist><dict><key>maxParticles</key><integer>99999999</integer>"
+        "<key>particleLifespan</key><string>nan</string>"
+        "<key>textureImageData</key><string>!!!!</string></dict></plist>");
+    EXPECT_EQ(ParticleSystemQuad::createWithDictionary(d), nullptr);
+    EXPECT_TRUE(log.contains("allowed"));
+    EXPECT_TRUE(log.contains("no texture"));
+    eng::Log::setQuiet(false);
+    std::remove(damaged.c_str());
+}
+
+}  // namespace
