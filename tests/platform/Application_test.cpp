@@ -1,0 +1,166 @@
+// The frame loop: scripted input reaches the game's handlers through the real dispatcher,
+// lifecycle events reach the hooks once, the loop stops when told.
+#include <gtest/gtest.h>
+
+#include "DemoScene.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "harness/Harness.h"
+
+namespace {
+
+using T = eng::InputEvent::Type;
+
+// Records what the dispatcher hands it.
+class RecordingLayer : public eng::Layer {
+  public:
+    static RecordingLayer* create() { return eng::createAutoreleased<RecordingLayer>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(eng::Touch* t) override {
+        seen.push_back("began " + where(t));
+        return true;
+    }
+    void onTouchMoved(eng::Touch* t) override { seen.push_back("moved " + where(t)); }
+    void onTouchEnded(eng::Touch* t) override { seen.push_back("ended " + where(t)); }
+    void onTouchCancelled(eng::Touch* t) override { seen.push_back("cancelled " + where(t)); }
+    void keyBackClicked() override { seen.push_back("back"); }
+    void keyPressed(eng::KeyCode k) override { seen.push_back("key " + std::to_string(int(k))); }
+    std::vector<std::string> seen;
+
+  private:
+    static std::string where(eng::Touch* t) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%d %.1f,%.1f", t->getID(), t->getLocation().x,
+                      t->getLocation().y);
+        return buf;
+    }
+};
+
+RecordingLayer* runRecorder(vt::Harness& h) {
+    eng::Scene* scene = eng::Scene::create();
+    RecordingLayer* layer = RecordingLayer::create();
+    scene->addChild(layer);
+    h.run(scene);
+    return layer;
+}
+
+TEST(Application, ScriptedTouchesReachTheHandlerInDesignPoints) {
+    vt::HarnessOptions o;
+    o.width = 640;  // below 800: the 480x320 design, so window pixels are scaled by 3/4
+    o.height = 480;
+    o.render = false;
+    vt::Harness h(o);
+    ASSERT_EQ(eng::Director::getInstance()->getWinSize(), eng::Size(480, 320));
+    RecordingLayer* layer = runRecorder(h);
+    h.touchPixels(T::TouchDown, 0, 480);    // bottom-left corner of the window
+    h.touchPixels(T::TouchMove, 320, 240);  // the middle
+    h.touchPixels(T::TouchUp, 640, 0);      // top-right
+    h.drag({100, 50}, {300, 50}, 2, 4);
+    h.touchDown({10, 10}, 5);
+    h.touchCancel({10, 10}, 5);
+    h.key(eng::KeyCode::Back);
+    h.key(eng::KeyCode::Down);
+    const std::vector<std::string> expected = {
+        "began 0 0.0,0.0",
+        "moved 0 240.0,160.0",
+        "ended 0 480.0,320.0",
+        "began 4 100.0,50.0",
+        "moved 4 200.0,50.0",
+        "moved 4 300.0,50.0",
+        "ended 4 300.0,50.0",
+        "began 5 10.0,10.0",
+        "cancelled 5 10.0,10.0",
+        "back",
+        "key 3",
+    };
+    EXPECT_EQ(layer->seen, expected);
+}
+
+TEST(Application, EventsScheduledAheadLandOnTheirFrame) {
+    vt::HarnessOptions o;
+    o.render = false;
+    vt::Harness h(o);
+    RecordingLayer* layer = runRecorder(h);
+    const uint64_t at = h.backend().frame() + 10;
+    h.backend().schedule(at, eng::InputEvent::touch(T::TouchDown, 480, 320));
+    h.step(10);  // the polls numbered frame() to frame() + 9
+    EXPECT_TRUE(layer->seen.empty());
+    h.step();
+    ASSERT_EQ(layer->seen.size(), 1u);
+}
+
+TEST(Application, BackgroundAndForegroundReachTheHooksOnceEach) {
+    vt::HarnessOptions o;
+    o.render = false;
+    vt::Harness h(o);
+    int away = 0, back = 0;
+    eng::Application& app = h.app();
+    app.applicationDidEnterBackground = [&] {
+        ++away;
+        app.stopAnimation();
+    };
+    app.applicationWillEnterForeground = [&] {
+        ++back;
+        app.startAnimation();
+    };
+    runRecorder(h);
+    const uint64_t stepped = app.steppedFrames();
+    h.background();
+    h.background();  // minimised after losing focus: still one trip away
+    h.step(5);
+    EXPECT_EQ(away, 1);
+    EXPECT_EQ(app.steppedFrames(), stepped);  // nothing ran while away
+    h.foreground();
+    h.foreground();
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(app.steppedFrames(), stepped + 2);
+}
+
+TEST(Application, RunStopsAtTheFrameLimitOrWhenTheDirectorEnds) {
+    vt::HarnessOptions o;
+    o.render = false;
+    vt::Harness h(o);
+    runRecorder(h);
+    eng::Application& app = h.app();
+    app.setFrameLimit(app.frames() + 25);
+    EXPECT_EQ(app.run(), 25u);
+    EXPECT_FALSE(app.step());
+
+    app.setFrameLimit(0);
+    h.backend().inject(eng::InputEvent::of(T::Quit));
+    int asked = 0;
+    app.onQuitRequested = [&] {
+        ++asked;
+        return false;  // the game refused to close
+    };
+    EXPECT_TRUE(app.step());
+    EXPECT_EQ(asked, 1);
+    app.onQuitRequested = nullptr;
+    h.backend().inject(eng::InputEvent::of(T::Quit));
+    EXPECT_FALSE(app.step());
+}
+
+TEST(Application, DemoBoardFollowsADragWithinItsStrip) {
+    vt::HarnessOptions o;
+    o.render = false;
+    vt::Harness h(o);
+    eng::Scene* scene = DemoLayer::scene("test");
+    h.run(scene);
+    auto* demo = static_cast<DemoLayer*>(scene->getChildren().front());
+    const float x0 = demo->boardX();
+    h.drag({400, 60}, {450, 60}, 5);
+    EXPECT_FLOAT_EQ(demo->boardX(), x0 + 50);
+    h.drag({450, 60}, {-2000, 60}, 5);
+    EXPECT_FLOAT_EQ(demo->boardX(), 0.22f * 960);
+    EXPECT_EQ(demo->touchesSeen(), 2);
+}
+
+}  // namespace

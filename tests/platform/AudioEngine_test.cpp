@@ -1,0 +1,107 @@
+// The audio engine over the recording sink: ids, what each call leaves behind, and the
+// record the scenario tests assert cues with.
+#include "engine/AudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/Harness.h"
+
+namespace {
+
+class AudioEngineTest : public ::testing::Test {
+  protected:
+    vt::Harness h{[] {
+        vt::HarnessOptions o;
+        o.render = false;
+        return o;
+    }()};
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+};
+
+TEST_F(AudioEngineTest, EffectIdsStartAtOneAndAreNeverReused) {
+    unsigned a = audio->playEffect("sound8.mp3");
+    unsigned b = audio->playEffect("sound19.mp3", true);
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    audio->stopEffect(a);
+    EXPECT_FALSE(audio->isEffectPlaying(a));
+    EXPECT_TRUE(audio->isEffectPlaying(b));
+    EXPECT_EQ(audio->playEffect("sound8.mp3"), 3u);
+    EXPECT_FALSE(audio->isEffectPlaying(0));
+}
+
+TEST_F(AudioEngineTest, RecordsPlayPauseResumeStopWithTheirIds) {
+    unsigned fuse = audio->playEffect("sound19.mp3", true);
+    audio->pauseEffect(fuse);
+    auto* sink = static_cast<eng::RecordingAudioSink*>(audio->sink());
+    EXPECT_TRUE(sink->isEffectPaused(fuse));
+    audio->resumeEffect(fuse);
+    EXPECT_FALSE(sink->isEffectPaused(fuse));
+    audio->stopEffect(fuse);
+    const auto& calls = h.audio();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].name, "playEffect");
+    EXPECT_EQ(calls[0].file, "sound19.mp3");
+    EXPECT_TRUE(calls[0].loop);
+    EXPECT_EQ(calls[0].id, fuse);
+    const char* rest[] = {"pauseEffect", "resumeEffect", "stopEffect"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[std::size_t(i) + 1].name, rest[i]);
+        EXPECT_EQ(calls[std::size_t(i) + 1].id, fuse);
+    }
+    EXPECT_EQ(h.audioCount("playEffect", "sound19.mp3"), 1);
+    EXPECT_EQ(h.audioCount("playEffect", "sound8.mp3"), 0);
+}
+
+TEST_F(AudioEngineTest, AllEffectsPauseResumeAndStopTogether) {
+    auto* sink = static_cast<eng::RecordingAudioSink*>(audio->sink());
+    unsigned a = audio->playEffect("sound1.mp3");
+    unsigned b = audio->playEffect("sound2.mp3", true);
+    audio->pauseAllEffects();
+    EXPECT_TRUE(sink->isEffectPaused(a));
+    EXPECT_TRUE(sink->isEffectPaused(b));
+    audio->resumeAllEffects();
+    EXPECT_FALSE(sink->isEffectPaused(a));
+    audio->stopAllEffects();
+    EXPECT_FALSE(audio->isEffectPlaying(a));
+    EXPECT_FALSE(audio->isEffectPlaying(b));
+    // Calls with ids no longer playing change nothing and are still recorded.
+    audio->resumeEffect(b);
+    EXPECT_FALSE(audio->isEffectPlaying(b));
+    EXPECT_EQ(h.audio().back().name, "resumeEffect");
+}
+
+TEST_F(AudioEngineTest, MusicPlaysPausesResumesAndStops) {
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("index1.mp3", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("index2.mp3", true);
+    EXPECT_EQ(h.audio().back().file, "index2.mp3");
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->setBackgroundMusicVolume(3.f);
+    EXPECT_EQ(audio->getBackgroundMusicVolume(), 1.f);
+    audio->setEffectsVolume(-1.f);
+    EXPECT_EQ(audio->getEffectsVolume(), 0.f);
+    EXPECT_EQ(h.audio().back().name, "setEffectsVolume");
+}
+
+// A sink that refuses everything, like a desktop whose files are missing.
+class RefusingSink : public eng::RecordingAudioSink {
+  public:
+    bool playEffect(unsigned, const std::string&, bool) override { return false; }
+};
+
+TEST_F(AudioEngineTest, AnEffectThatCannotPlayGetsIdZeroAndUsesNoId) {
+    RefusingSink refusing;
+    audio->setSink(&refusing);
+    EXPECT_EQ(audio->playEffect("sound8.mp3"), 0u);
+    audio->setSink(nullptr);
+    EXPECT_EQ(audio->playEffect("sound8.mp3"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The desktop shell answering the game's host requests, reached the way the game reaches the
+// phone's shell: NormalCrossTool through the Java bridge's in-process registry.
+#include "DesktopShell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "NormalCrossTool.h"
+#include "engine/Director.h"
+#include "harness/Harness.h"
+
+namespace {
+
+class DesktopShellTest : public ::testing::Test {
+  protected:
+    vt::Harness h{[] {
+        vt::HarnessOptions o;
+        o.render = false;
+        return o;
+    }()};
+};
+
+TEST_F(DesktopShellTest, StoreAndAdvertRequestsAreLoggedAsUnavailable) {
+    NormalCrossTool::callExternal("MoreGame", "pointWall", "", "");
+    NormalCrossTool::callExternal("RateGame", "pointWall", "", "");
+    NormalCrossTool::callExternal("InsertAD", "gameover", "", "");
+    ASSERT_EQ(h.shell().calls().size(), 3u);
+    EXPECT_EQ(h.shell().calls()[2].args[0], "gameover");
+    for (const auto& c : h.shell().calls()) EXPECT_EQ(c.result, "unavailable");
+    EXPECT_EQ(h.log().count("is not available on the desktop"), 3);
+    EXPECT_TRUE(h.log().contains("jni-callExternal is finished"));
+}
+
+TEST_F(DesktopShellTest, SharedPictureIsCopiedToThePicturesFolder) {
+    const std::string source = h.dir() + "share.png";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "\xFF\xD8\xFF\xE0 a jpeg body";
+    }
+    NormalCrossTool::callExternal("Share", source.c_str(), "", "");
+    NormalCrossTool::callExternal("Share", source.c_str(), "", "");
+    ASSERT_EQ(h.shell().count("Share"), 2);
+    const std::string first = h.shell().calls()[0].result, second = h.shell().calls()[1].result;
+    EXPECT_EQ(first.rfind(h.dir() + "Pictures/vegetable-", 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.size() - 4), ".jpg");  // named for what it really is
+    EXPECT_NE(first, second);                           // a second share keeps the first
+    std::ifstream copy(first, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(body, "\xFF\xD8\xFF\xE0 a jpeg body");
+    ASSERT_EQ(h.shell().messages().size(), 2u);
+    EXPECT_NE(h.shell().messages()[0].first.find(first), std::string::npos);
+}
+
+TEST_F(DesktopShellTest, ShareRefusesFilesOutsideTheGamesFolder) {
+    for (const std::string& path : {std::string("/etc/passwd"), h.dir() + "../../etc/passwd",
+                                    std::string(""), h.dir() + "missing.png"}) {
+        NormalCrossTool::callExternal("Share", path.c_str(), "", "");
+    }
+    for (const auto& c : h.shell().calls()) EXPECT_EQ(c.result.find('/'), std::string::npos);
+    struct stat st {};
+    EXPECT_NE(stat((h.dir() + "Pictures").c_str(), &st), 0);  // nothing was written
+}
+
+TEST_F(DesktopShellTest, QuitAsksThenEndsTheDirector) {
+    DesktopShell::Options o;
+    o.interactive = false;
+    o.picturesDir = h.dir();
+    bool answer = false;
+    int asked = 0;
+    o.confirmQuit = [&] {
+        ++asked;
+        return answer;
+    };
+    {
+        DesktopShell shell(o);
+        NormalCrossTool::callExternal("exitGame", "", "", "");
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(eng::Director::getInstance()->isEnded());
+        answer = true;
+        NormalCrossTool::callExternal("exitGame", "", "", "");
+        EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+        EXPECT_EQ(shell.calls().back().result, "quit");
+    }
+}
+
+TEST_F(DesktopShellTest, HeadlessQuitIsLoggedAndAccepted) {
+    NormalCrossTool::callExternal("exitGame", "", "", "");
+    EXPECT_TRUE(h.log().contains("quit requested; accepted"));
+    EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+    EXPECT_FALSE(h.app().step());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The headless backend: its virtual clock, scripted input at exact frames, and the
+// record/replay text format.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "harness/Harness.h"
+
+namespace {
+
+using T = eng::InputEvent::Type;
+
+TEST(HeadlessBackend, ClockAdvancesByTheFixedStepExactly) {
+    vt::HarnessOptions o;
+    o.render = false;
+    o.dt = 0.25;  // a binary fraction: any drift would show as an inexact sum
+    vt::Harness h(o);
+    h.step(40);
+    EXPECT_EQ(h.now(), 10.0);
+    EXPECT_EQ(h.app().simulatedSeconds(), 10.0);
+    EXPECT_EQ(eng::Director::getInstance()->getDeltaTime(), 0.25f);
+    EXPECT_EQ(h.frames(), 40u);
+
+    h.backend().setFixedDt(1.0 / 60.0);
+    h.stepSeconds(1.0);
+    EXPECT_EQ(h.frames(), 100u);   // exactly 60 more frames for one second
+    h.backend().setFixedDt(-1.0);  // refused: the step stays
+    EXPECT_EQ(h.backend().fixedDt(), 1.0 / 60.0);
+}
+
+TEST(HeadlessBackend, ScheduledEventsArriveAtTheirFrameInOrder) {
+    eng::HeadlessBackend b;
+    eng::BackendConfig c;
+    c.render = false;
+    ASSERT_TRUE(b.open(c));
+    b.schedule(2, eng::InputEvent::touch(T::TouchMove, 5, 6));
+    b.schedule(0, eng::InputEvent::touch(T::TouchDown, 1, 2));
+    b.schedule(2, eng::InputEvent::touch(T::TouchUp, 7, 8));
+    b.schedule(0, eng::InputEvent::keyPress(eng::KeyCode::Enter));
+    std::vector<std::vector<eng::InputEvent>> frames(4);
+    for (auto& f : frames) b.pollEvents(f);
+    ASSERT_EQ(frames[0].size(), 2u);
+    EXPECT_EQ(frames[0][0].type, T::TouchDown);
+    EXPECT_EQ(frames[0][1].type, T::Key);
+    EXPECT_TRUE(frames[1].empty());
+    ASSERT_EQ(frames[2].size(), 2u);
+    EXPECT_EQ(frames[2][0].type, T::TouchMove);
+    EXPECT_EQ(frames[2][1].type, T::TouchUp);
+    EXPECT_TRUE(frames[3].empty());
+    // A frame already past is delivered at the next poll rather than lost.
+    b.schedule(1, eng::InputEvent::of(T::Quit));
+    std::vector<eng::InputEvent> late;
+    b.pollEvents(late);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].type, T::Quit);
+}
+
+TEST(HeadlessBackend, RecordThenReplayGivesTheSameEventsAtTheSameFrames) {
+    std::string dir = vt::makeTempDir();
+    const std::string file = dir + "input.txt";
+    const std::vector<std::pair<uint64_t, eng::InputEvent>> script = {
+        {1, eng::InputEvent::touch(T::TouchDown, 480.5f, 320.25f)},
+        {2, eng::InputEvent::touch(T::TouchMove, 1.f / 3.f, 639.999f, 3)},
+        {2, eng::InputEvent::keyPress(eng::KeyCode::Back)},
+        {5, eng::InputEvent::touch(T::TouchUp, 0.f, 0.f)},
+        {6, eng::InputEvent::touch(T::TouchCancel, 12.f, 13.f, 2)},
+        {7, eng::InputEvent::of(T::Background)},
+        {8, eng::InputEvent::of(T::Foreground)},
+        {9, eng::InputEvent::keyPress(eng::KeyCode::Menu)},
+    };
+    std::vector<std::pair<uint64_t, eng::InputEvent>> first, second;
+    auto drive = [&](eng::HeadlessBackend& b, auto& seen) {
+        for (uint64_t f = 0; f < 12; ++f) {
+            std::vector<eng::InputEvent> out;
+            b.pollEvents(out);
+            for (auto& e : out) seen.emplace_back(f, e);
+        }
+    };
+    eng::BackendConfig c;
+    c.render = false;
+    {
+        eng::HeadlessBackend b;
+        ASSERT_TRUE(b.open(c));
+        for (auto& [f, e] : script) b.schedule(f, e);
+        ASSERT_TRUE(b.startRecording(file));
+        drive(b, first);
+        b.stopRecording();
+    }
+    {
+        eng::HeadlessBackend b;
+        ASSERT_TRUE(b.open(c));
+        ASSERT_TRUE(b.loadReplay(file));
+        drive(b, second);
+    }
+    EXPECT_EQ(first, script);
+    EXPECT_EQ(second, script);
+    vt::removeTree(dir);
+}
+
+TEST(HeadlessBackend, ReplaySkipsBadLinesAndRefusesMissingFiles) {
+    std::string dir = vt::makeTempDir();
+    {
+        std::ofstream out(dir + "bad.txt");
+        out << "# comment\n"
+               "3 down 0 10 20\n"
+               "x down 0 1 2\n"
+               "4 jump 0 1 2\n"
+               "4 down 0 1\n"
+               "4 key sideways\n"
+               "4 resize 0 10\n"
+               "4 up 0 1 2 extra\n"
+               "\n"
+               "5 key enter\n";
+    }
+    eng::LogCapture log;
+    eng::HeadlessBackend b;
+    eng::BackendConfig c;
+    c.render = false;
+    ASSERT_TRUE(b.open(c));
+    ASSERT_TRUE(b.loadReplay(dir + "bad.txt"));
+    EXPECT_EQ(b.pendingEvents(), 2u);
+    EXPECT_EQ(log.count("not an input line"), 6);
+    EXPECT_FALSE(b.loadReplay(dir + "missing.txt"));
+    vt::removeTree(dir);
+}
+
+}  // namespace
