@@ -1,0 +1,405 @@
+// Whole challenge games on the headless harness, driven through the real touch path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PauseLayer.h"
+#include "PlayFixture.h"
+#include "engine/ActionInterval.h"
+#include "engine/ActionManager.h"
+#include "engine/AudioEngine.h"
+#include "engine/MenuItem.h"
+#include "engine/Scheduler.h"
+#include "gameOverLayer.h"
+#include "magicBottle.h"
+#include "mission_reliveLayer.h"
+
+using eng::Vec2;
+
+namespace {
+int effects(const vt::Harness& h, int cue) {
+    return h.audioCount("playEffect", "sound" + std::to_string(cue) + ".mp3");
+}
+}  // namespace
+
+using BaseSceneTest = PlayFixture;
+
+TEST_F(BaseSceneTest, NothingIsThrownBeforeTheFirstTouchWhichStartsTheGameWithCue12) {
+    start();
+    EXPECT_FALSE(game->boardBatch->isVisible());
+    EXPECT_FALSE(game->hudBatch->isVisible());
+    EXPECT_FALSE(game->getPauseButton()->isVisible());
+    harness->stepSeconds(5.0);
+    EXPECT_TRUE(game->getVegetables().empty());
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Waiting);
+    ASSERT_NE(game->getChildByTag(BaseScene::kStartHintTag), nullptr);
+
+    firstTouch();
+    EXPECT_EQ(effects(*harness, 12), 1);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+    EXPECT_EQ(game->getChildByTag(BaseScene::kStartHintTag), nullptr);
+    EXPECT_TRUE(game->boardBatch->isVisible());
+    EXPECT_TRUE(game->getPauseButton()->isVisible());
+    harness->stepSeconds(2.0);
+    EXPECT_FALSE(game->getVegetables().empty());
+}
+
+TEST_F(BaseSceneTest, DragMovesTheBoardWithinItsBounds) {
+    start();
+    const float W = win().width;
+    const Vec2 at = board()->getPosition();
+    harness->touchDown(at);
+    harness->step();
+    const struct {
+        float to;
+        float expected;
+    } cases[] = {{0.1f * W, 0.22f * W + 1.f}, {0.9f * W, 0.78f * W - 1.f}, {0.6f * W, 0.6f * W}};
+    float finger = at.x;
+    for (const auto& c : cases) {
+        const float delta = c.to - board()->getPositionX();
+        finger += delta;
+        harness->touchMove({finger, at.y});
+        harness->step();
+        EXPECT_NEAR(board()->getPositionX(), c.expected, 1e-3f) << "drag to " << c.to;
+        EXPECT_FLOAT_EQ(board()->getPositionY(), board()->baseY);
+    }
+}
+
+TEST_F(BaseSceneTest, ThePanEndsOnTheFirstMoveAfterTheFourthChangeOfDirection) {
+    start();
+    firstTouch();
+    board()->isPan = true;
+    Vec2 finger = board()->getPosition();
+    const float dx[] = {10, -10, 10, -10, 10};  // right, left, right, left, right: four changes
+    for (float d : dx) {
+        finger.x += d;
+        harness->touchMove(finger);
+        harness->step();
+        EXPECT_TRUE(board()->isPan);
+    }
+    EXPECT_EQ(board()->shakeCount, 4);
+    finger.x += 10;
+    harness->touchMove(finger);
+    harness->step();
+    EXPECT_FALSE(board()->isPan);
+    EXPECT_EQ(board()->shakeCount, 0);
+    EXPECT_NEAR(board()->getContentSize().width, 0.5f * board()->fullWidth, 0.5f);
+
+    // Drags that keep their direction never shake it off.
+    board()->isPan = true;
+    for (int i = 0; i < 10; ++i) {
+        finger.x -= 3;
+        harness->touchMove(finger);
+        harness->step();
+    }
+    EXPECT_TRUE(board()->isPan);
+}
+
+TEST_F(BaseSceneTest, PauseFreezesPlayAndTheFuseAndResumeRestoresThem) {
+    start();
+    firstTouch();
+    harness->stepSeconds(2.0);
+    ASSERT_FALSE(game->getVegetables().empty());
+    VegetableSprite* v = game->getVegetables().front();
+    // A bomb comes into play the way the game throws it, with its fuse.
+    ballSprite* bomb = placeBall(BALL_5, false);
+    bomb->setPositionY(win().height);
+    bomb->runAction(eng::MoveBy::create(5.f, Vec2(0, -win().height)));
+    UserData::getData()->bombEffectId = eng::AudioEngine::getInstance()->playEffect("sound19.mp3");
+    game->updateMagicBottle(0);
+    ASSERT_FALSE(game->getBottles().empty());
+    magicBottle* bottle = game->getBottles().front();
+
+    harness->tap(game->getPauseButton()->convertToWorldSpace(
+        Vec2(game->getPauseButton()->getContentSize().width / 2,
+             game->getPauseButton()->getContentSize().height / 2)));
+    harness->step();
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+    EXPECT_TRUE(game->getPauseLayer()->isVisible());
+    EXPECT_EQ(harness->audioCount("pauseEffect"), 1);
+    const Vec2 vp = v->getPosition(), bp = bomb->getPosition(), mp = bottle->getPosition();
+    const size_t count = game->getVegetables().size();
+    harness->stepSeconds(3.0);
+    EXPECT_EQ(v->getPosition(), vp);
+    EXPECT_EQ(bomb->getPosition(), bp);
+    EXPECT_EQ(bottle->getPosition(), mp);
+    EXPECT_EQ(game->getVegetables().size(), count);
+
+    game->resumeSelector(game->getPauseLayer()->getResumeItem());
+    harness->step(2);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+    EXPECT_EQ(harness->audioCount("resumeEffect"), 1);
+    EXPECT_NE(bomb->getPosition(), bp);
+    EXPECT_NE(bottle->getPosition(), mp);
+}
+
+TEST_F(BaseSceneTest, WaveTimingSpawnsAndTheIntervalSequence) {
+    start();
+    firstTouch();
+    game->lives = 1000;  // nobody plays: the game must not end on lost vegetables
+    // The first vegetable comes on the first frame past 1.5 s of play.
+    int frame = 0;
+    while (game->getVegetables().empty() && frame < 200) {
+        harness->step();
+        ++frame;
+    }
+    EXPECT_GT(game->waveTimer, 1.5f);
+    EXPECT_LT(game->waveTimer - 1.5f, 1.f / 60.f + 1e-4f);
+
+    // Seconds 20 to 25: one every 0.2 s whatever the stage allows.
+    while (game->waveTimer < 20.05f) harness->step();
+    EXPECT_TRUE(game->bonusPlaying);
+    EXPECT_EQ(effects(*harness, 9), 1);
+    const int before = game->thrownCount;
+    harness->stepSeconds(4.0);
+    const int bonus = game->thrownCount - before;
+    // One each time more than 0.2 s have passed: every 13th frame at 60 frames a second.
+    EXPECT_GE(bonus, 17);
+    EXPECT_LE(bonus, 21);
+
+    // The interval across waves, in single precision.
+    const float expected[] = {1.5f, 1.3f, 1.1f, 0.9f, 0.7f, 0.5f, 0.3f, 0.4f, 0.2f, 0.4f};
+    for (int w = 1; w < 10; ++w) {
+        game->waveTimer = 25.01f;
+        game->spawnTimer = 0.f;
+        game->updateVegetables(0.f, VEGETABLE_1);
+        EXPECT_EQ(game->wave, w + 0);
+        EXPECT_NEAR(game->spawnInterval, expected[w], 1e-5f) << "after wave " << w;
+    }
+    EXPECT_LT(game->spawnInterval, 0.45f);
+}
+
+TEST_F(BaseSceneTest, TheEndOfAWaveGivesBackAHeart) {
+    start();
+    firstTouch();
+    game->lives = 2;
+    game->waveTimer = 25.f;
+    harness->step();
+    EXPECT_EQ(game->wave, 1);
+    EXPECT_EQ(game->lives, 3);
+    harness->stepSeconds(1.0);
+    int full = 0;
+    for (auto* h : game->hearts) full += h->isVisible() ? 1 : 0;
+    EXPECT_EQ(full, 3);
+    // Two seconds later the music comes back and the bonus cue stops.
+    harness->stepSeconds(1.5);
+    EXPECT_GE(harness->audioCount("stopEffect"), 1);
+    EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.f);
+}
+
+TEST_F(BaseSceneTest, ScoringWithComboDoubleScoreAndBoardBonus) {
+    struct Case {
+        int combo;
+        bool doubleScore;
+        int boardKind;
+        int vegetable;
+        int points;
+        int multiplierShown;
+    } cases[] = {
+        {24, true, GANGPLANK_1, VEGETABLE_3, 120, 5},   // 20 x 3 x 2; 25 / 5
+        {24, false, GANGPLANK_1, VEGETABLE_3, 60, 3},   // 20 x 3
+        {0, false, GANGPLANK_8, VEGETABLE_10, 72, -1},  // 60 + 20 % of 60
+    };
+    for (const Case& c : cases) {
+        start(1, 480, 320, [](UserData&) {});
+        firstTouch();
+        if (c.boardKind != GANGPLANK_1) board()->kind = c.boardKind;
+        game->combo = c.combo;
+        game->doubleScore = c.doubleScore;
+        const int before = game->score;
+        placeVegetable(c.vegetable, true);
+        harness->step();
+        EXPECT_EQ(game->score - before, c.points) << "combo " << c.combo + 1;
+        EXPECT_EQ(game->combo, c.combo + 1);
+        if (c.multiplierShown > 0) {
+            EXPECT_TRUE(game->multiplierSign->isVisible());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(BaseSceneTest, ALostVegetableShrinksTheBoardAndALandingWidensIt) {
+    start();
+    firstTouch();
+    const float full = board()->fullWidth;
+    EXPECT_NEAR(board()->getContentSize().width, 0.5f * full, 0.5f);
+    placeVegetable(VEGETABLE_1, false);
+    harness->step();
+    EXPECT_EQ(game->lives, 2);
+    EXPECT_EQ(game->combo, 0);
+    const float shrunk = board()->getContentSize().width;
+    EXPECT_NEAR(shrunk, 0.35f * full, 0.5f);
+    placeVegetable(VEGETABLE_1, true);
+    harness->step();
+    EXPECT_NEAR(board()->getContentSize().width, shrunk * 1.05f, 0.5f);
+    // A spoiled vegetable falling past costs nothing.
+    placeVegetable(VEGETABLE_15, false);
+    harness->step();
+    EXPECT_EQ(game->lives, 2);
+}
+
+TEST_F(BaseSceneTest, TheGameEndsInTheFrameTheLastHeartIsLost) {
+    start();
+    firstTouch();
+    game->lives = 1;
+    placeVegetable(VEGETABLE_1, false);
+    VegetableSprite* second = placeVegetable(VEGETABLE_1, true);
+    harness->step();
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+    EXPECT_NE(game->getReliveLayer(), nullptr);
+    EXPECT_FALSE(second->isSaved);  // handled no more after the end
+    EXPECT_EQ(effects(*harness, 8), 0);
+}
+
+TEST_F(BaseSceneTest, CoinsStopAt99999ButTheCucumberStillScores) {
+    start(1, 480, 320, [](UserData& p) { p.coins = 99999; });
+    firstTouch();
+    placeVegetable(VEGETABLE_13, true);
+    harness->step();
+    EXPECT_EQ(UserData::getData()->coins, 99999);
+    EXPECT_EQ(game->score, 10);
+}
+
+TEST_F(BaseSceneTest, BombsEndTheGameUnlessTheBoardIsSafe) {
+    for (int mode = 0; mode < 3; ++mode) {
+        start();
+        firstTouch();
+        if (mode == 1) board()->isProtected = true;
+        if (mode == 2) board()->kind = GANGPLANK_3;
+        placeBall(BALL_5, true);
+        harness->step();
+        EXPECT_EQ(effects(*harness, 13), 1);
+        harness->stepSeconds(1.0);
+        if (mode == 0) {
+            EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive) << "plain board";
+            EXPECT_GE(game->lives, 1);
+        } else {
+            EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running) << "safe board " << mode;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(BaseSceneTest, EffectsEndTogetherTenSecondsAfterTheLastCatch) {
+    start();
+    firstTouch();
+    game->spawnInterval = 1e6f;  // no vegetables to lose meanwhile
+    const float full = board()->fullWidth;
+    placeBall(BALL_1, true);
+    harness->step();
+    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 0.8f);
+    harness->stepSeconds(5.0);
+    placeBall(BALL_2, true);
+    harness->step();
+    EXPECT_TRUE(board()->isStretched);
+    EXPECT_NEAR(board()->getContentSize().width, 0.8f * full, 0.5f);
+    harness->stepSeconds(9.5);
+    EXPECT_TRUE(board()->isStretched);
+    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 0.8f);
+    harness->stepSeconds(0.6);
+    EXPECT_FALSE(board()->isStretched);
+    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 1.f);
+    EXPECT_NEAR(board()->getContentSize().width, 0.5f * full, 0.5f);
+}
+
+TEST_F(BaseSceneTest, ThreeBottlesOfOneThrowLandAcrossTheScreen) {
+    start();
+    firstTouch();
+    game->unschedule("frame");  // the bottles fly undisturbed by the catch pass
+    for (int tries = 0; tries < 50 && game->getBottles().size() != 3; ++tries) {
+        for (auto* b : std::vector<magicBottle*>(game->getBottles())) {
+            b->stopAllActions();
+            b->setPositionY(-1000.f);
+        }
+        game->magicBottleHandle(0);
+        game->updateMagicBottle(0);
+    }
+    ASSERT_EQ(game->getBottles().size(), 3u);
+    board()->setVisible(false);  // let them fall
+    std::vector<magicBottle*> b(game->getBottles().begin(), game->getBottles().end());
+    for (auto* x : b) x->retain();
+    const double t0 = harness->now();
+    const float W = win().width;
+    const float centres[] = {0.25f, 0.5f, 0.75f};
+    const double arrivals[] = {2.5, 3.0, 3.5};
+    for (int i = 0; i < 3; ++i) {
+        while (harness->now() - t0 < arrivals[i] - 1e-6) harness->step();
+        // Bottle i aims at i times a draw in [0.2 W, 0.3 W).
+        EXPECT_NEAR(b[static_cast<size_t>(i)]->getPositionX(), centres[i] * W,
+                    0.05f * W * static_cast<float>(i + 1) + 1.f);
+        EXPECT_NEAR(b[static_cast<size_t>(i)]->getPositionY(),
+                    -b[static_cast<size_t>(i)]->getContentSize().height, 2.f);
+    }
+    for (auto* x : b) x->release();
+}
+
+TEST_F(BaseSceneTest, AReviveNeedsFifteenJemsAndRestoresAllHeartsWithProtection) {
+    for (int jems : {14, 15}) {
+        start(1, 480, 320, [jems](UserData& p) {
+            p.jems = jems;
+            p.extraLives = 1;
+            p.maxLives = 4;
+        });
+        firstTouch();
+        game->lives = 1;
+        placeVegetable(VEGETABLE_1, false);
+        harness->step();
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+        game->useRelive_menuSelector(game->getReliveLayer()->getReviveItem());
+        harness->step();
+        if (jems == 14) {
+            EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+            EXPECT_EQ(UserData::getData()->jems, 14);
+        } else {
+            EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+            EXPECT_EQ(UserData::getData()->jems, 0);
+            EXPECT_EQ(game->lives, 4);
+            EXPECT_TRUE(board()->isProtected);
+            game->spawnInterval = 1e6f;
+            harness->stepSeconds(9.0);
+            EXPECT_TRUE(board()->isProtected);
+            harness->stepSeconds(1.5);
+            EXPECT_FALSE(board()->isProtected);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(BaseSceneTest, SkippingTheReviveShowsTheResultAndSingleUseBoardsAreConsumed) {
+    start(1, 480, 320, [](UserData&) {
+        Gangplank smoke{3, 1, 1};
+        DBTool::getdata()->updateGangplank_UseState(smoke);
+    });
+    EXPECT_EQ(board()->kind, GANGPLANK_3);
+    DBTool* db = DBTool::getdata();
+    const auto& inUse = db->getStateOfgangplankArray();
+    ASSERT_EQ(inUse.size(), 1u);
+    EXPECT_EQ(inUse.front().id, 1);
+    DBTool::shareddatarelease();
+
+    firstTouch();
+    game->lives = 1;
+    placeVegetable(VEGETABLE_1, false);
+    harness->step();
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+    game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
+    harness->step();
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended);
+    bool shown = false;
+    for (auto* c : game->getChildren()) shown |= dynamic_cast<gameOverLayer*>(c) != nullptr;
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(BaseSceneTest, EveryStageBuildsAndPlaysAtBothSizes) {
+    for (int stage = 1; stage <= 4; ++stage) {
+        for (auto size : {std::pair{480, 320}, std::pair{960, 640}}) {
+            start(stage, size.first, size.second, [](UserData&) {});
+            EXPECT_EQ(game->stage, stage);
+            firstTouch();
+            harness->stepSeconds(3.0);
+            EXPECT_FALSE(game->getVegetables().empty()) << "stage " << stage;
+            EXPECT_EQ(game->clouds.size(), stage == 1 ? 7u : 4u);
+            TearDown();
+        }
+    }
+}

@@ -1,0 +1,107 @@
+// A challenge game on the headless harness: a fresh profile and database in a temporary
+// writable folder, a seeded random source, the stage running, and helpers that put objects
+// exactly where a case needs them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AutoPlayer.h"
+#include "BaseScene.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "UserData.h"
+#include "VegetableSprite.h"
+#include "ballSprite.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteBatchNode.h"
+#include "harness/Harness.h"
+#include "infiniteScene.h"
+#include "infiniteScene2.h"
+#include "infiniteScene3.h"
+#include "infiniteScene4.h"
+
+class PlayFixture : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        harness.reset();
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+    }
+
+    // Starts a stage at a window size; `setup` may change the fresh profile before the game is
+    // built.
+    template <class Setup>
+    void start(int stage, int width, int height, Setup setup) {
+        vt::HarnessOptions o;
+        o.width = width;
+        o.height = height;
+        o.render = false;
+        harness = std::make_unique<vt::Harness>(o);
+        eng::Random::instance().seed(7);
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
+        ASSERT_TRUE(UserData::writeDefaults());
+        setup(*UserData::getData());
+        eng::Scene* scene = stage == 1   ? infiniteScene::scene()
+                            : stage == 2 ? infiniteScene2::scene()
+                            : stage == 3 ? infiniteScene3::scene()
+                                         : infiniteScene4::scene();
+        harness->run(scene);
+        harness->step();
+        game = AutoPlayer::findGame();
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->getBoard(), nullptr);
+    }
+    void start(int stage = 1, int width = 480, int height = 320) {
+        start(stage, width, height, [](UserData&) {});
+    }
+
+    eng::Size win() const { return eng::Director::getInstance()->getWinSize(); }
+    GangPlankSprite* board() const { return game->getBoard(); }
+
+    // The first touch, away from every button.
+    void firstTouch() {
+        harness->touchDown(board()->getPosition());
+        harness->step();
+    }
+
+    // A vegetable placed by hand; `onBoard` puts its feet on the board's top edge.
+    VegetableSprite* placeVegetable(int kind, bool onBoard, float x = -1.f) {
+        VegetableSprite* v = VegetableSprite::vegetableFactory(kind);
+        EXPECT_NE(v, nullptr);
+        if (!v) return nullptr;
+        v->setAnchorPoint({0.5f, 0.f});
+        v->setActionManager(game->getVegetableClock());
+        v->setArray(kind);
+        v->jumpKind = 1;
+        v->direction = 1;
+        v->leapSpan = 0.4f * win().width;
+        const float bx = x >= 0.f ? x : board()->getPositionX();
+        const float top = board()->baseY + board()->getContentSize().height * 0.5f;
+        v->setPosition(bx, onBoard ? top : -v->getContentSize().height);
+        game->vegetableBatch->addChild(v);
+        v->retain();
+        game->vegetables.push_back(v);
+        return v;
+    }
+
+    ballSprite* placeBall(int kind, bool onBoard) {
+        ballSprite* b = ballSprite::ballFactory(kind);
+        EXPECT_NE(b, nullptr);
+        if (!b) return nullptr;
+        b->setPosition(board()->getPositionX(),
+                       onBoard ? board()->baseY : -b->getContentSize().height);
+        game->hudBatch->addChild(b, -2);
+        b->retain();
+        game->balls.push_back(b);
+        return b;
+    }
+
+    std::unique_ptr<vt::Harness> harness;
+    BaseScene* game = nullptr;
+};
