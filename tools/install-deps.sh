@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-wqy-microhei
   librsvg2-bin python3 python3-numpy python3-pil lame sox libsox-fmt-mp3 mpg123
   openjdk-17-jdk-headless
+  xvfb xauth
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
