@@ -205,6 +205,7 @@ int HttpClient::dispatchResponses() {
         ready.swap(done_);
         pending_ -= ready.size();
     }
+    // From here on nothing of the client is touched: a completion may destroy it.
     for (HttpResponse* response : ready) {
         HttpRequest* request = response->getHttpRequest();
         if (!response->isSucceed())

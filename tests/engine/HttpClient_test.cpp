@@ -418,6 +418,25 @@ TEST_F(HttpClientTest, ShutdownCutsAStalledExchangeShortAndRunsNoCompletion) {
     EXPECT_TRUE(later.succeeded);
 }
 
+TEST_F(HttpClientTest, ACompletionMayShutTheClientDown) {
+    Outcome first, second;
+    HttpRequest* a = makeRequest(server_.url("/ok"), first);
+    HttpRequest* b = makeRequest(server_.url("/echo"), second);
+    a->setResponseCallback([&first](HttpResponse*) {
+        ++first.calls;
+        HttpClient::destroyInstance();
+    });
+    HttpClient::getInstance()->send(a);
+    HttpClient::getInstance()->send(b);
+    a->release();
+    b->release();
+    ASSERT_TRUE(server_.waitForRequests(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both answers are in
+    HttpClient::getInstance()->dispatchResponses();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+}
+
 TEST_F(HttpClientTest, SendObserverSeesEveryRequestAndNullIsRefused) {
     std::vector<std::string> urls;
     HttpClient::getInstance()->setSendObserver(

@@ -24,8 +24,8 @@ class HttpClient {
   public:
     static HttpClient* getInstance();
     // Stops the worker (an exchange in progress is abandoned), joins it, and drops the
-    // requests not yet delivered without running their completions. Game thread only, and
-    // not from inside a completion.
+    // requests not yet delivered without running their completions. Game thread only; a
+    // completion may call it (the answers collected with that one are still delivered).
     static void destroyInstance();
 
     // Queues the request (retained until its completion has run). Game thread only.
