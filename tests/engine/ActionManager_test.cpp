@@ -14,6 +14,12 @@ using engtest::kDt;
 
 class ActionManagerTest : public EngineFixture {
   protected:
+    // A manager holds its targets while they have actions and a node holds its manager:
+    // whoever owns a manager clears it when done (as a play layer does with its clock).
+    void TearDown() override {
+        am->removeAllActions();
+        EngineFixture::TearDown();
+    }
     RefPtr<ActionManager> am = ActionManager::create();
 };
 

@@ -217,8 +217,8 @@ TEST_F(NodeTest, CleanupStopsActionsAndSchedulesOfTheWholeSubtree) {
     Scene* scene = Scene::create();
     director()->runWithScene(scene);
     Node* parent = Node::create();
-    Node* child = Node::create();
-    parent->addChild(child);
+    RefPtr<Node> child = Node::create();  // kept to look at after removal
+    parent->addChild(child.get());
     scene->addChild(parent);
     int ticks = 0;
     child->schedule([&](float) { ++ticks; }, "tick");

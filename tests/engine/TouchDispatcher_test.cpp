@@ -1,6 +1,8 @@
 // TouchDispatcher: asking order, claiming, swallowing, and changes during dispatch.
 #include "engine/TouchDispatcher.h"
 
+#include "engine/Ref.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,9 +32,15 @@ struct Recorder : TouchHandler {
 
 const Vec2 kView(10, 10), kDesign(5, 315);
 
+// Touches are handed out autoreleased; nothing else drains the pool in these tests.
+class TouchDispatcherTest : public ::testing::Test {
+  protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+
 }  // namespace
 
-TEST(TouchDispatcherTest, SwallowingHandlerAtZeroBlocksOneAtOneButNotOneAtMinusOne) {
+TEST_F(TouchDispatcherTest, SwallowingHandlerAtZeroBlocksOneAtOneButNotOneAtMinusOne) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder zero(&log, "0"), one(&log, "1"), minus(&log, "-1", false);
@@ -43,7 +51,7 @@ TEST(TouchDispatcherTest, SwallowingHandlerAtZeroBlocksOneAtOneButNotOneAtMinusO
     EXPECT_EQ(log, (std::vector<std::string>{"-1 began", "0 began"}));
 }
 
-TEST(TouchDispatcherTest, EqualPrioritiesAskTheLastRegisteredFirst) {
+TEST_F(TouchDispatcherTest, EqualPrioritiesAskTheLastRegisteredFirst) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder first(&log, "first", false), second(&log, "second", false),
@@ -55,7 +63,7 @@ TEST(TouchDispatcherTest, EqualPrioritiesAskTheLastRegisteredFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"third began", "second began", "first began"}));
 }
 
-TEST(TouchDispatcherTest, MovesAndEndGoOnlyToTheClaimers) {
+TEST_F(TouchDispatcherTest, MovesAndEndGoOnlyToTheClaimers) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder claimer(&log, "claimer"), passer(&log, "passer", false), sharer(&log, "sharer");
@@ -72,7 +80,7 @@ TEST(TouchDispatcherTest, MovesAndEndGoOnlyToTheClaimers) {
     EXPECT_EQ(d.activeTouchCount(), 0u);
 }
 
-TEST(TouchDispatcherTest, TouchCarriesItsLocations) {
+TEST_F(TouchDispatcherTest, TouchCarriesItsLocations) {
     struct Where : TouchHandler {
         bool onTouchBegan(Touch* t) override {
             start = t->getLocation();
@@ -98,7 +106,7 @@ TEST(TouchDispatcherTest, TouchCarriesItsLocations) {
     EXPECT_EQ(h.view, Vec2(5, 6));
 }
 
-TEST(TouchDispatcherTest, HandlersAddedOrRemovedDuringDispatchTakeEffectAfterIt) {
+TEST_F(TouchDispatcherTest, HandlersAddedOrRemovedDuringDispatchTakeEffectAfterIt) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder a(&log, "a", false), b(&log, "b", false), added(&log, "added", false);
@@ -117,7 +125,7 @@ TEST(TouchDispatcherTest, HandlersAddedOrRemovedDuringDispatchTakeEffectAfterIt)
     EXPECT_EQ(d.handlerCount(), 2u);
 }
 
-TEST(TouchDispatcherTest, RemovedClaimerHearsNoMoreOfItsTouch) {
+TEST_F(TouchDispatcherTest, RemovedClaimerHearsNoMoreOfItsTouch) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder h(&log, "h");
@@ -129,7 +137,7 @@ TEST(TouchDispatcherTest, RemovedClaimerHearsNoMoreOfItsTouch) {
     EXPECT_EQ(log, std::vector<std::string>{"h began"});
 }
 
-TEST(TouchDispatcherTest, CancelAllSendsCancelToClaimers) {
+TEST_F(TouchDispatcherTest, CancelAllSendsCancelToClaimers) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder h(&log, "h");
@@ -140,7 +148,7 @@ TEST(TouchDispatcherTest, CancelAllSendsCancelToClaimers) {
     EXPECT_EQ(d.activeTouchCount(), 0u);
 }
 
-TEST(TouchDispatcherTest, ChangingPriorityReordersTheHandler) {
+TEST_F(TouchDispatcherTest, ChangingPriorityReordersTheHandler) {
     std::vector<std::string> log;
     TouchDispatcher d;
     Recorder a(&log, "a", false), b(&log, "b", false);

@@ -125,11 +125,11 @@ class Node : public Ref {
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag);
     unsigned getNumberOfRunningActions() const;
-    void setActionManager(ActionManager* manager);  // moves running actions along
+    void setActionManager(ActionManager* manager);  // stops what ran on the old one
     ActionManager* getActionManager() const { return actionManager_; }
 
     // --- scheduling ---------------------------------------------------------------------
-    void setScheduler(Scheduler* scheduler);  // moves running schedules along
+    void setScheduler(Scheduler* scheduler);  // unschedules from the old one
     Scheduler* getScheduler() const { return scheduler_; }
     // update(dt) every frame while the node runs.
     void scheduleUpdate();
