@@ -3,6 +3,84 @@
 // knows the game's classes.
 #include "GameHooks.h"
 
-void installGameHooks(StartTargets& /*targets*/, GameHooks& hooks) {
-    hooks.makeAutoplayer = [] { return std::make_unique<SweepAutoplayer>(); };
+#include <cstdlib>
+#include <cstring>
+
+#include "AutoPlayer.h"
+#include "BaseScene.h"
+#include "GameStats.h"
+#include "Navigator.h"
+#include "UserData.h"
+#include "infiniteScene.h"
+#include "infiniteScene2.h"
+#include "infiniteScene3.h"
+#include "infiniteScene4.h"
+
+namespace {
+
+eng::Scene* challengeStage(int stage) {
+    switch (stage) {
+        case 1:
+            return infiniteScene::scene();
+        case 2:
+            return infiniteScene2::scene();
+        case 3:
+            return infiniteScene3::scene();
+        case 4:
+            return infiniteScene4::scene();
+        default:
+            return nullptr;
+    }
+}
+
+// The built-in player of a challenge game, fed to the frame loop as real input events.
+class ChallengeAutoplayer : public Autoplayer {
+  public:
+    explicit ChallengeAutoplayer(AutoPlayer::Options o) : player_(o) {}
+    void frame(uint64_t, int, int, std::vector<eng::InputEvent>& out) override {
+        player_.step(out);
+    }
+
+  private:
+    AutoPlayer player_;
+};
+
+class ChallengeStats : public GameStats {
+  public:
+    void fill(GameStatsSnapshot& out) const override {
+        const UserData* profile = UserData::getData();
+        out.coins = profile->coins;
+        out.jems = profile->jems;
+        BaseScene* game = AutoPlayer::findGame();
+        if (!game) return;
+        static const char* const kStates[] = {"waiting", "running", "paused", "revive", "ended"};
+        out.state = kStates[static_cast<int>(game->getGameState())];
+        out.score = game->score;
+        out.lives = game->lives;
+        out.wave = game->wave;
+        out.thrown = game->thrownCount;
+        out.saved = game->savedCount;
+        out.lost = game->lostCount;
+    }
+};
+
+}  // namespace
+
+void installGameHooks(StartTargets& targets, GameHooks& hooks) {
+    // Chosen in the stage selection: that screen records the stage as 101 to 104.
+    targets.add("challenge", [](int stage) {
+        UserData::getData()->challengeStage = 100 + stage;
+        return challengeStage(stage);
+    });
+    // Until the stage selection and the shop hub exist, their buttons start the stage anew.
+    Navigator::setChallengeFactory(challengeStage);
+    GameStats::setProvider(std::make_unique<ChallengeStats>());
+
+    hooks.makeAutoplayer = []() -> std::unique_ptr<Autoplayer> {
+        AutoPlayer::Options o;
+        // VEGETABLE_AUTOPLAY_REVIVE=0: the player declines every revive offer.
+        if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_REVIVE"))
+            o.takeRevive = std::strcmp(v, "0") != 0;
+        return std::make_unique<ChallengeAutoplayer>(o);
+    };
 }

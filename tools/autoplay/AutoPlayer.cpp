@@ -35,27 +35,26 @@ BaseScene* AutoPlayer::findGame() {
     return nullptr;
 }
 
+void AutoPlayer::emit(InputEvent::Type type, const Vec2& design) {
+    const Vec2 px = Director::getInstance()->convertToUI(design);
+    if (out_) out_->push_back(InputEvent::touch(type, px.x, px.y, touchId_));
+}
+
 void AutoPlayer::touchDown(const Vec2& design) {
-    Director* d = Director::getInstance();
     finger_ = design;
-    const Vec2 px = d->convertToUI(design);
     ++touchId_;
-    d->touchBegan(touchId_, px.x, px.y);
+    emit(InputEvent::Type::TouchDown, design);
     down_ = true;
 }
 
 void AutoPlayer::touchMove(const Vec2& design) {
-    Director* d = Director::getInstance();
     finger_ = design;
-    const Vec2 px = d->convertToUI(design);
-    d->touchMoved(touchId_, px.x, px.y);
+    emit(InputEvent::Type::TouchMove, design);
 }
 
 void AutoPlayer::touchUp() {
     if (!down_) return;
-    Director* d = Director::getInstance();
-    const Vec2 px = d->convertToUI(finger_);
-    d->touchEnded(touchId_, px.x, px.y);
+    emit(InputEvent::Type::TouchUp, finger_);
     down_ = false;
 }
 
@@ -159,24 +158,30 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
         right = std::clamp(right, lo, hi);
         if (left > right) std::swap(left, right);
     }
-    // Candidates across the window; keep clear of hazards about to reach the board.
-    float best = (left + right) * 0.5f, bestScore = -1e9f;
+    // Candidates across the catch window first, then across the whole drag range: a bomb about
+    // to reach the board outweighs any catch.
+    const float centre = (left + right) * 0.5f;
     const float current = board->getPositionX();
-    for (int i = 0; i <= 8; ++i) {
-        const float x = left + (right - left) * static_cast<float>(i) / 8.f;
+    float best = centre, bestScore = -1e9f;
+    for (int i = 0; i <= 32; ++i) {
+        const bool inWindow = i <= 16;
+        const float x = inWindow ? left + (right - left) * static_cast<float>(i) / 16.f
+                                 : lo + (hi - lo) * static_cast<float>(i - 17) / 15.f;
         float clearance = 1e6f;
         for (const Target& h : hazards) {
             if (h.frames > kHazardFrames) continue;
             clearance = std::min(clearance, std::fabs(h.x - x) - (boardHalf + h.halfWidth));
         }
-        float score = std::min(clearance, 50.f) * 10.f - std::fabs(x - (left + right) * 0.5f);
+        float score = clearance < 4.f ? -1e6f + clearance : 0.f;
+        if (!wanted.empty() && inWindow) score += 1000.f - std::fabs(x - centre);
         if (wanted.empty()) score -= std::fabs(x - current) * 0.1f;  // idle: stay put
         if (score > bestScore) bestScore = score, best = x;
     }
     return best;
 }
 
-void AutoPlayer::step() {
+void AutoPlayer::step(std::vector<InputEvent>& out) {
+    out_ = &out;
     ++frame_;
     BaseScene* game = findGame();
     if (!game || !game->getBoard()) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -23,8 +24,9 @@ class AutoPlayer {
 
     explicit AutoPlayer(Options options);
 
-    // Looks at the running scene and injects this frame's touches; call before the director's step.
-    void step();
+    // Looks at the running scene and appends this frame's touches (window pixels) to `out`;
+    // the caller feeds them to the frame loop before the frame runs.
+    void step(std::vector<eng::InputEvent>& out);
 
     // The challenge layer of the running scene, if one is running.
     static BaseScene* findGame();
@@ -50,7 +52,10 @@ class AutoPlayer {
     float chooseBoardX(BaseScene* game);
     void track(const eng::Node* node);
 
+    void emit(eng::InputEvent::Type type, const eng::Vec2& design);
+
     Options options_;
+    std::vector<eng::InputEvent>* out_ = nullptr;
     int frame_ = 0;
     bool down_ = false;
     int touchId_ = 1;
