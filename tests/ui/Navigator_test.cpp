@@ -1,0 +1,81 @@
+// Navigator: the ways out of the overlays. Until the stage selection and the shop hub have
+// their makers, both start the stage anew through the challenge maker the play scenes
+// register; without any maker the player stays where they are.
+#include "Navigator.h"
+#include "UiTestSupport.h"
+
+using namespace uitest;
+
+namespace {
+
+class NavigatorTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Navigator::reset();
+    }
+    void TearDown() override {
+        Navigator::reset();
+        UiTest::TearDown();
+    }
+    // Registers a challenge maker recording the stages it was asked for.
+    void registerChallenge() {
+        Navigator::setChallengeFactory([this](int stage) {
+            started.push_back(stage);
+            return eng::Scene::create();
+        });
+    }
+    static eng::Scene* next() { return eng::Director::getInstance()->getNextScene(); }
+    std::vector<int> started;
+};
+
+TEST_F(NavigatorTest, WithoutMakersNothingIsReplaced) {
+    eng::LogCapture log;
+    EXPECT_FALSE(Navigator::restartChallenge(2));
+    EXPECT_FALSE(Navigator::toShopHub(2));
+    EXPECT_FALSE(Navigator::toChallengeStageSelection());
+    EXPECT_EQ(next(), nullptr);
+    EXPECT_TRUE(log.contains("Navigator: no scene for the challenge game"));
+    step(0.1f);
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
+}
+
+TEST_F(NavigatorTest, UntilTheScreensExistEveryWayStartsTheStageAnew) {
+    registerChallenge();
+    EXPECT_TRUE(Navigator::toShopHub(3));
+    EXPECT_TRUE(Navigator::toChallengeStageSelection());
+    EXPECT_TRUE(Navigator::restartChallenge(9));  // not a stage: stage 1
+    EXPECT_TRUE(Navigator::toChallengeStageSelection());
+    EXPECT_EQ(started, (std::vector<int>{3, 3, 1, 1}));
+    ASSERT_NE(next(), nullptr);
+    eng::Director::getInstance()->mainLoopStep(0.f, nullptr);
+    EXPECT_NE(eng::Director::getInstance()->getRunningScene(), scene);
+}
+
+TEST_F(NavigatorTest, RegisteredScreensAreUsedOnceTheyExist) {
+    registerChallenge();
+    std::vector<int> hubStages;
+    int selections = 0;
+    Navigator::setShopHubFactory([&hubStages](int stage) {
+        hubStages.push_back(stage);
+        return eng::Scene::create();
+    });
+    Navigator::setStageSelectionFactory([&selections] {
+        ++selections;
+        return eng::Scene::create();
+    });
+    EXPECT_TRUE(Navigator::toShopHub(4));
+    EXPECT_TRUE(Navigator::toChallengeStageSelection());
+    EXPECT_EQ(hubStages, std::vector<int>{4});
+    EXPECT_EQ(selections, 1);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(Navigator::lastStage(), 4);
+}
+
+TEST_F(NavigatorTest, AMakerThatFailsLeavesThePlayerWhereTheyAre) {
+    Navigator::setChallengeFactory([](int) { return nullptr; });
+    EXPECT_FALSE(Navigator::restartChallenge(2));
+    EXPECT_EQ(next(), nullptr);
+}
+
+}  // namespace
