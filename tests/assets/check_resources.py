@@ -150,22 +150,33 @@ def check_images(man, res):
             fail(f"{texture}: HD {tsizes[1]} is not twice {tsizes[0]}")
 
 
-def mp3_seconds(path):
+def mp3_samples(path):
     r = subprocess.run(["mpg123", "-q", "-m", "-r", "44100", "-e", "s16", "-s", path],
                        capture_output=True, check=False)
     if r.returncode != 0 or not r.stdout:
         raise ValueError("mpg123 could not decode it: " + r.stderr.decode(errors="replace")[:200])
-    return len(r.stdout) / 2 / 44100
+    return struct.unpack(f"<{len(r.stdout) // 2}h", r.stdout[:len(r.stdout) // 2 * 2])
+
+
+def seam_jump(x):
+    """How the step from the last sample back to the first compares with the loop's own
+    steps: above 1 the join would click louder than anything inside the music."""
+    steps = sorted(abs(x[i + 1] - x[i]) for i in range(0, len(x) - 1, 7))
+    typical = steps[int(len(steps) * 0.999)] or 1
+    return abs(x[0] - x[-1]) / typical
 
 
 def check_sounds(man, res):
     lengths = {}
     for name, (lo, hi) in man["sounds"].items():
         try:
-            sec = mp3_seconds(os.path.join(res, name))
+            x = mp3_samples(os.path.join(res, name))
         except Exception as e:  # noqa: BLE001
             fail(f"{name}: {e}")
             continue
+        sec = len(x) / 44100
+        if name.startswith("index") and seam_jump(x) > 1:
+            fail(f"{name}: the loop clicks where it joins (jump {seam_jump(x):.2f} x)")
         lengths[name] = sec
         if not lo <= sec <= hi:
             fail(f"{name}: {sec:.2f} s, expected {lo} to {hi} s")

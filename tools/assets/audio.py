@@ -133,9 +133,11 @@ def silence(seconds):
     return np.zeros(int(seconds * RATE))
 
 
-def normalise(x, peak=0.89):
+def normalise(x, rms=0.15, peak=0.89):
+    """Evens out loudness: aims at a common RMS level, never letting the peak pass `peak`."""
     m = np.max(np.abs(x)) or 1.0
-    return x * (peak / m)
+    r = float(np.sqrt(np.mean(x ** 2))) or 1.0
+    return x * min(peak / m, rms / r)
 
 
 def fade_edges(x, ms=4):
@@ -160,7 +162,7 @@ def encode_mp3(sound, out_path):
     import recipes
     x = getattr(recipes, sound.recipe)()
     music = sound.recipe.startswith("music")
-    x = normalise(x, 0.85 if music else 0.9)
+    x = normalise(x, 0.14 if music else 0.16)
     if not music:
         x = fade_edges(x)
     os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
