@@ -152,6 +152,18 @@ TEST_F(UserDataTest, SaveWritesEveryFieldAndItSurvivesARestart) {
     EXPECT_TRUE(UserData::isModifyFile("UserDefault.xml"));
 }
 
+TEST_F(UserDataTest, SaveReportsAStoreThatCannotBeWritten) {
+    // A folder where the store file should be: the store cannot open, and a save says so
+    // instead of pretending.
+    const std::string blocked = dir_ + "blocked.sqlite";
+    std::filesystem::create_directory(blocked);
+    eng::UserDefault::openAt(blocked);
+    UserData::getData()->coins = 5;
+    eng::LogCapture log;
+    EXPECT_FALSE(UserData::getData()->saveData());
+    EXPECT_FALSE(log.lines().empty());
+}
+
 TEST_F(UserDataTest, MaxLivesIsThreePlusExtraLives) {
     for (const auto& [extra, expected] : {std::pair{0, 3}, std::pair{2, 5}}) {
         UserData::setIntegerForKey(UserData::kExtraLives, extra);
