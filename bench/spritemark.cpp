@@ -1,0 +1,211 @@
+// spritemark: SDL's testsprite2 rebuilt on our engine, to compare the cost of drawing through
+// the node tree and the batching renderer with SDL drawing the same sprites by hand. Same
+// defaults as testsprite2: a 640x480 window, 100 sprites (first free argument), the 32x32
+// icon.bmp with its top-left pixel as the transparent colour, speeds of up to one pixel a
+// frame on each axis, a grey background with a white square and the sprite in each corner,
+// "--renderer software|opengl|opengles2", and "%2.2f frames per second" every five seconds
+// and at the end. Run it beside testsprite2 under the same video driver, e.g.
+//   SDL_VIDEODRIVER=offscreen bench_spritemark --renderer opengl 1000
+//   SDL_VIDEODRIVER=offscreen /usr/libexec/installed-tests/SDL2/testsprite2 --renderer opengl 1000
+// (testsprite2 also draws a few points and lines each frame; they are left out here.)
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+
+namespace {
+
+constexpr int kMaxSpeed = 1;
+constexpr Uint32 kReportMs = 5000;
+const char* const kIconPaths[] = {"icon.bmp", "/usr/libexec/installed-tests/SDL2/icon.bmp",
+                                  "/usr/share/installed-tests/SDL2/icon.bmp"};
+
+// icon.bmp as RGBA, its top-left pixel's colour made transparent (what testsprite2 does with
+// SDL_SetColorKey). Rows top to bottom.
+bool loadIcon(const std::string& path, eng::Image& out) {
+    SDL_Surface* bmp = SDL_LoadBMP(path.c_str());
+    if (!bmp) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(bmp);
+    if (!rgba) return false;
+    std::vector<uint8_t> px(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&px[std::size_t(y) * rgba->w * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    std::size_t(rgba->w) * 4);
+    const uint8_t key[3] = {px[0], px[1], px[2]};
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        px[i + 3] = (px[i] == key[0] && px[i + 1] == key[1] && px[i + 2] == key[2]) ? 0 : 255;
+    out.initWithPixels(rgba->w, rgba->h, std::move(px));
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+struct Mover {
+    eng::Sprite* sprite;
+    float x, y;  // top-left corner in window pixels, as testsprite2 keeps it
+    int vx, vy;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int width = 640, height = 480, count = 100;
+    long iterations = -1;
+    double seconds = 0.0;
+    std::string rendererName, icon;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--renderer" && i + 1 < argc) {
+            rendererName = argv[++i];
+        } else if (a == "--iterations" && i + 1 < argc) {
+            iterations = std::atol(argv[++i]);
+        } else if (a == "--seconds" && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (a == "--geometry" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return 1;
+        } else if (!a.empty() && a[0] != '-' && std::atoi(a.c_str()) > 0 && icon.empty() &&
+                   a.find(".bmp") == std::string::npos) {
+            count = std::atoi(a.c_str());
+        } else if (a.find(".bmp") != std::string::npos) {
+            icon = a;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
+                         "[--seconds S] [--geometry WxH] [num_sprites] [icon.bmp]\n",
+                         argv[0]);
+            return 1;
+        }
+    }
+
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (!rendererName.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, rendererName.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_Window* window = SDL_CreateWindow("spritemark", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!sdl) {
+        std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    SDL_Log("spritemark: %d sprites, %dx%d, renderer %s", count, width, height, info.name);
+
+    eng::Image iconImage;
+    bool loaded = false;
+    if (!icon.empty()) loaded = loadIcon(icon, iconImage);
+    for (const char* p : kIconPaths)
+        if (!loaded) loaded = loadIcon(p, iconImage);
+    if (!loaded) {
+        std::fprintf(stderr, "cannot find icon.bmp (install libsdl2-tests)\n");
+        return 2;
+    }
+
+    {
+        eng::Renderer renderer(sdl);
+        auto* director = eng::Director::getInstance();
+        // One design point per pixel, so positions mean the same as in testsprite2.
+        director->setDesignResolutionSize(float(width), float(height));
+        director->setFrameSize(float(width), float(height));
+        renderer.setDesignSize(eng::Size(float(width), float(height)));
+        renderer.setOutputSize(width, height);
+
+        eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(iconImage, "icon.bmp");
+        const float sw = float(iconImage.width()), sh = float(iconImage.height());
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(eng::Color4B{0xA0, 0xA0, 0xA0, 0xFF}));
+        // The corner squares: white, with the sprite drawn on top.
+        const float corners[4][2] = {{1, 1},
+                                     {float(width) - sw - 1, 1},
+                                     {1, float(height) - sh - 1},
+                                     {float(width) - sw - 1, float(height) - sh - 1}};
+        for (const auto& c : corners) {
+            auto* square = eng::LayerColor::create(eng::Color4B{255, 255, 255, 255}, sw, sh);
+            square->setPosition(c[0], float(height) - c[1] - sh);
+            scene->addChild(square);
+            auto* s = eng::Sprite::createWithTexture(texture);
+            s->setAnchorPoint(eng::Vec2(0, 0));
+            s->setPosition(c[0], float(height) - c[1] - sh);
+            scene->addChild(s);
+        }
+        std::vector<Mover> movers;
+        std::srand(unsigned(SDL_GetTicks()));
+        for (int i = 0; i < count; ++i) {
+            auto* s = eng::Sprite::createWithTexture(texture);
+            s->setAnchorPoint(eng::Vec2(0, 0));
+            Mover m{s, float(std::rand() % (width - int(sw))),
+                    float(std::rand() % (height - int(sh))), 0, 0};
+            while (m.vx == 0 && m.vy == 0) {
+                m.vx = (std::rand() % (kMaxSpeed * 2 + 1)) - kMaxSpeed;
+                m.vy = (std::rand() % (kMaxSpeed * 2 + 1)) - kMaxSpeed;
+            }
+            scene->addChild(s);
+            movers.push_back(m);
+        }
+        director->runWithScene(scene);
+
+        Uint32 start = SDL_GetTicks(), then = start, nextReport = start + kReportMs;
+        long frames = 0, totalFrames = 0;
+        bool done = false;
+        while (!done) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev))
+                if (ev.type == SDL_QUIT ||
+                    (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE))
+                    done = true;
+            for (auto& m : movers) {
+                m.x += float(m.vx);
+                if (m.x < 0 || m.x >= float(width) - sw) {
+                    m.vx = -m.vx;
+                    m.x += float(m.vx);
+                }
+                m.y += float(m.vy);
+                if (m.y < 0 || m.y >= float(height) - sh) {
+                    m.vy = -m.vy;
+                    m.y += float(m.vy);
+                }
+                m.sprite->setPosition(m.x, float(height) - m.y - sh);
+            }
+            director->mainLoopStep(1.f / 60.f, &renderer);
+            SDL_RenderPresent(sdl);
+            ++frames;
+            ++totalFrames;
+            Uint32 now = SDL_GetTicks();
+            if (SDL_TICKS_PASSED(now, nextReport)) {
+                SDL_Log("%2.2f frames per second", double(frames) * 1000.0 / double(now - then));
+                then = now;
+                nextReport = now + kReportMs;
+                frames = 0;
+            }
+            if (iterations > 0 && totalFrames >= iterations) done = true;
+            if (seconds > 0 && double(now - start) >= seconds * 1000.0) done = true;
+        }
+        Uint32 now = SDL_GetTicks();
+        if (now > start)
+            SDL_Log("%2.2f frames per second (whole run, %d draw calls a frame)",
+                    double(totalFrames) * 1000.0 / double(now - start),
+                    renderer.lastFrameDrawCalls());
+        eng::Director::destroyInstance();
+        eng::TextureCache::destroyInstance();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
