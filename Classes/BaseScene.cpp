@@ -404,7 +404,8 @@ void BaseScene::addVegetable(VegetableSprite* v) {
     v->retain();
     vegetables.push_back(v);
     ++thrownCount;
-    WaveTally& t = tally();
+    spawnWave_[v] = wave;
+    WaveTally& t = tally(wave);
     if (v->kind == VEGETABLE_15)
         ++t.spoiledThrown;
     else
@@ -478,6 +479,7 @@ void BaseScene::spawnNormalVegetable(float span, int kind) {
 
 void BaseScene::removeVegetable(VegetableSprite* v) {
     RefPtr<VegetableSprite> keep(v);
+    spawnWave_.erase(v);
     if (vegetableBatch) vegetableBatch->removeChild(v, true);
     eraseRetained(vegetables, v);
 }
@@ -1291,24 +1293,29 @@ void BaseScene::releaseLayer(Node* /*sender*/) {
 
 // --- counters for the stats line and the built-in player -----------------------------------
 
-BaseScene::WaveTally& BaseScene::tally() {
-    if (waveTallies.size() <= static_cast<size_t>(wave))
-        waveTallies.resize(static_cast<size_t>(wave) + 1);
-    return waveTallies[static_cast<size_t>(wave)];
+BaseScene::WaveTally& BaseScene::tally(int w) {
+    const size_t i = static_cast<size_t>(std::max(w, 0));
+    if (waveTallies.size() <= i) waveTallies.resize(i + 1);
+    return waveTallies[i];
+}
+
+int BaseScene::spawnWaveOf(const VegetableSprite* v) const {
+    auto it = spawnWave_.find(v);
+    return it == spawnWave_.end() ? wave : it->second;
 }
 
 void BaseScene::countSaved(const VegetableSprite* v) {
     ++savedCount;
     if (v->kind == VEGETABLE_15)
-        ++tally().spoiledCaught;
+        ++tally(spawnWaveOf(v)).spoiledCaught;
     else
-        ++tally().saved;
+        ++tally(spawnWaveOf(v)).saved;
 }
 
 void BaseScene::countLost(const VegetableSprite* v) {
     if (v->kind == VEGETABLE_15) return;
     ++lostCount;
-    ++tally().lost;
+    ++tally(spawnWaveOf(v)).lost;
 }
 
 // --- the stages ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DBTool.h"
@@ -206,8 +207,10 @@ class BaseScene : public eng::Layer {
     void countSaved(const VegetableSprite* v);
     void countLost(const VegetableSprite* v);
     void addDecorations(const struct StageScenery& scenery, float cliffHeight);
-    WaveTally& tally();
+    WaveTally& tally(int w);
+    int spawnWaveOf(const VegetableSprite* v) const;
 
     GameState state = GameState::Waiting;
+    std::unordered_map<const VegetableSprite*, int> spawnWave_;  // for the per-wave tallies
     bool clocksScheduled_ = false;
 };
