@@ -265,3 +265,34 @@ def petal(n):
                      stroke=shade(col, 0.7), sw=0.5, transform=f"rotate({a} {8 + 3.4 * math.cos(r):.2f} {8 + 3.4 * math.sin(r):.2f})")
     s += circle(8, 8, 1.8, fill="#ffd23c")
     return doc(w, h, s)
+
+
+def canopy(w, h):
+    """Stage 3's second layer: a rain-forest canopy framing the screen (leaves and vines from
+    the top edge, ferns in the bottom corners), open in the middle so it can be centred over
+    the sky without covering the play."""
+    rng = random.Random(33)
+    g = uid("cn")
+    defs = lin(g, "#5ac86a", "#1e6a3a")
+    s = ""
+    x = -10
+    while x < w + 10:  # the leafy top edge
+        r = rng.uniform(16, 28)
+        s += circle(x, rng.uniform(-6, 8), r, fill=f"url(#{g})", stroke="#14482a", sw=1.2)
+        x += r * 1.3
+    for _ in range(9):  # hanging vines with leaves
+        vx = rng.uniform(20, w - 20)
+        length = rng.uniform(40, 110)
+        s += path(f"M{vx:.1f},10 q8,{length / 2:.1f} 0,{length:.1f}", stroke="#2e7a3e", sw=1.6)
+        for k in range(int(length // 18)):
+            ly = 18 + k * 18
+            side = 1 if k % 2 else -1
+            s += path(f"M{vx:.1f},{ly:.1f} q{6 * side},-6 {12 * side},0 q{-6 * side},6 {-12 * side},0 Z",
+                      fill="#4ab05a", stroke="#14482a", sw=0.8)
+    for cx, flip in ((0, 1), (w, -1)):  # ferns in the bottom corners
+        for k in range(5):
+            a = math.radians(-80 + k * 16) if flip == 1 else math.radians(-100 - k * 16)
+            ex, ey = cx + 90 * math.cos(a) * 1.0, h + 90 * math.sin(a)
+            s += path(f"M{cx},{h} Q{(cx + ex) / 2 + 10 * flip},{(h + ey) / 2 - 10} {ex:.1f},{ey:.1f}",
+                      stroke="#2e8a4a", sw=5, opacity=0.9)
+    return doc(w, h, s, defs)

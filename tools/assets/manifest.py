@@ -255,7 +255,7 @@ def stage_atlas(n: int) -> list:
     if n == 3:
         fr += [P("cj3_yun21.png", 160, 50, "scenery.cloud_bank"),
                P("cj3_yun22.png", 70, 22, "scenery.cloud_platform"),
-               P("cj3_bg1.png", 480, 120, "scenery.far_layer", 3),
+               P("cj3_bg1.png", 480, 320, "scenery.canopy"),
                P("cj3_light.png", 40, 200, "scenery.light_beam")]
     if n == 4:
         fr += [P("cj4_bg1.png", 480, 160, "scenery.far_layer", 4)]
@@ -288,7 +288,7 @@ IMAGES = [
     P("cj2_bg.pvr.ccz", 480, 320, "backgrounds.stage", 2),
     P("cj3_bg2.pvr.ccz", 480, 320, "backgrounds.stage", 3),
     P("cj4_bg2.pvr.ccz", 480, 320, "backgrounds.stage", 4),
-    P("cj3_bg1.png", 480, 120, "scenery.far_layer", 3),
+    P("cj3_bg1.png", 480, 320, "scenery.canopy"),
     P("cj4_bg1.png", 480, 160, "scenery.far_layer", 4),
 ]
 
