@@ -11,8 +11,7 @@
 namespace eng {
 
 namespace {
-// Split along the rising diagonal: SDL's software renderer would take the other split of an
-// upright rectangle for a plain copy, which is wrong for frames stored turned in the atlas.
+// Six points a rectangle: (x0,y0) (x1,y0) (x1,y1) and (x0,y0) (x1,y1) (x0,y1); drawn as a quad.
 void addRect(std::vector<Vec2>& tris, float x0, float y0, float x1, float y1) {
     if (x1 - x0 <= 0.f || y1 - y0 <= 0.f) return;
     tris.insert(tris.end(), {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y0), Vec2(x1, y1),
@@ -178,14 +177,22 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
                   uint8_t(mine.b * theirs.b / 255),
                   uint8_t(getDisplayedOpacity() * sprite_->getOpacity() / 255)};
     if (color.a == 0) return;
-    vertices_.resize(tris.size());
-    for (std::size_t i = 0; i < tris.size(); ++i) {
-        vertices_[i].pos = transform.apply(sprite_->vertexAt(tris[i]));
-        vertices_[i].color = color;
-        vertices_[i].uv = sprite_->texCoordAt(tris[i]);
+    auto vertex = [&](const Vec2& a) {
+        return Vertex{transform.apply(sprite_->vertexAt(a)), color, sprite_->texCoordAt(a)};
+    };
+    const BlendMode blend = sprite_->getBlendFunc().toBlendMode();
+    if (type_ == Type::Bar) {
+        // Rectangles go to the renderer as quads, which it draws exactly on every backend.
+        for (std::size_t i = 0; i + 5 < tris.size(); i += 6) {
+            const Vertex q[4] = {vertex(tris[i]), vertex(tris[i + 1]), vertex(tris[i + 5]),
+                                 vertex(tris[i + 2])};
+            renderer.drawQuad(sprite_->getTexture(), q, blend);
+        }
+        return;
     }
-    renderer.drawTriangles(sprite_->getTexture(), vertices_.data(), int(vertices_.size()),
-                           sprite_->getBlendFunc().toBlendMode());
+    vertices_.resize(tris.size());
+    for (std::size_t i = 0; i < tris.size(); ++i) vertices_[i] = vertex(tris[i]);
+    renderer.drawTriangles(sprite_->getTexture(), vertices_.data(), int(vertices_.size()), blend);
 }
 
 }  // namespace eng

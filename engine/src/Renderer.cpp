@@ -146,19 +146,36 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex c[4], BlendMode blend) 
     std::size_t n = run_.size();
     run_.resize(n + 6);
     Vertex* v = &run_[n];
-    // SDL's software renderer turns two triangles that form an upright rectangle into a
-    // plain copy from the texture coordinates of its top-left and bottom-right corners,
-    // which loses a frame stored turned in its atlas. Such quads are split along the other
-    // diagonal, which SDL does not take for a rectangle; upright ones keep the fast copy.
-    const bool turned = std::fabs(c[1].uv.x - c[0].uv.x) < std::fabs(c[1].uv.y - c[0].uv.y);
-    if (!turned) {
-        // bottom-left, bottom-right, top-left; bottom-right, top-right, top-left
-        v[0] = c[0], v[1] = c[1], v[2] = c[2], v[3] = c[1], v[4] = c[3], v[5] = c[2];
-    } else {
-        // bottom-left, bottom-right, top-right; bottom-left, top-right, top-left
-        v[0] = c[0], v[1] = c[1], v[2] = c[3], v[3] = c[0], v[4] = c[3], v[5] = c[2];
+    // SDL's software renderer turns two triangles that form an upright rectangle on screen
+    // into a plain copy taken from the texture coordinates at its top-left and bottom-right
+    // corners. That is right while the texture runs along the screen's axes (flips
+    // included) but wrong when it runs across them: a frame stored turned in its atlas, or
+    // a sprite turned by a quarter. Those quads are split along the screen's other
+    // diagonal, which SDL does not take for a rectangle, and drawn as triangles.
+    Vertex p[4] = {c[0], c[1], c[2], c[3]};
+    for (Vertex& q : p) toPixels(q);
+    int order[6] = {0, 1, 2, 1, 3, 2};  // bottom-left, bottom-right, top-left; br, tr, tl
+    const bool upright = (p[0].pos.y == p[1].pos.y && p[2].pos.y == p[3].pos.y &&
+                          p[0].pos.x == p[2].pos.x && p[1].pos.x == p[3].pos.x) ||
+                         (p[0].pos.x == p[1].pos.x && p[2].pos.x == p[3].pos.x &&
+                          p[0].pos.y == p[2].pos.y && p[1].pos.y == p[3].pos.y);
+    if (upright) {
+        // Along the first edge the screen moves in x (or y); the texture must move in u (or v).
+        const bool edgeAlongX = p[0].pos.y == p[1].pos.y;
+        const float du = std::fabs(p[1].uv.x - p[0].uv.x), dv = std::fabs(p[1].uv.y - p[0].uv.y);
+        if (edgeAlongX ? dv > du : du > dv) {
+            // The diagonal shared by both triangles must not join the screen's top-left and
+            // bottom-right corners; of corners 0 and 3 (or 1 and 2), pick the other pair.
+            auto tlbr = [&](int i, int j) {
+                return (p[i].pos.x < p[j].pos.x) == (p[i].pos.y < p[j].pos.y);
+            };
+            if (tlbr(1, 2)) {
+                const int alt[6] = {0, 1, 3, 0, 3, 2};  // share corners 0 and 3
+                std::copy(alt, alt + 6, order);
+            }
+        }
     }
-    for (int i = 0; i < 6; ++i) toPixels(v[i]);
+    for (int i = 0; i < 6; ++i) v[i] = p[order[i]];
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count,

@@ -82,6 +82,25 @@ TEST_F(SpriteTest, RotatedFramesDrawUprightInBothFormats) {
     }
 }
 
+TEST_F(SpriteTest, QuarterTurnsDrawTheRightWayRound) {
+    // Turned by a quarter the quad is upright on screen while the texture runs across it,
+    // which SDL's software renderer would otherwise copy as if it ran along.
+    for (const char* name : {"plain.png", "turned.png"}) {
+        SCOPED_TRACE(name);
+        Sprite* s = Sprite::createWithSpriteFrameName(name);
+        s->setRotation(90);  // clockwise: the picture's left half ends on top
+        enginetest::SoftwareCanvas canvas(64, 64);
+        s->setPosition(32, 32);
+        canvas.renderer().beginFrame(eng::Color4B{0, 0, 0, 255});
+        s->visit(canvas.renderer(), eng::AffineTransform::identity());
+        canvas.renderer().endFrame();
+        eng::Image img = canvas.capture();  // covers x 28..36, rows 24..40
+        EXPECT_TRUE(near(at(img, 30, 29), kRed));
+        EXPECT_TRUE(near(at(img, 30, 36), kGreen));
+        EXPECT_TRUE(near(at(img, 35, 24), kBlue));  // the top-left marker went top-right
+    }
+}
+
 TEST_F(SpriteTest, TrimmedFramesKeepTheirPlaceInTheOriginalPicture) {
     for (const char* name : {"trim.png", "trim3.png"}) {
         SCOPED_TRACE(name);
