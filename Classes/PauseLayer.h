@@ -31,6 +31,7 @@ class PauseLayer : public eng::Layer {
                       menu_selector(target, restartSelector), mode);
     }
 
+    using eng::Layer::init;
     bool init(eng::MenuCallback resumeSelector, eng::MenuCallback menuSelector,
               eng::MenuCallback restartSelector, int mode);
 

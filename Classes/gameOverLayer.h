@@ -41,6 +41,7 @@ class gameOverLayer : public eng::Layer {
         return create(menu_selector(target, menuSelector), previousBest, score, coinsHeld, jemsHeld,
                       stage, bonusCount);
     }
+    using eng::Layer::init;
     bool init(eng::MenuCallback menuSelector, int previousBest, int score, int coinsHeld,
               int jemsHeld, int stage, int bonusCount);
     ~gameOverLayer() override;

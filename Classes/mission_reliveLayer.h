@@ -42,6 +42,7 @@ class mission_reliveLayer : public eng::Layer {
                       callfuncN_selector(target, timeoutSelector),
                       menu_selector(target, useSelector), menu_selector(target, spareSelector), id);
     }
+    using eng::Layer::init;
     bool init(eng::MenuCallback skipSelector, NodeCallback timeoutSelector,
               eng::MenuCallback useSelector, eng::MenuCallback spareSelector, int id);
 
