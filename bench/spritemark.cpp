@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
         eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(iconImage, "icon.bmp");
         const float sw = float(iconImage.width()), sh = float(iconImage.height());
         eng::Scene* scene = eng::Scene::create();
-        scene->addChild(eng::LayerColor::create(eng::Color4B{0xA0, 0xA0, 0xA0, 0xFF}));
+        // The grey background is the frame's clear, as SDL_RenderClear is in testsprite2.
+        director->setClearColor(eng::Color4B{0xA0, 0xA0, 0xA0, 0xFF});
         // The corner squares: white, with the sprite drawn on top.
         const float corners[4][2] = {{1, 1},
                                      {float(width) - sw - 1, 1},
