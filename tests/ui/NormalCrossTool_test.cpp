@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "DesktopShell.h"
 #include "NormalCrossTool.h"
 #include "UiTestSupport.h"
 #include "engine/LayerColor.h"
@@ -96,6 +97,37 @@ TEST_F(NormalCrossToolTest, AMissingActivityOrCallIsLoggedAndReturnsZero) {
         EXPECT_TRUE(log.contains("Get to the jobj correctly"));
         EXPECT_TRUE(log.contains("callExternal:This function does not exist"));
     }
+}
+
+// The desktop's shell answers through the same registry the phone's shell is reached by.
+TEST_F(NormalCrossToolTest, TheDesktopShellAnswersEveryRequestAndShowsTheCredit) {
+    DesktopShell::Options options;
+    options.interactive = false;
+    options.picturesDir = dir + "pictures";
+    options.confirmQuit = [] { return false; };
+    DesktopShell shell(options);
+    for (const char* command : {"MoreGame", "RateGame", "InsertAD"}) {
+        EXPECT_EQ(NormalCrossTool::callExternal_Android(command, "pointWall", "", ""), 1);
+        EXPECT_EQ(shell.count(command), 1) << command;
+    }
+    EXPECT_EQ(NormalCrossTool::callExternal_Android("exitGame", "", "", ""), 1);
+    EXPECT_EQ(shell.calls().back().result, "stay");
+
+    ASSERT_TRUE(NormalCrossTool::shareCutScreen(NormalCrossTool::kShareFile));
+    std::string path = NormalCrossTool::sharedFilePath(NormalCrossTool::kShareFile);
+    EXPECT_EQ(NormalCrossTool::callExternal_Android("Share", path.c_str(), "", ""), 1);
+    ASSERT_EQ(shell.count("Share"), 1);
+    EXPECT_NE(shell.calls().back().result.find(options.picturesDir), std::string::npos)
+        << shell.calls().back().result;
+
+    NormalCrossTool::collectEarnedPoints();
+    UserData::getData()->wallJems = 0.f;
+    NormalCrossTool::addEarnedPoints(12);
+    const std::size_t shown = shell.messages().size();
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 12);
+    ASSERT_EQ(shell.messages().size(), shown + 1);
+    EXPECT_EQ(shell.messages().back().first, "Congratulation,you got 12 jems");
+    EXPECT_EQ(shell.messages().back().second, "Alert");
 }
 
 TEST_F(NormalCrossToolTest, InstanceIsMadeOnceAndReleasingNothingIsLogged) {
