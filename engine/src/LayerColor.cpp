@@ -33,6 +33,10 @@ bool LayerColor::init() {
 
 bool LayerColor::initWithColor(const Color4B& color) {
     if (!Layer::init()) return false;  // the window's size
+    // The colour and opacity are the layer's own fill: a dark veil must not darken the
+    // buttons and panels that sit on it.
+    setCascadeColorEnabled(false);
+    setCascadeOpacityEnabled(false);
     setColor(Color3B{color.r, color.g, color.b});
     setOpacity(color.a);
     return true;

@@ -1,0 +1,94 @@
+// Pictures of a challenge game as a player sees it, drawn offscreen at both sizes: a stage in
+// play, the pause layer, the revive offer and the result layer. Each picture must really show
+// the game (many colours, not one flat fill); the files land in <build>/screens/ for a person
+// to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "AutoPlayer.h"
+#include "PlayFixture.h"
+#include "engine/Image.h"
+#include "engine/MenuItem.h"
+#include "mission_reliveLayer.h"
+
+namespace {
+
+std::string screensDir() {
+    const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Distinct colours in a coarse sample of the frame.
+size_t colourCount(const eng::Image& image) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7) {
+            const uint8_t* p = image.pixelAt(x, y);
+            seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+    return seen.size();
+}
+
+}  // namespace
+
+class ChallengeScreens : public PlayFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
+    const int width = GetParam(), height = width * 2 / 3;
+    vt::HarnessOptions o;
+    o.width = width;
+    o.height = height;
+    o.render = true;
+    o.softwareRenderer = true;  // the same pixels on every machine
+    harness = std::make_unique<vt::Harness>(o);
+    eng::Random::instance().seed(7);
+    UserData::releaseShare();
+    DBTool::shareddatarelease();
+    ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
+    ASSERT_TRUE(UserData::writeDefaults());
+    harness->run(infiniteScene::scene());
+    harness->step();
+    game = AutoPlayer::findGame();
+    ASSERT_NE(game, nullptr);
+
+    const std::string prefix = screensDir() + "challenge_" + std::to_string(width) + "_";
+    auto shoot = [&](const char* name) {
+        const std::string path = prefix + name + ".png";
+        ASSERT_TRUE(harness->screenshot(path)) << path;
+        const eng::Image frame = harness->frame();
+        EXPECT_EQ(frame.width(), width);
+        EXPECT_GT(colourCount(frame), 40u) << name << " looks empty";
+    };
+
+    // In play: the built-in player catches for a while.
+    AutoPlayer player({});
+    std::vector<eng::InputEvent> events;
+    for (int f = 0; f < 60 * 12; ++f) {
+        events.clear();
+        player.step(events);
+        for (const auto& e : events) harness->app().inject(e);
+        harness->step();
+    }
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
+    shoot("play");
+
+    game->pauseSelector(game->getPauseButton());
+    harness->step(2);
+    shoot("pause");
+    game->resumeSelector(nullptr);
+    harness->step();
+
+    game->endScene();
+    harness->stepSeconds(0.5);
+    ASSERT_NE(game->getReliveLayer(), nullptr);
+    shoot("revive");
+
+    game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
+    harness->stepSeconds(2.5);  // the result's elements come in over 1.6 s
+    shoot("result");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, ChallengeScreens, ::testing::Values(480, 960));
