@@ -19,6 +19,10 @@ Director* Director::getInstance() {
     return gDirector;
 }
 
+Director* Director::instanceIfAny() {
+    return gDirector;
+}
+
 void Director::destroyInstance() {
     if (!gDirector) return;
     Director* d = gDirector;

@@ -20,9 +20,10 @@ bool Layer::init() {
 
 Layer::~Layer() {
     // Normally done on exit; a layer destroyed on the stage must not stay registered.
-    if (touchEnabled_ || touchRegistered_)
-        Director::getInstance()->getTouchDispatcher()->removeHandler(this);
-    if (keypadRegistered_) Director::getInstance()->getKeypadDispatcher()->removeHandler(this);
+    Director* director = Director::instanceIfAny();
+    if (!director) return;
+    if (touchEnabled_ || touchRegistered_) director->getTouchDispatcher()->removeHandler(this);
+    if (keypadRegistered_) director->getKeypadDispatcher()->removeHandler(this);
 }
 
 void Layer::onEnter() {

@@ -249,3 +249,31 @@ TEST_F(NodeTest, ActionsAndSchedulesWaitUntilTheNodeRuns) {
     EXPECT_EQ(n->getPositionX(), 10.f);
     n->release();
 }
+
+TEST_F(NodeTest, ADrawThatRemovesNodesDoesNotDisturbTheWalk) {
+    struct Remover : Node {
+        void draw(Renderer&, const AffineTransform&) override {
+            ++draws;
+            if (victim && victim->getParent()) victim->removeFromParent();
+            if (getParent()) removeFromParent();
+        }
+        Node* victim = nullptr;
+        int draws = 0;
+    };
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    std::size_t baseline = Node::liveNodeCount();
+    auto* remover = new Remover();
+    remover->autorelease();
+    Node* before = Node::create();
+    Node* after = Node::create();
+    remover->victim = before;  // a sibling already drawn
+    scene->addChild(before, 0);
+    scene->addChild(remover, 1);
+    scene->addChild(after, 2);
+    Renderer renderer(nullptr);
+    director()->mainLoopStep(engtest::kDt, &renderer);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0], after);
+    EXPECT_EQ(Node::liveNodeCount(), baseline + 1);  // the removed two are gone with the frame
+}

@@ -29,6 +29,8 @@ class Scheduler;
 class Director {
   public:
     static Director* getInstance();
+    // The director if one exists, without making one (destructors at shutdown).
+    static Director* instanceIfAny();
     // Ends the running scene and frees the director (tests start from a clean one).
     static void destroyInstance();
     Director(const Director&) = delete;
