@@ -9,7 +9,7 @@ batch.
 import math
 import random
 
-from svgkit import (INK, circle, doc, ellipse, group, lin, line, path, poly, rad, rect, shade,
+from svgkit import (INK, circle, doc, ellipse, embed, group, lin, line, path, poly, rad, rect, shade,
                     star, text, uid)
 
 # kind -> (top colour, bottom colour, pattern)
@@ -90,8 +90,12 @@ def middle(kind: int) -> str:
 
 
 def end(kind: int, side: str) -> str:
-    """A rounded end piece; drawn as the left end (the game mirrors it for the right)."""
+    """A rounded end piece; drawn as the left end (the game mirrors it for the right).
+    "right_mirror" is the mirrored left end, for pictures that show a whole board."""
     w, h = 10, 16
+    if side == "right_mirror":
+        inner = end(kind, "left")
+        return doc(w, h, group(embed(inner, 0, 0, w, h), f"translate({w},0) scale(-1,1)"))
     g = uid("be")
     top, bot, pat = LOOK[kind]
     defs = lin(g, top, bot)
@@ -182,6 +186,12 @@ def boom(i: int, n: int) -> str:
     s = ""
     rng = random.Random(7)
     r = 12 + 30 * math.sqrt(t)
+    smoke_a = min(1.0, t * 1.8) * (1 - t * 0.6)
+    for k in range(9):
+        a = math.radians(k * 40 + 10)
+        d = 10 + 34 * t
+        s += circle(cx + d * math.cos(a), cy + d * math.sin(a), 6 + 8 * t, fill="#5a5050",
+                    opacity=f"{smoke_a * 0.75:.2f}")
     if t < 0.8:
         pts = []
         for k in range(16):
@@ -189,12 +199,6 @@ def boom(i: int, n: int) -> str:
             rr = r * (1.0 if k % 2 == 0 else 0.72)
             pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
         s += poly(pts, fill=f"url(#{g})", stroke="#a8280a", sw=1.2, opacity=f"{1 - t * 0.9:.2f}")
-    smoke_a = min(1.0, t * 1.8) * (1 - t * 0.6)
-    for k in range(9):
-        a = math.radians(k * 40 + 10)
-        d = 10 + 34 * t
-        s += circle(cx + d * math.cos(a), cy + d * math.sin(a), 6 + 8 * t, fill="#5a5050",
-                    opacity=f"{smoke_a * 0.75:.2f}")
     for k in range(10):
         a = rng.uniform(0, 2 * math.pi)
         d = 8 + 40 * t * rng.uniform(0.7, 1.1)

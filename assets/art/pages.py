@@ -25,7 +25,8 @@ def help_page(i):
         return _card("HOW TO PLAY", ["Drag the board left and right.", "Catch the leaping veggies",
                                      "and bounce them to safety!"],
                      [(veg(1, 2), 30, 40, 44, 44), (veg(4, 5), 140, 50, 40, 40),
-                      (boards.middle(1), 60, 112, 100, 12)] + [(boards.end(1, "left"), 52, 112, 8, 12)])
+                      (boards.middle(1), 64, 112, 92, 12), (boards.end(1, "left"), 58, 112, 8, 12),
+                      (boards.end(1, "right_mirror"), 154, 112, 8, 12)])
     if i == 2:
         return _card("SCORES", ["Every veggie scores 10 to 60.", "Pumpkin: 5000!  Cabbage: 10000!",
                                 "Catch in a row for a combo!"],

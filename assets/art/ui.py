@@ -221,7 +221,7 @@ PANEL = {  # style -> (fill top, fill bottom, rim)
 
 
 def _panel_geom(style):
-    return {"pb": (16, 30, 160), "recommend": (16, 30, 100), "help": (24, 30, 250)}[style]
+    return {"pb": (16, 30, 230), "recommend": (16, 30, 100), "help": (24, 30, 250)}[style]
 
 
 def panel_end(style):
@@ -543,21 +543,21 @@ def shop_entry(kind):
 
 def series_cover():
     """A dim veil laid over a day that cannot be collected (yet or any more)."""
-    w, h = 88, 46
+    w, h = 88, 38
     return doc(w, h, rect(1, 1, w - 2, h - 2, rx=9, fill="#1a1a2a", opacity=0.5))
 
 
 def series_card(state):
-    w, h = 86, 52
+    w, h = 86, 40
     col = {"lq": "#ffd23c", "unlq": "#9a9aa8", "ylq": "#8ef04a"}[state]
     g = uid("sc")
     defs = lin(g, shade(col, 1.3), shade(col, 0.8))
     s = rect(1.5, 1.5, w - 3, h - 3, rx=10, fill=f"url(#{g})", stroke=INK, sw=1.5)
     s += rect(5, 4, w - 10, 12, rx=6, fill="#ffffff", opacity=0.3)
     word = {"lq": "GET!", "unlq": "LOCKED", "ylq": "GOT IT"}[state]
-    s += text(w / 2, 33, word, 15 if state == "lq" else 13, fill="#ffffff", sw=1.5)
+    s += text(w / 2, 26, word, 15 if state == "lq" else 13, fill="#ffffff", sw=1.5)
     if state == "ylq":
-        s += path("M62,38 l5,5 l10,-12", stroke="#1a7a1a", sw=3)
+        s += path("M66,28 l4,4 l9,-11", stroke="#1a7a1a", sw=3)
     return doc(w, h, s, defs)
 
 
@@ -566,7 +566,7 @@ def logo():
     g = uid("lg")
     defs = lin(g, "#fff27a", "#ff8a1a")
     s = path("M14,62 Q130,90 246,62 L240,84 Q130,104 20,84 Z", fill="#3ec43a", stroke=INK, sw=2)
-    s += text(130, 62, "VEGETABLE", 44, fill=f"url(#{g})", sw=3.2, spacing="1")
+    s += text(130, 60, "VEGETABLE", 37, fill=f"url(#{g})", sw=3.0)
     s += text(130, 84, "LEAP & RESCUE", 14, fill="#ffffff", sw=1.4)
     s += path("M222,20 q4,-14 16,-14 q-2,12 -16,14 Z", fill="#4cc23a", stroke=INK, sw=1.4)
     s += path("M34,22 q-6,-12 -18,-10 q4,12 18,10 Z", fill="#4cc23a", stroke=INK, sw=1.4)

@@ -112,8 +112,8 @@ PB += [
     P("pb_small_star.png", 13, 13, "ui.small_star", True),
     P("pb_missiongoal.png", 40, 16, "ui.label", "GOAL", "#ffe14a"),
     P("pb_xg.png", 8, 16, "ui.slash"),
-    P("pb_t20.png", 16, 160, "ui.panel_end", "pb"),
-    P("pb_t21.png", 30, 160, "ui.panel_tile", "pb"),
+    P("pb_t20.png", 16, 230, "ui.panel_end", "pb"),
+    P("pb_t21.png", 30, 230, "ui.panel_tile", "pb"),
     P("pb_bt_menu.png", 90, 36, "ui.button", "MENU", "#3aa0ff"),
     P("pb_bt_restart.png", 90, 36, "ui.button", "RESTART", "#ff8a1a"),
     P("pb_bt_resume.png", 90, 36, "ui.button", "RESUME", "#3ec43a"),
@@ -196,10 +196,10 @@ SESTORE = [
 
 # ---- series_pb: the daily login rewards -------------------------------------------------------
 SERIES = [
-    P("series_zd.png", 88, 46, "ui.series_cover"),
-    P("series_lq.png", 86, 52, "ui.series_card", "lq"),
-    P("series_unlq.png", 86, 52, "ui.series_card", "unlq"),
-    P("series_ylq.png", 86, 52, "ui.series_card", "ylq"),
+    P("series_zd.png", 88, 38, "ui.series_cover"),
+    P("series_lq.png", 86, 40, "ui.series_card", "lq"),
+    P("series_unlq.png", 86, 40, "ui.series_card", "unlq"),
+    P("series_ylq.png", 86, 40, "ui.series_card", "ylq"),
 ]
 
 # ---- fengmian: the title screen ---------------------------------------------------------------
