@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
 #include "numProcess.h"
 
 namespace {
@@ -31,6 +32,11 @@ constexpr int kLargeReward = 200;
 constexpr float kShareDelay = 0.05f;
 const eng::Vec2 kLeftMiddle(0.f, 0.5f);
 const eng::Vec2 kRightMiddle(1.f, 0.5f);
+
+// The shell buttons are drawn from the main menu's atlas; a game started without passing
+// through the main menu has not loaded it yet.
+constexpr const char* kShellButtonFrame = "menu_more.png";
+constexpr const char* kShellButtonAtlas = "fengmian.plist";
 
 // Stage factors by the profile's challenge stage; any other value plays unchanged.
 struct StageFactor {
@@ -175,6 +181,9 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     }
 
     const float buttonY = 0.12f * win.height;
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    if (!frames->findSpriteFrame(kShellButtonFrame))
+        frames->addSpriteFramesWithFile(kShellButtonAtlas);
     eng::MenuItemSprite* back = OverlayPanel::button("pb_bt_menu.png", std::move(menuSelector));
     eng::MenuItemSprite* restart = OverlayPanel::button(
         "pb_bt_restart.png", menu_selector(this, &gameOverLayer::playAgain_menuSelector));
