@@ -1,0 +1,95 @@
+// The texture cache: one texture per file, sizes known without a graphics context, PVR and
+// PNG told apart by content, damaged or missing files refused with a log line, and unused
+// textures dropped while used ones stay.
+#include "engine/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RenderTestSupport.h"
+#include "engine/Texture2D.h"
+
+using eng::Texture2D;
+using eng::TextureCache;
+
+namespace {
+
+class TextureCacheTest : public enginetest::DrawingTest {
+  protected:
+    void TearDown() override {
+        for (const auto& f : files_) std::remove(f.c_str());
+        DrawingTest::TearDown();
+    }
+    std::string temp(const std::string& name) {
+        files_.push_back(::testing::TempDir() + name);
+        return files_.back();
+    }
+    std::vector<std::string> files_;
+};
+
+TEST_F(TextureCacheTest, OneTexturePerFileWithItsSize) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* png = cache->addImage("atlas2.png");
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(cache->addImage("atlas2.png"), png);
+    EXPECT_EQ(cache->textureForKey("atlas2.png"), png);
+    EXPECT_EQ(png->getPixelsWide(), 64);
+    EXPECT_EQ(png->getPixelsHigh(), 32);
+    EXPECT_EQ(png->getContentSize(), eng::Size(64, 32));
+    Texture2D* pvr = cache->addImage("atlas3.pvr.ccz");
+    ASSERT_NE(pvr, nullptr);
+    EXPECT_NE(pvr, png);
+    EXPECT_EQ(pvr->getPixelsWide(), 64);
+    // Sampling modes are remembered for the SDL texture made later.
+    EXPECT_FALSE(png->isAliased());
+    png->setAliasTexParameters();
+    EXPECT_TRUE(png->isAliased());
+    png->setAntiAliasTexParameters();
+    EXPECT_FALSE(png->isAliased());
+}
+
+TEST_F(TextureCacheTest, ContentNotNameDecidesTheDecoder) {
+    std::string disguised = temp("disguised_pvr.png");
+    std::filesystem::copy_file(enginetest::fixture("atlas3.pvr.ccz"), disguised,
+                               std::filesystem::copy_options::overwrite_existing);
+    Texture2D* t = TextureCache::getInstance()->addImage(disguised);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 64);
+}
+
+TEST_F(TextureCacheTest, MissingAndDamagedFilesAreRefused) {
+    std::string damaged = temp("damaged.png");
+    std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n but then nothing useful";
+    std::string truncated = temp("truncated.pvr.ccz");
+    {
+        std::ifstream in(enginetest::fixture("atlas3.pvr.ccz"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    eng::Log::setQuiet(true);
+    for (const std::string& name : {std::string("no_such_picture.png"), damaged, truncated}) {
+        eng::LogCapture log;
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr) << name;
+        EXPECT_FALSE(log.lines().empty()) << name;
+    }
+    eng::LogCapture log;
+    EXPECT_EQ(TextureCache::getInstance()->addImage(""), nullptr);
+    EXPECT_TRUE(log.contains("no file name"));
+    eng::Log::setQuiet(false);
+    EXPECT_EQ(TextureCache::getInstance()->size(), 0u);
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesAreDroppedUsedOnesKept) {
+    TextureCache* cache = TextureCache::getInstance();
+    eng::RefPtr<Texture2D> held = cache->addImage("atlas2.png");
+    cache->addImage("spark.png");
+    eng::AutoreleasePool::instance().drain();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->size(), 1u);
+    EXPECT_EQ(cache->textureForKey("atlas2.png"), held.get());
+    EXPECT_EQ(cache->textureForKey("spark.png"), nullptr);
+}
+
+}  // namespace
