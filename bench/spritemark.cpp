@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     int width = 640, height = 480, count = 100;
     long iterations = -1;
     double seconds = 0.0;
-    std::string rendererName, icon;
+    std::string rendererName, icon, shot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--renderer" && i + 1 < argc) {
@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
             iterations = std::atol(argv[++i]);
         } else if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--screenshot" && i + 1 < argc) {
+            shot = argv[++i];
         } else if (a == "--geometry" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return 1;
         } else if (!a.empty() && a[0] != '-' && std::atoi(a.c_str()) > 0 && icon.empty() &&
@@ -82,10 +84,11 @@ int main(int argc, char** argv) {
         } else if (a.find(".bmp") != std::string::npos) {
             icon = a;
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
-                         "[--seconds S] [--geometry WxH] [num_sprites] [icon.bmp]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
+                "[--seconds S] [--geometry WxH] [--screenshot FILE.png] [num_sprites] [icon.bmp]\n",
+                argv[0]);
             return 1;
         }
     }
@@ -127,6 +130,8 @@ int main(int argc, char** argv) {
         renderer.setOutputSize(width, height);
 
         eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(iconImage, "icon.bmp");
+        // testsprite2's texture samples the nearest texel (SDL's default scale quality).
+        texture->setAliasTexParameters();
         const float sw = float(iconImage.width()), sh = float(iconImage.height());
         eng::Scene* scene = eng::Scene::create();
         // The grey background is the frame's clear, as SDL_RenderClear is in testsprite2.
@@ -202,6 +207,15 @@ int main(int argc, char** argv) {
             SDL_Log("%2.2f frames per second (whole run, %d draw calls a frame)",
                     double(totalFrames) * 1000.0 / double(now - start),
                     renderer.lastFrameDrawCalls());
+        if (!shot.empty()) {
+            // One more frame, read back before it is presented: proof of what was drawn.
+            director->mainLoopStep(1.f / 60.f, &renderer);
+            eng::Image image(width, height);
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels().data(),
+                                 width * 4);
+            for (std::size_t i = 3; i < image.pixels().size(); i += 4) image.pixels()[i] = 255;
+            image.saveToFile(shot, eng::ImageFormat::PNG);
+        }
         eng::Director::destroyInstance();
         eng::TextureCache::destroyInstance();
     }
