@@ -46,6 +46,7 @@ class MenuItemSprite : public MenuItem {
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
                                   MenuCallback callback = {});
     static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback);
+    using MenuItem::init;
     bool init(Node* normal, Node* selected, Node* disabled, MenuCallback callback);
 
     void setNormalImage(Node* image);
@@ -91,6 +92,7 @@ class MenuItemImage : public MenuItemSprite {
 class MenuItemLabel : public MenuItem {
   public:
     static MenuItemLabel* create(Node* label, MenuCallback callback = {});
+    using MenuItem::init;
     bool init(Node* label, MenuCallback callback);
     Node* getLabel() const { return label_; }
     void setLabel(Node* label);
@@ -117,6 +119,7 @@ class MenuItemToggle : public MenuItem {
     static MenuItemToggle* createWithCallback(MenuCallback callback, MenuItem* item, ...);
     static MenuItemToggle* create(MenuItem* item);
     static MenuItemToggle* create(MenuCallback callback, const std::vector<MenuItem*>& items);
+    using MenuItem::init;
     bool init(MenuCallback callback, const std::vector<MenuItem*>& items);
     ~MenuItemToggle() override;
 
