@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "engine/DrawNode.h"
 #include "engine/LayerColor.h"
+#include "engine/LayerGradient.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
@@ -185,6 +186,32 @@ TEST_F(RendererTest, TexturesSurviveALostGraphicsContext) {
     eng::Image img = second.capture();
     EXPECT_TRUE(near(at(img, 4, 36), kRed));  // the atlas' red half, drawn from the reloaded file
     s->release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RendererTest, GradientLayersShadeAlongTheirVector) {
+    enginetest::SoftwareCanvas canvas(100, 100);
+    eng::LayerGradient* g =
+        eng::LayerGradient::create(Color4B{255, 0, 0, 255}, Color4B{0, 0, 255, 255});
+    ASSERT_NE(g, nullptr);
+    g->setContentSize(eng::Size(100, 100));
+    auto draw = [&] {
+        canvas.renderer().beginFrame(Color4B{0, 0, 0, 255});
+        g->visit(canvas.renderer(), eng::AffineTransform::identity());
+        canvas.renderer().endFrame();
+        return canvas.capture();
+    };
+    eng::Image img = draw();  // start at the top, end at the bottom
+    EXPECT_TRUE(near(at(img, 50, 1), kRed, 12));
+    EXPECT_TRUE(near(at(img, 50, 98), RGBA{0, 0, 255, 255}, 12));
+    EXPECT_TRUE(near(at(img, 50, 50), RGBA{128, 0, 128, 255}, 12));
+    g->setVector(eng::Vec2(1, 0));  // left to right
+    img = draw();
+    EXPECT_TRUE(near(at(img, 1, 50), kRed, 12));
+    EXPECT_TRUE(near(at(img, 98, 50), RGBA{0, 0, 255, 255}, 12));
 }
 
 }  // namespace
