@@ -14,7 +14,7 @@ DIGIT_STYLE = {  # prefix -> (fill top, fill bottom, outline width factor)
     "pb_bs": ("#fff27a", "#ff8a1a"),
     "pb_s": ("#ffffff", "#ffffff"),
 }
-DIGIT_BOX = {"pb_": (12, 16), "pb_bs": (14, 19), "pb_s": (8, 11)}
+DIGIT_BOX = {"pb_": (11, 16), "pb_bs": (13, 19), "pb_s": (7, 11)}
 
 
 def digit(d, prefix):
@@ -25,7 +25,8 @@ def digit(d, prefix):
     ch = "×" if d == "x" else str(d)
     size = h * 1.02
     sw = 1.0 if prefix == "pb_s" else 1.4
-    s = text(w / 2, h * 0.86, ch, size, fill=f"url(#{g})", sw=sw)
+    # a touch narrower than the font: the number display advances by the frame's width
+    s = group(text(0, h * 0.86, ch, size, fill=f"url(#{g})", sw=sw), f"translate({w / 2},0) scale(0.92,1)")
     return doc(w, h, s, defs)
 
 
@@ -283,7 +284,7 @@ def title_bar_tile():
 
 
 def purse():
-    w, h = 96, 56
+    w, h = 76, 52
     s = rect(1.5, 1.5, w - 3, h - 3, rx=10, fill="#5a3414", stroke=INK, sw=1.4, opacity=0.9)
     s += rect(4, 4, w - 8, h - 8, rx=8, fill="none", stroke="#f2c26a", sw=1.2)
     return doc(w, h, s)

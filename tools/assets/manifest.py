@@ -90,10 +90,10 @@ BANZI += [P(f"boom{i}.png", 96, 96, "boards.boom", i, 8) for i in range(1, 9)]
 
 # ---- pb: heads-up display, prop balls, panels, buttons, digits, level icons ----------------
 PB = []
-PB += [P(f"pb_{d}.png", 12, 16, "ui.digit", d, "pb_") for d in range(10)]
-PB += [P(f"pb_bs{d}.png", 14, 19, "ui.digit", d, "pb_bs") for d in range(10)]
-PB.append(P("pb_bs10.png", 14, 19, "ui.digit", "x", "pb_bs"))
-PB += [P(f"pb_s{d}.png", 8, 11, "ui.digit", d, "pb_s") for d in range(10)]
+PB += [P(f"pb_{d}.png", 11, 16, "ui.digit", d, "pb_") for d in range(10)]
+PB += [P(f"pb_bs{d}.png", 13, 19, "ui.digit", d, "pb_bs") for d in range(10)]
+PB.append(P("pb_bs10.png", 13, 19, "ui.digit", "x", "pb_bs"))
+PB += [P(f"pb_s{d}.png", 7, 11, "ui.digit", d, "pb_s") for d in range(10)]
 PB += [
     P("pb_zz.png", 20, 20, "ui.coin"),
     P("pb_bs.png", 20, 20, "ui.jem_icon"),
@@ -134,7 +134,7 @@ PB += [
     P("pb_bt_zy.png", 26, 44, "ui.scroll_arrow"),
     P("pb_head1.png", 48, 30, "ui.head"),
     P("pb_head2.png", 28, 22, "ui.wing"),
-    P("pb_t3.png", 96, 56, "ui.purse"),
+    P("pb_t3.png", 76, 52, "ui.purse"),
     P("pb_time1.png", 150, 26, "ui.bar_frame"),
     P("pb_time2.png", 132, 12, "ui.bar_fill"),
     P("pb_word_fh1.png", 150, 32, "ui.title", "REVIVE?", "#ff6aa0"),
