@@ -86,7 +86,11 @@ void TransitionScene::finish() {
     progress_ = 1.f;
     applyProgress(1.f);
     unscheduleUpdate();
-    Director::getInstance()->replaceScene(in_);
+    // Only while this transition is what runs: one overtaken by a newer scene change
+    // must not pull its incoming scene back in.
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() == this && !director->getNextScene())
+        director->replaceScene(in_);
 }
 
 void TransitionScene::onExit() {

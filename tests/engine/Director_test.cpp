@@ -272,3 +272,20 @@ TEST_F(DirectorTest, EndLeavesNoSceneBehind) {
     EXPECT_EQ(director()->getRunningScene(), nullptr);
     EXPECT_EQ(Node::liveNodeCount(), baseline);
 }
+
+TEST_F(DirectorTest, ASceneChangeDuringATransitionEndsBothOfItsScenes) {
+    std::vector<std::string> log;
+    std::size_t baseline = Node::liveNodeCount();
+    director()->runWithScene(LoggingScene::make(&log, "out"));
+    frames(1);
+    director()->replaceScene(TransitionFade::create(1.f, LoggingScene::make(&log, "in")));
+    frames(10);
+    log.clear();
+    director()->replaceScene(LoggingScene::make(&log, "other"));
+    frames(120);  // well past the end of the abandoned transition
+    EXPECT_EQ(log, (std::vector<std::string>{"out exit", "out cleanup", "out destroyed", "in exit",
+                                             "in cleanup", "in destroyed", "other enter",
+                                             "other enterDone"}));
+    EXPECT_EQ(Node::liveNodeCount(), baseline + 1);
+    director()->end();  // before the log goes
+}
