@@ -10,6 +10,7 @@ class LayerGradient : public LayerColor {
   public:
     static LayerGradient* create(const Color4B& start, const Color4B& end);
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& direction);
+    using LayerColor::initWithColor;  // the single-colour forms stay callable
     bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& direction);
     LayerGradient() = default;
 
