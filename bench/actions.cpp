@@ -2,7 +2,16 @@
 // repeating move/scale sequence with a callback, stepped at 60 Hz through the director
 // (no drawing). Also a variant on a play-layer clock (main scheduler -> own scheduler ->
 // own action manager) with slow motion on, as the play scenes run their vegetables.
+// The counting operator new below pairs with free(); gcc cannot see that the pair matches.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -13,6 +22,21 @@
 #include "engine/Sprite.h"
 
 using namespace eng;
+
+// Heap allocations made by the program, to show what a steady frame costs in allocations.
+static std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -41,7 +65,11 @@ void BM_ActionsMainClock(benchmark::State& state) {
     long callbacks = 0;
     populate(scene, static_cast<int>(state.range(0)), nullptr, &callbacks);
     director->mainLoopStep(kDt, nullptr);  // scene change and first step
+    long allocationsBefore = gAllocations.load();
     for (auto _ : state) director->mainLoopStep(kDt, nullptr);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
     state.counters["nodes"] = static_cast<double>(state.range(0));
     state.counters["callbacks/frame"] =
         benchmark::Counter(static_cast<double>(callbacks), benchmark::Counter::kAvgIterations);
