@@ -214,8 +214,11 @@ def slash():
 
 # ---------------------------------------------------------------- panels
 
+# The common panel is a mid-tone wood: the game writes white and yellow words on it (alerts,
+# hints, rewards) and also black or dark blue ones (news and unlock messages), and this tone
+# keeps a contrast of about 4:1 or better for all of them.
 PANEL = {  # style -> (fill top, fill bottom, rim)
-    "pb": ("#8a5a2e", "#5a3414", "#f2c26a"),
+    "pb": ("#b57d48", "#8e5e34", "#f2c26a"),
     "recommend": ("#2e6aa8", "#173e6e", "#9ae0ff"),
     "help": ("#fff4d8", "#f2d8a0", "#a8682a"),
 }
