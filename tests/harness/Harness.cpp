@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "AppDelegate.h"
 #include "engine/Director.h"
@@ -133,6 +135,16 @@ void Harness::run(eng::Scene* scene) {
 
 void Harness::step(int frames) {
     for (int i = 0; i < frames; ++i) app_->step();
+}
+
+bool Harness::waitFor(const std::function<bool()>& done, int wallTimeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallTimeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void Harness::stepSeconds(double seconds) {

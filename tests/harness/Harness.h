@@ -6,6 +6,7 @@
 // screenshots. Scenario tests and the autoplay runs use the same path as the launcher.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class Harness {
         }
         return done();
     }
+    // Steps a frame every millisecond of real time until `done` or `wallTimeoutMs` passed:
+    // for what the virtual clock cannot hurry (answers from a loopback server).
+    bool waitFor(const std::function<bool()>& done, int wallTimeoutMs = 5000);
     uint64_t frames() const { return app_->frames(); }
     double now() const { return backend_.now(); }
 
