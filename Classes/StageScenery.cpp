@@ -1,6 +1,11 @@
 // The table of the four challenge stages' scenery.
 #include "StageScenery.h"
 
+#include "infiniteScene.h"
+#include "infiniteScene2.h"
+#include "infiniteScene3.h"
+#include "infiniteScene4.h"
+
 namespace {
 
 const std::vector<StageCloud> kBackClouds(int stage) {
@@ -40,4 +45,19 @@ const StageScenery kStages[4] = {
 
 const StageScenery& stageScenery(int stage) {
     return kStages[(stage >= 1 && stage <= 4) ? stage - 1 : 0];
+}
+
+eng::Scene* makeChallengeScene(int stage) {
+    switch (stage) {
+        case 1:
+            return infiniteScene::scene();
+        case 2:
+            return infiniteScene2::scene();
+        case 3:
+            return infiniteScene3::scene();
+        case 4:
+            return infiniteScene4::scene();
+        default:
+            return nullptr;
+    }
 }

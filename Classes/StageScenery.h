@@ -32,3 +32,10 @@ struct StageScenery {
 
 // The scenery of challenge stage 1 to 4; stage numbers outside that range give stage 1.
 const StageScenery& stageScenery(int stage);
+
+namespace eng {
+class Scene;
+}
+// A new scene playing challenge stage 1 to 4, as the stage selection starts it; none for
+// other numbers.
+eng::Scene* makeChallengeScene(int stage);

@@ -10,28 +10,10 @@
 #include "BaseScene.h"
 #include "GameStats.h"
 #include "Navigator.h"
+#include "StageScenery.h"
 #include "UserData.h"
-#include "infiniteScene.h"
-#include "infiniteScene2.h"
-#include "infiniteScene3.h"
-#include "infiniteScene4.h"
 
 namespace {
-
-eng::Scene* challengeStage(int stage) {
-    switch (stage) {
-        case 1:
-            return infiniteScene::scene();
-        case 2:
-            return infiniteScene2::scene();
-        case 3:
-            return infiniteScene3::scene();
-        case 4:
-            return infiniteScene4::scene();
-        default:
-            return nullptr;
-    }
-}
 
 // The built-in player of a challenge game, fed to the frame loop as real input events.
 class ChallengeAutoplayer : public Autoplayer {
@@ -70,10 +52,10 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
     // Chosen in the stage selection: that screen records the stage as 101 to 104.
     targets.add("challenge", [](int stage) {
         UserData::getData()->challengeStage = 100 + stage;
-        return challengeStage(stage);
+        return makeChallengeScene(stage);
     });
     // Until the stage selection and the shop hub exist, their buttons start the stage anew.
-    Navigator::setChallengeFactory(challengeStage);
+    Navigator::setChallengeFactory(makeChallengeScene);
     GameStats::setProvider(std::make_unique<ChallengeStats>());
 
     hooks.makeAutoplayer = []() -> std::unique_ptr<Autoplayer> {

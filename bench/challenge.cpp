@@ -20,6 +20,7 @@
 #include "AutoPlayer.h"
 #include "BaseScene.h"
 #include "DBTool.h"
+#include "StageScenery.h"
 #include "UserData.h"
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
@@ -32,10 +33,6 @@
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
-#include "infiniteScene.h"
-#include "infiniteScene2.h"
-#include "infiniteScene3.h"
-#include "infiniteScene4.h"
 
 namespace {
 
@@ -80,19 +77,6 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-eng::Scene* stageScene(int stage) {
-    switch (stage) {
-        case 2:
-            return infiniteScene2::scene();
-        case 3:
-            return infiniteScene3::scene();
-        case 4:
-            return infiniteScene4::scene();
-        default:
-            return infiniteScene::scene();
-    }
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -133,7 +117,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         eng::Application app(backend);
-        AppDelegate::setFirstSceneFactory([&o] { return stageScene(o.stage); });
+        AppDelegate::setFirstSceneFactory([&o] { return makeChallengeScene(o.stage); });
         AppDelegate delegate;
         if (!delegate.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "the game could not start\n");
@@ -176,7 +160,7 @@ int main(int argc, char** argv) {
             if (game && game->getGameState() == BaseScene::GameState::Ended && !o.soak) break;
             // A soak keeps playing: an ended game starts again, as a player would.
             if (o.soak && game && game->getGameState() == BaseScene::GameState::Ended)
-                eng::Director::getInstance()->replaceScene(stageScene(o.stage));
+                eng::Director::getInstance()->replaceScene(makeChallengeScene(o.stage));
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();

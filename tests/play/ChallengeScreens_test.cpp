@@ -49,7 +49,7 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     DBTool::shareddatarelease();
     ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
     ASSERT_TRUE(UserData::writeDefaults());
-    harness->run(infiniteScene::scene());
+    harness->run(makeChallengeScene(1));
     harness->step();
     game = AutoPlayer::findGame();
     ASSERT_NE(game, nullptr);

@@ -11,6 +11,7 @@
 #include "BaseScene.h"
 #include "DBTool.h"
 #include "GangPlankSprite.h"
+#include "StageScenery.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
@@ -19,10 +20,6 @@
 #include "engine/Scene.h"
 #include "engine/SpriteBatchNode.h"
 #include "harness/Harness.h"
-#include "infiniteScene.h"
-#include "infiniteScene2.h"
-#include "infiniteScene3.h"
-#include "infiniteScene4.h"
 
 class PlayFixture : public ::testing::Test {
   protected:
@@ -47,11 +44,7 @@ class PlayFixture : public ::testing::Test {
         ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
         ASSERT_TRUE(UserData::writeDefaults());
         setup(*UserData::getData());
-        eng::Scene* scene = stage == 1   ? infiniteScene::scene()
-                            : stage == 2 ? infiniteScene2::scene()
-                            : stage == 3 ? infiniteScene3::scene()
-                                         : infiniteScene4::scene();
-        harness->run(scene);
+        harness->run(makeChallengeScene(stage));
         harness->step();
         game = AutoPlayer::findGame();
         ASSERT_NE(game, nullptr);
