@@ -46,9 +46,9 @@ def panel(n):
         for k in range(0, W, 12):
             body += circle(k + 6, 160, 1.2, fill="#f2d8a0")
         body += rect(388, 8, 84, 148, rx=6, fill="#ffe14a", stroke=INK, sw=2.4)
-        body += text(430, 60, "ONE", 18, fill="#ff5a3a", sw=1.6)
-        body += text(430, 84, "SUNNY", 18, fill="#ff5a3a", sw=1.6)
-        body += text(430, 108, "DAY...", 18, fill="#ff5a3a", sw=1.6)
+        body += text(430, 56, "VEGGIE", 17, fill="#ff5a3a", sw=1.6)
+        body += text(430, 82, "RESCUE", 17, fill="#ff5a3a", sw=1.6)
+        body += text(430, 124, "!", 36, fill="#3ec43a", sw=2.2)
         fr, defs = _frame(x, y, w, h, ("#8ad8ff", "#e8f8ff"))
         body += fr
         body += embed(scenery.cliff(1), x + 2, y + 20, 120, 127)
@@ -74,14 +74,16 @@ def panel(n):
                                                                           10, 14)
         for k in range(4):  # speed lines behind the hero
             body += path(f"M{x + 6},{y + 100 + k * 8} h28", stroke="#ffffff", sw=2)
-        body += embed(v(13, 4), x + 130, y + 68, 40, 40)
-        body += _bubble(x + 120, y + 34, "HERE I COME!", 13, (-10, 14))
+        body += _board_face(x + 115, y + 115)
+        body += group(embed(v(14, 2), x + 150, y + 20, 36, 36), f"rotate(-30 {x + 168} {y + 38})")
+        body += _bubble(x + 84, y + 60, "HERE I COME!", 13, (8, 30))
         body += text(x + w - 24, y + h - 50, "!", 40, fill="#ffe14a", sw=2.4)
     else:
         fr, defs = _frame(x, y, w, h, ("#8ef0a0", "#f0fff0"))
         body += fr
         body += embed(boards.middle(8), x + 50, y + 122, 130, 14) + embed(boards.end(8, "left"), x + 42, y + 122,
                                                                           10, 14)
+        body += _board_face(x + 115, y + 129)
         for k, (kind, fx, fy) in enumerate(((1, 50, 60), (14, 95, 40), (12, 140, 60), (4, 185, 84))):
             body += embed(v(kind, 1 + 2 * k), x + fx - 20, y + fy - 20, 40, 40)
         for k in range(7):
@@ -93,3 +95,12 @@ def panel(n):
 def _conf(k):
     col = ("#ff6ab0", "#ffe14a", "#4ab0ff", "#8ef04a")[k % 4]
     return doc(12, 12, poly([(6, 0), (12, 6), (6, 12), (0, 6)], fill=col, stroke=INK, sw=0.8))
+
+
+def _board_face(cx, cy):
+    """The hero board's eyes and grin."""
+    s = ""
+    for dx in (-10, 10):
+        s += circle(cx + dx, cy - 1, 3.4, fill="#ffffff", stroke=INK, sw=0.9)
+        s += circle(cx + dx + 1, cy - 1, 1.6, fill=INK)
+    return s + path(f"M{cx - 5},{cy + 3} Q{cx},{cy + 6} {cx + 5},{cy + 3}", stroke=INK, sw=1.2)
