@@ -181,6 +181,8 @@ void Director::mainLoopStep(float dt, Renderer* renderer) {
     runQueuedWork();
     if (next_ && !running_) setNextScene();
     if (renderer) {
+        // The renderer maps the same design space the game lays out in.
+        if (!(renderer->getDesignSize() == design_)) renderer->setDesignSize(design_);
         renderer->beginFrame(clearColor_);
         if (running_) running_->visit(*renderer, AffineTransform::identity());
         renderer->endFrame();
