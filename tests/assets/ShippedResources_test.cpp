@@ -87,12 +87,15 @@ bool resourcesBuilt() {
     return manifest().loaded && fs::exists(fs::path(VEG_RESOURCES_DIR) / "HDTexture" / "pb.plist");
 }
 
-struct Size {
+struct SizeCase {
     const char* folder;
     int scale;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.folder;
+}
 
-class ShippedResources : public ::testing::TestWithParam<Size> {
+class ShippedResources : public ::testing::TestWithParam<SizeCase> {
   protected:
     void SetUp() override {
         if (!resourcesBuilt()) GTEST_SKIP() << "resources not built in " << VEG_RESOURCES_DIR;
@@ -176,7 +179,7 @@ TEST_P(ShippedResources, EveryImageAndParticleListLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, ShippedResources,
-                         ::testing::Values(Size{"Texture", 1}, Size{"HDTexture", 2}),
+                         ::testing::Values(SizeCase{"Texture", 1}, SizeCase{"HDTexture", 2}),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 // HD frames are twice their small twins, read through the engine from both folders.
