@@ -1,9 +1,14 @@
 // mission_reliveLayer: the revive offer. The first offer ever is a guided one without a
 // countdown; every later offer counts down 5 s and then calls the scene's timeout action.
+// The last cases play it inside a real challenge game through the real input path.
 #include "mission_reliveLayer.h"
+#include "BuyInfoLayer.h"
 #include "MenuTestSupport.h"
+#include "Navigator.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
+#include "gameOverLayer.h"
+#include "play/PlayFixture.h"
 
 using namespace uitest;
 
@@ -122,6 +127,74 @@ TEST_F(ReliveLayerTest, ShowsTheJemsHeldAndLetsOtherTouchesThrough) {
     EXPECT_EQ(layer->getChildByTag(mission_reliveLayer::kJemDisplayTag), layer->getJemDisplay());
     tap(eng::Vec2(20, 300));
     EXPECT_EQ(playLayer.began, 1) << "the offer has no touch handler of its own";
+}
+
+}  // namespace
+
+// --- in a real challenge game -------------------------------------------------------------
+
+namespace {
+
+class ReviveInAGame : public PlayFixture {
+  protected:
+    void TearDown() override {
+        Navigator::reset();
+        PlayFixture::TearDown();
+    }
+    mission_reliveLayer* endTheGame() {
+        firstTouch();
+        harness->touchUp(board()->getPosition());
+        game->endScene();
+        harness->stepSeconds(0.3);
+        return game->getReliveLayer();
+    }
+    static eng::Vec2 centre(const eng::Node* n) {
+        eng::Size s = n->getContentSize();
+        return n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+};
+
+// A fresh install holds 2 jems: the guided first offer must still lead on to the result,
+// and the result's restart starts the stage again.
+TEST_F(ReviveInAGame, AFreshPlayerWhoCannotPaySkipsTheGuidedOfferToTheResult) {
+    start(2);
+    Navigator::setChallengeFactory(makeChallengeScene);
+    ASSERT_LT(UserData::getData()->jems, mission_reliveLayer::kReviveCost);
+    mission_reliveLayer* offer = endTheGame();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isGuided());
+    harness->tap(centre(offer->getReviveItem()));
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive) << "a revive it cannot pay for";
+    harness->tap(centre(offer->getSkipItem()));
+    harness->step();
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended);
+    gameOverLayer* result = nullptr;
+    for (eng::Node* c : game->getChildren())
+        if (auto* r = dynamic_cast<gameOverLayer*>(c)) result = r;
+    ASSERT_NE(result, nullptr);
+    harness->stepSeconds(2.0);
+    eng::Node* restart = result->getMenu()->getChildByTag(2);
+    ASSERT_NE(restart, nullptr);
+    eng::Scene* before = eng::Director::getInstance()->getRunningScene();
+    harness->tap(centre(restart));
+    harness->step();
+    EXPECT_NE(eng::Director::getInstance()->getRunningScene(), before);
+    EXPECT_NE(AutoPlayer::findGame(), nullptr);
+}
+
+TEST_F(ReviveInAGame, APlayerWhoCanPayIsGuidedToTheReviveButton) {
+    start(1, 480, 320, [](UserData& p) { p.jems = 15; });
+    mission_reliveLayer* offer = endTheGame();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isGuided());
+    harness->tap(centre(offer->getSkipItem()));
+    harness->stepSeconds(6.0);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive)
+        << "skip or a countdown let it go";
+    harness->tap(centre(offer->getReviveItem()));
+    harness->step();
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+    EXPECT_EQ(UserData::getData()->jems, 0);
 }
 
 }  // namespace
