@@ -473,10 +473,10 @@ def dot(on):
 
 
 def page_arrow():
-    w, h = 24, 34
+    w, h = 28, 38
     g = uid("pa")
     defs = lin(g, "#ffc84a", "#ff8a1a")
-    s = path("M4,4 L21,17 L4,30 Q2,17 4,4 Z", fill=f"url(#{g})", stroke=INK, sw=1.5)
+    s = path("M5,4 L25,19 L5,34 Q2,19 5,4 Z", fill=f"url(#{g})", stroke=INK, sw=1.5)
     return doc(w, h, s, defs)
 
 

@@ -180,7 +180,7 @@ HELP = [
     P("help_cha.png", 30, 30, "ui.round_icon", "close", "#e8443a"),
     P("help_dian0.png", 10, 10, "ui.dot", False),
     P("help_dian1.png", 10, 10, "ui.dot", True),
-    P("help_jt.png", 24, 34, "ui.page_arrow"),
+    P("help_jt.png", 28, 38, "ui.page_arrow"),
 ]
 HELP += [P(f"help{i}.png", 220, 200, "pages.help_page", i) for i in range(1, 7)]
 
