@@ -22,23 +22,42 @@ constexpr const char* kSansBoldPath =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 constexpr const char* kCjkPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-// Open fonts by (file, point size); they live as long as the process.
-TTF_Font* openFont(const std::string& path, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static bool failedInit = false;
-    if (failedInit) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        failedInit = true;
-        Log::print("Label: the font library cannot start: %s", TTF_GetError());
-        return nullptr;
+// Open fonts by (file, point size), closed when the process ends.
+class FontCache {
+  public:
+    ~FontCache() {
+        for (auto& [key, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        if (started_) TTF_Quit();
     }
-    auto key = std::make_pair(path, size);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (!f) Log::print("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
-    fonts[key] = f;  // a failure is remembered too, so it is logged once
-    return f;
+    TTF_Font* open(const std::string& path, int size) {
+        if (failedInit_) return nullptr;
+        if (!started_) {
+            if (TTF_Init() != 0) {
+                failedInit_ = true;
+                Log::print("Label: the font library cannot start: %s", TTF_GetError());
+                return nullptr;
+            }
+            started_ = true;
+        }
+        auto key = std::make_pair(path, size);
+        auto it = fonts_.find(key);
+        if (it != fonts_.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+        if (!f) Log::print("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
+        fonts_[key] = f;  // a failure is remembered too, so it is logged once
+        return f;
+    }
+
+  private:
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    bool started_ = false;
+    bool failedInit_ = false;
+};
+
+TTF_Font* openFont(const std::string& path, int size) {
+    static FontCache cache;
+    return cache.open(path, size);
 }
 
 // Decodes one UTF-8 code point at s[i]; bad bytes count as U+FFFD, one byte each.
