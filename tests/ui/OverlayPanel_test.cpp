@@ -69,6 +69,8 @@ struct Noop {
 class ShippedOverlays : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedOverlays, BuildWithoutAMissingFrame) {
+    if (!std::filesystem::exists(VEG_RESOURCES_DIR "/Texture/pb.plist"))
+        GTEST_SKIP() << "the game's resources are not built";
     vt::HarnessOptions options;
     options.width = GetParam();
     options.height = GetParam() * 2 / 3;

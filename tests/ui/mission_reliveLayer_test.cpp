@@ -141,6 +141,10 @@ class ReviveInAGame : public PlayFixture {
         Navigator::reset();
         PlayFixture::TearDown();
     }
+    void SetUp() override {
+        if (!std::filesystem::exists(VEG_RESOURCES_DIR "/Texture/pb.plist"))
+            GTEST_SKIP() << "the game's resources are not built";
+    }
     mission_reliveLayer* endTheGame() {
         firstTouch();
         harness->touchUp(board()->getPosition());
