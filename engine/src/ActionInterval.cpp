@@ -401,7 +401,13 @@ void Sequence::update(float t) {
         }
         a->step(remaining);
         if (cancelled_) return;  // a callback stopped us: nothing after it may run
-        if (!a->isDone()) return;
+        if (!a->isDone()) {
+            if (t < 1.f) return;
+            // Our end has come but rounding left this child a hair short: finish it, so
+            // the callbacks after it are never lost.
+            a->step(a->getDuration());
+            if (cancelled_ || !a->isDone()) return;
+        }
         remaining = a->leftover();
         a->stop();
         if (cancelled_) return;
@@ -467,6 +473,10 @@ void Spawn::update(float t) {
         FiniteTimeAction* a = actions_[i];
         a->step(delta);
         if (cancelled_) return;
+        if (!a->isDone() && t >= 1.f) {
+            a->step(a->getDuration());  // rounding left it short of our common end
+            if (cancelled_) return;
+        }
         if (a->isDone()) {
             finished_[i] = true;
             a->stop();
@@ -522,7 +532,11 @@ void Repeat::update(float t) {
     while (done_ < times_) {
         inner_->step(remaining);
         if (cancelled_) return;
-        if (!inner_->isDone()) return;
+        if (!inner_->isDone()) {
+            if (t < 1.f) return;
+            inner_->step(inner_->getDuration());  // rounding left the last round short
+            if (cancelled_ || !inner_->isDone()) return;
+        }
         remaining = inner_->leftover();
         inner_->stop();
         if (cancelled_) return;

@@ -236,3 +236,26 @@ TEST_F(ActionTest, ZeroLengthSequenceFinishesInItsFirstFrame) {
     EXPECT_EQ(node->getPosition(), Vec2(9, 9));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
+
+TEST_F(ActionTest, CallbacksAfterManyShortStepsAreNeverLostOrEarly) {
+    // Ten 0.1 s delays then a callback, at frame lengths that do not divide the delays.
+    for (float dt : {1.f / 60.f, 1.f / 61.f, 1.f / 30.f, 0.013f, 0.07f, 0.5f}) {
+        std::vector<FiniteTimeAction*> steps;
+        for (int i = 0; i < 10; ++i) steps.push_back(DelayTime::create(0.1f));
+        int calls = 0;
+        steps.push_back(CallFunc::create([&] { ++calls; }));
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(Sequence::create(steps));
+        int firedAt = -1;
+        for (int frame = 1; frame <= 200 && firedAt < 0; ++frame) {
+            director()->mainLoopStep(dt, nullptr);
+            if (calls > 0) firedAt = frame;
+        }
+        ASSERT_GT(firedAt, 0) << "dt " << dt;
+        EXPECT_EQ(firedAt, static_cast<int>(std::ceil(1.0 / dt - 1e-3))) << "dt " << dt;
+        frames(10);
+        EXPECT_EQ(calls, 1) << "dt " << dt;
+        n->removeFromParent();
+    }
+}
