@@ -84,10 +84,11 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         ENG_ASSERT(false, "child already added. It can't be added again");
         return;
     }
-    if (child == this) {
-        ENG_ASSERT(false, "a node cannot be its own child");
-        return;
-    }
+    for (const Node* n = this; n; n = n->parent_)
+        if (n == child) {
+            ENG_ASSERT(false, "a node cannot be its own child or descendant");
+            return;
+        }
     child->retain();
     insertChild(child, zOrder);
     child->tag_ = tag;

@@ -104,6 +104,16 @@ TEST_F(NodeTest, AddingAChildTwiceIsRefusedWithAnAssertionLine) {
     EXPECT_EQ(child->getParent(), a);
     EXPECT_EQ(b->getChildrenCount(), 0u);
     EXPECT_TRUE(capture.contains("already added"));
+    // A loop in the tree would make every walk endless: a holds child, which holds g.
+    Node* g = Node::create();
+    child->addChild(g);
+    g->addChild(a);
+    child->addChild(a);
+    a->addChild(a);
+    EXPECT_EQ(g->getChildrenCount(), 0u);
+    EXPECT_EQ(child->getChildrenCount(), 1u);
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_TRUE(capture.contains("own child or descendant"));
 }
 
 TEST_F(NodeTest, TransformHonoursAnchorScaleAndClockwiseRotation) {
