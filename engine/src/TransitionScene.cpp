@@ -138,6 +138,33 @@ void TransitionFade::drawScenes(Renderer& renderer, const AffineTransform& paren
     }
 }
 
+TransitionFadeUp* TransitionFadeUp::create(float duration, Scene* scene) {
+    return makeTransition<TransitionFadeUp>(duration, scene);
+}
+
+void TransitionFadeUp::drawScenes(Renderer& renderer, const AffineTransform& parentTransform) {
+    in_->visit(renderer, parentTransform);
+    if (!out_ || progress_ >= 1.f) return;
+    Size s = Director::getInstance()->getWinSize();
+    float gone = s.height * progress_;
+    renderer.pushClip(Rect(0, gone, s.width, s.height - gone));
+    out_->visit(renderer, parentTransform);
+    renderer.popClip();
+}
+
+TransitionFadeDown* TransitionFadeDown::create(float duration, Scene* scene) {
+    return makeTransition<TransitionFadeDown>(duration, scene);
+}
+
+void TransitionFadeDown::drawScenes(Renderer& renderer, const AffineTransform& parentTransform) {
+    in_->visit(renderer, parentTransform);
+    if (!out_ || progress_ >= 1.f) return;
+    Size s = Director::getInstance()->getWinSize();
+    renderer.pushClip(Rect(0, 0, s.width, s.height * (1.f - progress_)));
+    out_->visit(renderer, parentTransform);
+    renderer.popClip();
+}
+
 TransitionProgressInOut* TransitionProgressInOut::create(float duration, Scene* scene) {
     return makeTransition<TransitionProgressInOut>(duration, scene);
 }

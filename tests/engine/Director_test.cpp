@@ -228,6 +228,8 @@ TEST_F(DirectorTest, TransitionsHandOverBothScenesAndIgnoreTouchesMeanwhile) {
         [](float d, Scene* s) -> Scene* { return TransitionProgressInOut::create(d, s); },
         [](float d, Scene* s) -> Scene* { return TransitionProgressOutIn::create(d, s); },
         [](float d, Scene* s) -> Scene* { return TransitionMoveInT::create(d, s); },
+        [](float d, Scene* s) -> Scene* { return TransitionFadeUp::create(d, s); },
+        [](float d, Scene* s) -> Scene* { return TransitionFadeDown::create(d, s); },
     };
     for (Factory make : kinds) {
         std::vector<std::string> log;
@@ -288,4 +290,16 @@ TEST_F(DirectorTest, ASceneChangeDuringATransitionEndsBothOfItsScenes) {
                                              "other enterDone"}));
     EXPECT_EQ(Node::liveNodeCount(), baseline + 1);
     director()->end();  // before the log goes
+}
+
+TEST_F(DirectorTest, FadeDrawsABlackVeilOverTheEmptyScenes) {
+    Renderer renderer(nullptr);
+    director()->runWithScene(Scene::create());
+    director()->mainLoopStep(kDt, &renderer);
+    EXPECT_EQ(renderer.lastFrameDrawCalls(), 0);  // empty scenes draw nothing
+    director()->replaceScene(TransitionFade::create(1.f, Scene::create()));
+    for (int i = 0; i < 20; ++i) director()->mainLoopStep(kDt, &renderer);
+    EXPECT_EQ(renderer.lastFrameDrawCalls(), 1);  // the veil
+    for (int i = 0; i < 45; ++i) director()->mainLoopStep(kDt, &renderer);
+    EXPECT_EQ(renderer.lastFrameDrawCalls(), 0);
 }

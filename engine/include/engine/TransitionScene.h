@@ -53,6 +53,24 @@ class TransitionFade : public TransitionScene {
     void drawScenes(Renderer& renderer, const AffineTransform& parentTransform) override;
 };
 
+// The outgoing scene gives way row by row from the bottom up, uncovering the incoming one.
+class TransitionFadeUp : public TransitionScene {
+  public:
+    static TransitionFadeUp* create(float duration, Scene* scene);
+
+  protected:
+    void drawScenes(Renderer& renderer, const AffineTransform& parentTransform) override;
+};
+
+// The same from the top down.
+class TransitionFadeDown : public TransitionScene {
+  public:
+    static TransitionFadeDown* create(float duration, Scene* scene);
+
+  protected:
+    void drawScenes(Renderer& renderer, const AffineTransform& parentTransform) override;
+};
+
 // The incoming scene shows through a centred rectangle that grows to the full window.
 class TransitionProgressInOut : public TransitionScene {
   public:
