@@ -202,7 +202,8 @@ Label* Label::create() {
 }
 
 Label* Label::create(const std::string& text, const std::string& font, float size) {
-    return create(text, font, size, Size(), TextHAlignment::Left, TextVAlignment::Top);
+    // Lines of a label without a box are centred on each other, as the game's texts expect.
+    return create(text, font, size, Size(), TextHAlignment::Center, TextVAlignment::Top);
 }
 
 Label* Label::create(const std::string& text, const std::string& font, float size,

@@ -88,3 +88,23 @@ TEST_F(LabelTest, ChineseTextUsesTheFallbackFont) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelTest, LinesWithoutABoxAreCentredOnEachOther) {
+    enginetest::SoftwareCanvas canvas(200, 60);
+    Label* l = Label::create("wide line here\nab", "Arial", 20);
+    eng::Image img = draw(l, canvas);
+    const int w = int(l->getContentSize().width);
+    // Ink of the second line (rows of the lower half of the label) sits around the middle.
+    int lo = 200, hi = -1;
+    const int top = 60 - int(l->getContentSize().height);
+    const int half = int(l->getContentSize().height) / 2;
+    for (int y = top + half; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (img.pixelAt(x, y)[0] > 128) lo = std::min(lo, x), hi = std::max(hi, x);
+    ASSERT_GE(hi, 0);
+    EXPECT_NEAR((lo + hi) / 2.0, w / 2.0, 3.0);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ enum class TextVAlignment { Top, Center, Bottom };
 class Label : public Sprite {
   public:
     static Label* create();
+    // Without a box: as wide as the longest line, lines centred on each other.
     static Label* create(const std::string& text, const std::string& font, float size);
     // In a box of `dimensions` (a zero width or height means "as the text needs").
     static Label* create(const std::string& text, const std::string& font, float size,

@@ -112,7 +112,8 @@ class ParticleSystem : public Node {
     void setSourcePosition(const Vec2& p) { sourcePosition_ = p; }
     void setPosVar(const Vec2& v) { posVar_ = v; }
 
-    // The particles' random source; reseeded by tests for repeatable runs.
+    // The particles' own random source, seeded by the launcher and tests for repeatable runs;
+    // kept apart from the game's so that a change to an effect never shifts the draws of play.
     static void setRandomSeed(uint32_t seed);
 
   protected:
