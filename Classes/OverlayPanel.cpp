@@ -53,15 +53,6 @@ eng::MenuItemSprite* OverlayPanel::button(const char* frameName, eng::MenuCallba
                                        std::move(callback));
 }
 
-void OverlayPanel::addToBatch(eng::SpriteBatchNode* batch, eng::Node* fallbackParent,
-                              eng::Node* child, int zOrder) {
-    if (batch) {
-        batch->addChild(child, zOrder);
-    } else if (fallbackParent) {
-        fallbackParent->addChild(child, zOrder);
-    }
-}
-
 OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, float y,
                                                    float scaleY) {
     eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -71,7 +62,7 @@ OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, 
     strip.left->setAnchorPoint(bottomLeft);
     strip.left->setScaleY(scaleY);
     strip.left->setPosition(0.25f * win.width, y);
-    addToBatch(batch, nullptr, strip.left, -1);
+    batch->addChild(strip.left, -1);
     const float startX = strip.left->getPositionX() + strip.left->getContentSize().width;
 
     float run = 0.f;
@@ -82,7 +73,7 @@ OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, 
         tile->setScaleX(kTileScaleX);
         tile->setScaleY(scaleY);
         tile->setPosition(run + startX, y);
-        addToBatch(batch, nullptr, tile, -1);
+        batch->addChild(tile, -1);
         // A missing tile frame has no width: stop instead of looping for ever.
         if (width - kTileOverlap <= 0.f) break;
         run += width - kTileOverlap;
@@ -93,6 +84,6 @@ OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, 
     strip.right->setAnchorPoint(bottomLeft);
     strip.right->setScaleY(scaleY);
     strip.right->setPosition(run + startX, y);
-    addToBatch(batch, nullptr, strip.right, -1);
+    batch->addChild(strip.right, -1);
     return strip;
 }

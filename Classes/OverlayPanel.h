@@ -34,13 +34,10 @@ class OverlayPanel {
     static eng::SpriteBatchNode* makeBatch(const char* atlas);
     // The bottom panel strip into `batch`, every sprite anchored at its bottom-left corner at
     // height `y`, scaled vertically by `scaleY`: the left end at x = 0.25 W, tiles while the
-    // run is shorter than 0.45 W, then the mirrored right end.
+    // run is shorter than 0.45 W, then the mirrored right end. `batch` must exist.
     static Strip buildBottomStrip(eng::SpriteBatchNode* batch, float y, float scaleY);
     // The frame's sprite, or an empty sprite when the frame is missing (logged).
     static eng::Sprite* frameSprite(const char* frameName);
     // A button whose normal and selected images both show the frame.
     static eng::MenuItemSprite* button(const char* frameName, eng::MenuCallback callback);
-    // Shows the frame in a batch when there is one, else directly in `fallbackParent`.
-    static void addToBatch(eng::SpriteBatchNode* batch, eng::Node* fallbackParent, eng::Node* child,
-                           int zOrder);
 };
