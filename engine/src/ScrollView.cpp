@@ -106,6 +106,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
         return;
     }
     if (!container_) return;
+    stopAnimation();  // the latest request wins
     container_->setPosition(bounceable_ ? offset : clampOffset(offset));
     notifyScroll();
 }
@@ -131,9 +132,10 @@ void ScrollView::animationTick(float dt) {
     animElapsed_ += dt;
     bool done = animElapsed_ >= animDuration_ - kTimeEpsilon;
     float t = done ? 1.f : animElapsed_ / animDuration_;
+    // Stopped before the delegate hears of it, so the delegate may start another.
+    if (done) stopAnimation();
     container_->setPosition(done ? animTo_ : animFrom_ + (animTo_ - animFrom_) * t);
     notifyScroll();
-    if (done) stopAnimation();
 }
 
 void ScrollView::stopAnimation() {

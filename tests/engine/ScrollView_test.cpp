@@ -101,3 +101,28 @@ TEST_F(ScrollViewTest, TouchesOutsideTheViewOrWithTouchOffAreLeftAlone) {
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
     touch("ended", Vec2(150, 100));
 }
+
+TEST_F(ScrollViewTest, ALaterOffsetOverridesARunningAnimation) {
+    view->setContentOffset(Vec2(-480, 0), true);
+    frames(2);
+    view->setContentOffset(Vec2(-240, 0));
+    frames(20);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-240, 0));
+    // A delegate that chains a second page turn when the first one ends.
+    struct Chainer : ScrollViewDelegate {
+        void scrollViewDidScroll(ScrollView* v) override {
+            if (!chained && !v->isAnimating() && v->getContentOffset().x == -480.f) {
+                chained = true;
+                v->setContentOffset(Vec2(-720, 0), true);
+            }
+        }
+        void scrollViewDidZoom(ScrollView*) override {}
+        bool chained = false;
+    } chainer;
+    view->setDelegate(&chainer);
+    view->setContentOffset(Vec2(-480, 0), true);
+    frames(30);
+    EXPECT_TRUE(chainer.chained);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-720, 0));
+    view->setDelegate(nullptr);
+}
