@@ -93,3 +93,26 @@ TEST_F(RenderTextureTest, WithoutAContextTheSavedPictureIsBlank) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTextureTest, DrawingIntoATextureMidFrameRestoresTheScreen) {
+    enginetest::SoftwareCanvas canvas(100, 100, eng::Size(50, 50));  // stretched 2x
+    eng::Renderer& r = canvas.renderer();
+    eng::LayerColor* red = eng::LayerColor::create(eng::Color4B{255, 0, 0, 255}, 50, 50);
+    eng::RenderTexture* rt = eng::RenderTexture::create(10, 10);
+    r.beginFrame(eng::Color4B{0, 0, 0, 255});
+    r.pushClip(eng::Rect(0, 0, 25, 50));  // the left half of the screen
+    rt->beginWithClear(eng::Color4B{0, 255, 0, 255}, &r);
+    rt->end();
+    red->visit(r, eng::AffineTransform::identity());
+    r.popClip();
+    r.endFrame();
+    eng::Image screen = canvas.capture();
+    EXPECT_TRUE(near(at(screen, 10, 50), {255, 0, 0, 255}));  // clip and scale came back
+    EXPECT_TRUE(near(at(screen, 80, 50), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(at(rt->newImage(), 5, 5), {0, 255, 0, 255}));
+    EXPECT_EQ(r.getDesignSize(), eng::Size(50, 50));
+}
+
+}  // namespace
