@@ -1325,7 +1325,8 @@ bool BaseScene::initStage(int stageNumber) {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     // The play atlases, the first stage's cliff (the walk length is measured on it) and the
     // stage's own scenery.
-    for (const char* atlas : {"pb.plist", "pb1.plist", "banzi.plist", "shucai1.plist", "cj1.plist"})
+    for (const char* atlas :
+         {"pb.plist", "pb1.plist", "banzi.plist", "shucai1.plist", "fengmian.plist", "cj1.plist"})
         frames->addSpriteFramesWithFile(atlas);
     frames->addSpriteFramesWithFile(scenery.atlas);
     stage = stageNumber;
@@ -1439,16 +1440,19 @@ void BaseScene::addDecorations(const StageScenery& scenery, float cliffHeight) {
             break;
         }
         case StageDecoration::Volcano: {
-            Sprite* volcano = place("cj2_1.png", {0.5f * w.width, 0.18f * w.height}, -1);
-            if (volcano) {
-                Sprite* smoke = place("cj2_3.png", {0.5f * w.width, 0.3f * w.height}, -1);
-                if (smoke)
-                    smoke->runAction(RepeatForever::create(static_cast<ActionInterval*>(
-                        AnimationManager::createWavOfVolcano(5.f, 100.f, smoke))));
+            // Smoke rising from the left cliff, and two banks of fog drifting in opposite phase.
+            const float cliffW = AnimationManager::cliffWidth();
+            if (Sprite* smoke = place("cj2_1.png", {0.6f * cliffW, 0.64f * w.height}, -1)) {
+                smoke->setAnchorPoint({0.2f, 0.f});
+                smoke->runAction(RepeatForever::create(static_cast<ActionInterval*>(
+                    AnimationManager::createWavOfVolcano(5.f, 100.f, smoke))));
             }
             if (Sprite* fog = place("cj2_2.png", {0.3f * w.width, 0.45f * w.height}))
                 fog->runAction(RepeatForever::create(
                     static_cast<ActionInterval*>(AnimationManager::createWavOfFog(true))));
+            if (Sprite* fog = place("cj2_3.png", {0.7f * w.width, 0.35f * w.height}))
+                fog->runAction(RepeatForever::create(
+                    static_cast<ActionInterval*>(AnimationManager::createWavOfFog(false))));
             stripRows(scenery.strip1, scenery.strip2);
             break;
         }
