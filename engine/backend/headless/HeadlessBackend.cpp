@@ -45,6 +45,22 @@ bool isTouch(InputEvent::Type t) {
            t == InputEvent::Type::TouchUp || t == InputEvent::Type::TouchCancel;
 }
 
+// The offscreen video system is started once and kept for the life of the process: starting
+// it loads the GL driver and its EGL display, which costs a tenth of a second per harness,
+// and the driver keeps allocations that look leaked once it is unloaded.
+bool offscreenVideo() {
+    static const bool up = [] {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        // SDL unloads the GL library with the last GL window; holding one reference keeps
+        // it (and its EGL display) for the next harness.
+        if (ok) SDL_GL_LoadLibrary(nullptr);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        return ok;
+    }();
+    return up;
+}
+
 }  // namespace
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -74,8 +90,7 @@ bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (!preferSoftware_) {
         // The offscreen driver draws with OpenGL through EGL (llvmpipe without a GPU).
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (offscreenVideo()) {
             sdlVideo_ = true;
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
             window_ = SDL_CreateWindow(config.title.c_str(), 0, 0, width_, height_,
@@ -117,7 +132,6 @@ void HeadlessBackend::close() {
     surface_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlVideo_ = false;
     rendererKind_ = "none";
 }
