@@ -43,6 +43,8 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused,
                                UpdateCallback callback) {
     if (!target || !callback) return;
     if (findUpdate(target)) return;
+    // A target paused as a whole (its timers) stays paused for new entries too.
+    if (isTargetPaused(target)) paused = true;
     UpdateEntry entry{target, priority, nextOrder_++, paused, false, std::move(callback)};
     if (ticking_)
         pendingUpdates_.push_back(std::move(entry));

@@ -139,10 +139,16 @@ TEST_F(SchedulerTest, PausedTargetsStandStill) {
     EXPECT_TRUE(s->isTargetPaused(&tagA));
     s->update(kDt);
     EXPECT_EQ(ticks + timer, 0);
+    // Scheduled while its target is paused: paused too.
+    int late = 0;
+    s->schedule(&tagA, "late", [&](float) { ++late; }, 0.f, kRepeatForever, 0.f, false);
+    s->update(kDt);
+    EXPECT_EQ(late, 0);
     s->resumeTarget(&tagA);
     s->update(kDt);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(timer, 1);
+    EXPECT_EQ(late, 1);
 }
 
 TEST_F(SchedulerTest, TimeScaleStretchesTheTime) {
