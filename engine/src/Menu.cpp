@@ -115,6 +115,11 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Layer::removeChild(child, cleanup);
 }
 
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    selectedItem_ = nullptr;  // the pressed item goes with the others
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 void Menu::onExit() {
     if (state_ == MenuState::TrackingTouch) {
         if (selectedItem_) {

@@ -232,3 +232,17 @@ TEST_F(MenuTest, MenuLabelGrowsWhilePressed) {
     label->setEnabled(false);
     EXPECT_EQ(text->getColor(), (Color3B{126, 126, 126}));
 }
+
+TEST_F(MenuTest, ItemsRemovedWhilePressedAreForgotten) {
+    std::vector<Ref*> senders;
+    Menu* menu = Menu::create(item(&senders, Vec2(100, 100)), nullptr);
+    menu->setPosition(Vec2(0, 0));
+    scene->addChild(menu);
+    touch("began", Vec2(100, 100));
+    menu->removeAllChildren();
+    frames(1);  // the items are freed with the frame
+    touch("moved", Vec2(101, 100));
+    touch("ended", Vec2(101, 100));
+    EXPECT_TRUE(senders.empty());
+    EXPECT_EQ(menu->getState(), MenuState::Waiting);
+}
