@@ -134,6 +134,19 @@ const Option kOptions[] = {
          o.screenshot = v;
          return std::string();
      }},
+    {"--record-input", true,
+     [](LaunchOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("expects a file name");
+         o.recordInput = v;
+         return std::string();
+     }},
+    {"--replay-input", true,
+     [](LaunchOptions& o, const std::string& v) {
+         if (access(v.c_str(), R_OK) != 0 || isDirectory(v))
+             return std::string("expects a readable input file");
+         o.replayInput = v;
+         return std::string();
+     }},
     {"--stats", false,
      [](LaunchOptions& o, const std::string&) {
          o.stats = true;
@@ -208,6 +221,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     const LaunchOptions& o = r.options;
     if (o.noRender && !o.headless) return fail("--no-render is for --headless runs only");
+    if (!o.replayInput.empty() && !o.headless)
+        return fail("--replay-input is for --headless runs only");
     if (o.noRender && !o.screenshot.empty())
         return fail("--screenshot needs drawing; it cannot go with --no-render");
     return r;
@@ -234,6 +249,9 @@ std::string usageText() {
            "                        the install prefix)\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --stats               print one JSON line at exit\n"
+           "  --record-input FILE   write every input event with its frame to FILE\n"
+           "  --replay-input FILE   with --headless: play the input events of FILE at their\n"
+           "                        frames (exact when the recorded run used --fixed-dt)\n"
            "  --help, --version\n"
            "Keys: arrows, Enter and Escape (or a game controller's d-pad, A and B) are up, down,\n"
            "enter and back; F11 toggles fullscreen; the mouse is the finger.\n"

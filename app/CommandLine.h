@@ -21,6 +21,8 @@ struct LaunchOptions {
     std::string resources;  // ""  until defaults are filled in
     std::string screenshot;
     bool stats = false;
+    std::string recordInput;  // every input event written to this file ("<frame> <event>")
+    std::string replayInput;  // headless: input events read from such a file
 };
 
 struct ParsedCommandLine {

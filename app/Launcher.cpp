@@ -3,6 +3,7 @@
 #include "Launcher.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -69,6 +70,21 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         ENG_LOG("vegetable: cannot open the %s backend", o.headless ? "headless" : "window");
         return 1;
     }
+    if (!o.replayInput.empty() &&
+        !static_cast<eng::HeadlessBackend&>(*backend).loadReplay(o.replayInput)) {
+        backend->close();
+        return 1;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> record(nullptr, std::fclose);
+    if (!o.recordInput.empty()) {
+        record.reset(std::fopen(o.recordInput.c_str(), "w"));
+        if (!record) {
+            ENG_LOG("vegetable: cannot write the input record %s", o.recordInput.c_str());
+            backend->close();
+            return 1;
+        }
+        std::fprintf(record.get(), "# vegetable input v1: <frame> <event>\n");
+    }
 
     int code = 0;
     {
@@ -99,6 +115,14 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             delegate.applicationWillEnterForeground();
         };
         app.setFrameLimit(o.frames);
+        if (record) {
+            // Events are dispatched before the frame counter moves: the number is the frame
+            // a headless replay polls them in.
+            app.onInput = [&app, &record](const eng::InputEvent& e) {
+                std::fprintf(record.get(), "%llu %s\n", (unsigned long long)app.frames(),
+                             eng::HeadlessBackend::formatEvent(e).c_str());
+            };
+        }
 
         std::unique_ptr<Autoplayer> player;
         if (o.autoplay && hooks.makeAutoplayer) player = hooks.makeAutoplayer();

@@ -64,6 +64,10 @@ TEST(CommandLine, RefusesBadValuesAndUnknownOptions) {
         {{"--headless=yes"}, "--headless"},
         {{"--no-render"}, "--no-render"},
         {{"--headless", "--no-render", "--screenshot", "x.png"}, "--screenshot"},
+        {{"--record-input", ""}, "--record-input"},
+        {{"--headless", "--replay-input", "/no/such/input.txt"}, "--replay-input"},
+        {{"--headless", "--replay-input", "/"}, "--replay-input"},
+        {{"--replay-input", "/proc/self/status"}, "--replay-input"},  // a window run
     };
     for (const auto& c : cases) {
         ParsedCommandLine r = parse(c.args);
