@@ -3,6 +3,9 @@
 // without stepping them. Removing actions while they step (a callback that stops its own
 // node's actions, removes the node, or starts new actions) is safe: removed actions never
 // run again, not even later in the same frame, and the lists are compacted after the step.
+//
+// A node retains the manager it runs on, so a manager of one's own (a play layer's clock)
+// is cleared with removeAllActions() by its owner when done, which lets the nodes go.
 #pragma once
 
 #include <memory>

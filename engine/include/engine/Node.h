@@ -3,10 +3,9 @@
 // manager and scheduler it is given (the director's by default).
 //
 // Lifecycle, the same everywhere: onEnter runs parent first, then children; onExit runs
-// children first, then the parent; cleanup stops actions and schedules. Children removed
-// while the tree is being visited or dispatched are detached at once but released only
-// when the frame's autorelease pool drains, so a traversal in progress never touches
-// freed memory.
+// children first, then the parent; cleanup stops actions and schedules. A removed child
+// is detached at once but released only when the frame's autorelease pool drains, so a
+// traversal or callback in progress never touches freed memory.
 #pragma once
 
 #include <functional>
