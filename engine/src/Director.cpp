@@ -1,6 +1,8 @@
 // Director: the frame loop, the one running scene, coordinates and input entry points.
 #include "engine/Director.h"
 
+#include <atomic>
+
 #include "engine/ActionManager.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -11,24 +13,33 @@
 namespace eng {
 
 namespace {
-Director* gDirector = nullptr;
-}
+// Atomic: other threads (HTTP completions, the offer wall) reach the director to queue work.
+std::atomic<Director*> gDirector{nullptr};
+std::mutex gDirectorMutex;
+}  // namespace
 
 Director* Director::getInstance() {
-    if (!gDirector) gDirector = new Director();
-    return gDirector;
+    Director* d = gDirector.load(std::memory_order_acquire);
+    if (d) return d;
+    std::lock_guard<std::mutex> lock(gDirectorMutex);
+    d = gDirector.load(std::memory_order_relaxed);
+    if (!d) {
+        d = new Director();
+        gDirector.store(d, std::memory_order_release);
+    }
+    return d;
 }
 
 Director* Director::instanceIfAny() {
-    return gDirector;
+    return gDirector.load(std::memory_order_acquire);
 }
 
 void Director::destroyInstance() {
-    if (!gDirector) return;
-    Director* d = gDirector;
+    Director* d = gDirector.load(std::memory_order_acquire);
+    if (!d) return;
     d->end();
     // Nodes made from here on belong to a fresh director.
-    gDirector = nullptr;
+    gDirector.store(nullptr, std::memory_order_release);
     delete d;
 }
 
