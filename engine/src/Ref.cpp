@@ -45,9 +45,9 @@ bool AutoreleasePool::contains(const Ref* object) const {
 }
 
 void AutoreleasePool::drain() {
-    std::vector<Ref*> batch;
-    batch.swap(objects_);
-    for (Ref* o : batch) o->release();
+    draining_.swap(objects_);
+    for (Ref* o : draining_) o->release();
+    draining_.clear();
 }
 
 }  // namespace eng

@@ -42,6 +42,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> draining_;  // reused every frame, so a drain allocates nothing
 };
 
 // Owning smart pointer for Ref objects: retains on copy/assign, releases on destruction.
