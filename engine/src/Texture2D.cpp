@@ -67,16 +67,7 @@ bool Texture2D::initWithImage(const Image& image, const std::string& sourcePath)
     height_ = image.height();
     path_ = sourcePath;
     if (path_.empty()) pixels_ = image.pixels();  // nothing to read it back from
-    if (SDL_Renderer* sdl = activeContext()) {
-        if (pixels_.empty()) {
-            pixels_ = image.pixels();
-            makeSdlTexture(sdl);
-            pixels_.clear();
-            pixels_.shrink_to_fit();
-        } else {
-            makeSdlTexture(sdl);
-        }
-    }
+    if (SDL_Renderer* sdl = activeContext()) makeSdlTexture(sdl, &image.pixels());
     return true;
 }
 
@@ -105,7 +96,7 @@ void Texture2D::updateWithImage(const Image& image) {
     if (SDL_Renderer* sdl = owner_ ? owner_ : activeContext()) makeSdlTexture(sdl);
 }
 
-bool Texture2D::makeSdlTexture(SDL_Renderer* sdl) {
+bool Texture2D::makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* source) {
     if (sdl_ && owner_ == sdl) return true;
     if (sdl_ && owner_ != sdl) SDL_DestroyTexture(sdl_);  // its renderer is still alive
     sdl_ = nullptr;
@@ -116,8 +107,8 @@ bool Texture2D::makeSdlTexture(SDL_Renderer* sdl) {
                                  height_);
     } else {
         Image reloaded;
-        const std::vector<uint8_t>* px = &pixels_;
-        if (pixels_.empty()) {
+        const std::vector<uint8_t>* px = source ? source : &pixels_;
+        if (px->empty()) {
             if (path_.empty() || !TextureCache::loadImageFile(path_, reloaded)) {
                 Log::print("Texture2D: cannot remake the texture of %s", path_.c_str());
                 return false;

@@ -58,7 +58,8 @@ class Texture2D : public Ref {
     Texture2D();
 
   private:
-    bool makeSdlTexture(SDL_Renderer* sdl);
+    // From `source` when given, else from the kept pixels or the file.
+    bool makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* source = nullptr);
     void applyScaleMode();
 
     int width_ = 0;
