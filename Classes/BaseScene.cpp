@@ -544,6 +544,9 @@ void BaseScene::vegetableHandle(float /*dt*/) {
             }
         } else if (!v->isSaved) {
             v->isSaved = true;
+            // The leap ends here, before the squash: stopping it later would also stop the
+            // squash and leave the vegetable flattened for the rest of its flight.
+            v->stopAllActions();
             v->setScaleY(0.8f);
             v->runAction(ScaleTo::create(0.05f, 1.f));
             playSoundEffect(8);
@@ -640,7 +643,6 @@ void BaseScene::vegetableHandle(float /*dt*/) {
                 loseHeart();
                 resetCombo();
             } else {
-                v->stopAllActions();
                 reJumpTo(v);
             }
             if (kind != VEGETABLE_15) {
@@ -1236,7 +1238,9 @@ void BaseScene::useRelive_menuSelector(Ref* /*sender*/) {
     schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
     lives = profile->extraLives + 3;
     if (board) {
+        // The revive ends the pan: the next one needs the full four shakes again.
         board->isPan = false;
+        board->shakeCount = 0;
         board->isProtected = true;
         protectBoard();
         if (board->leftCap) board->leftCap->setVisible(true);
@@ -1373,7 +1377,8 @@ void BaseScene::addBackground() {
     }
 
     parallax = ParallaxNodeExtras::node();
-    addChild(parallax, tall ? -3 : -1);
+    // The clouds drift in front of the cliffs (stage 4 keeps them behind its tall backdrop).
+    addChild(parallax, tall ? -3 : 1);
     stageClouds.clear();
     for (const StageCloud& c : scenery.clouds) {
         Sprite* cloud = Sprite::createWithSpriteFrameName(c.frame);

@@ -1,0 +1,196 @@
+// Finer rules of a challenge game on the headless harness: the squash of a landing, the
+// scenery's draw order and cloud wrap-around, the removal callback by tag, the revive's
+// effect on the board, the two ways out of a revive offer and the bomb that ends a game.
+#include <gtest/gtest.h>
+
+#include "ParallaxNodeExtras.h"
+#include "PlayFixture.h"
+#include "engine/ActionInterval.h"
+#include "engine/AudioEngine.h"
+#include "engine/UserDefault.h"
+#include "gameOverLayer.h"
+#include "mission_reliveLayer.h"
+
+using eng::Vec2;
+
+namespace {
+int effects(const vt::Harness& h, int cue) {
+    return h.audioCount("playEffect", "sound" + std::to_string(cue) + ".mp3");
+}
+bool showsResult(BaseScene* game) {
+    for (auto* c : game->getChildren())
+        if (dynamic_cast<gameOverLayer*>(c)) return true;
+    return false;
+}
+int fullHearts(BaseScene* game) {
+    int full = 0;
+    for (auto* h : game->hearts) full += h->isVisible() ? 1 : 0;
+    return full;
+}
+}  // namespace
+
+using ChallengeRules = PlayFixture;
+
+TEST_F(ChallengeRules, ASavedVegetableIsSquashedForAMomentOnly) {
+    start();
+    firstTouch();
+    VegetableSprite* v = placeVegetable(VEGETABLE_1, true);
+    v->retain();
+    harness->step();
+    ASSERT_TRUE(v->isSaved);
+    harness->stepSeconds(0.2);
+    EXPECT_FLOAT_EQ(v->getScaleY(), 1.f);
+    v->release();
+}
+
+TEST_F(ChallengeRules, CloudsDriftInFrontOfTheCliffsAndComeBackFromTheRight) {
+    for (int stage = 1; stage <= 3; ++stage) {
+        start(stage, 480, 320, [](UserData&) {});
+        ASSERT_NE(game->sceneryBatch, nullptr);
+        ASSERT_NE(game->parallax, nullptr);
+        EXPECT_GT(game->parallax->getZOrder(), game->sceneryBatch->getZOrder()) << stage;
+        TearDown();
+    }
+
+    start();
+    const float W = win().width;
+    game->playBack_could(0.f);
+    ASSERT_FALSE(game->clouds.empty());
+    // A cloud whose x in the window is just past minus its width moves 2 W to the right;
+    // one just short of it stays.
+    for (float margin : {-1.f, 1.f}) {
+        eng::Node* cloud = game->clouds.front();
+        const float cw = cloud->getContentSize().width;
+        const float worldX = game->parallax->convertToWorldSpace(cloud->getPosition()).x;
+        game->parallax->incrementOffset(Vec2(-cw + margin - worldX, 0), cloud);
+        const float before = game->parallax->convertToWorldSpace(cloud->getPosition()).x;
+        ASSERT_NEAR(before, -cw + margin, 1e-2f);
+        game->playBack_could(0.f);
+        const float after = game->parallax->convertToWorldSpace(cloud->getPosition()).x;
+        EXPECT_NEAR(after - before, margin < 0 ? 2.f * W : 0.f, 1e-2f) << "margin " << margin;
+    }
+}
+
+TEST_F(ChallengeRules, ReleaseAnimateRemovesEachShortLivedNodeFromItsOwner) {
+    start();
+    firstTouch();
+    game->lives = 2;
+    struct Case {
+        int tag;
+        eng::Node* owner;
+    } cases[] = {
+        {BaseScene::kStarTag, game->boardBatch},
+        {BaseScene::kExplosionTag, game->boardBatch},
+        {BaseScene::kTrailTag, game->vegetableBatch},
+        {BaseScene::kSoulTag, game->hudBatch},
+        {BaseScene::kFlyingCoinTag, game->hudBatch},
+        {BaseScene::kFlyingHeartTag, game->hudBatch},
+        {BaseScene::kLayerChildTag, game},
+    };
+    for (const Case& c : cases) {
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("pb_xin.png");
+        ASSERT_NE(s, nullptr);
+        c.owner->addChild(s, 0, c.tag);
+        s->runAction(eng::MoveBy::create(5.f, Vec2(10, 0)));
+        game->releaseAnimate(s);
+        EXPECT_EQ(s->getParent(), nullptr) << "tag " << c.tag;
+    }
+    // A heart that flew home leaves the hearts showing exactly `lives`.
+    EXPECT_EQ(fullHearts(game), 2);
+}
+
+TEST_F(ChallengeRules, AReviveEndsThePanAfreshAndTheBoardEndsAtItsOwnLength) {
+    start(1, 480, 320, [](UserData& p) { p.jems = 20; });
+    firstTouch();
+    game->spawnInterval = 1e6f;
+    game->bottleTimer = -1e6f;
+    const float full = board()->fullWidth;
+    board()->isPan = true;
+    board()->shakeCount = 3;
+    game->lives = 1;
+    placeVegetable(VEGETABLE_1, false);
+    harness->step();
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+    game->useRelive_menuSelector(game->getReliveLayer()->getReviveItem());
+    harness->step();
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
+    EXPECT_FALSE(board()->isPan);
+    EXPECT_EQ(board()->shakeCount, 0);
+    EXPECT_EQ(fullHearts(game), game->lives);
+    // The look of board kind 10, at its length.
+    EXPECT_NEAR(board()->getContentSize().width, 0.7f * full, 0.5f);
+    ASSERT_NE(board()->rightCap, nullptr);
+    EXPECT_TRUE(board()->rightCap->isVisible());
+    EXPECT_FLOAT_EQ(board()->rightCap->getPositionX(), board()->getContentSize().width);
+    harness->stepSeconds(10.5);
+    EXPECT_FALSE(board()->isProtected);
+    EXPECT_NEAR(board()->getContentSize().width, 0.5f * full, 0.5f);
+}
+
+// Declining the offer stops a flying bomb's fuse; letting the countdown run out resumes it.
+TEST_F(ChallengeRules, SkipStopsTheFuseWhileTheCountdownsEndResumesIt) {
+    for (bool skip : {true, false}) {
+        start(1, 480, 320, [](UserData&) {
+            eng::UserDefault::getInstance()->setBoolForKey(mission_reliveLayer::kFirstReviveKey,
+                                                           true);
+        });
+        firstTouch();
+        ballSprite* bomb = placeBall(BALL_5, false);
+        bomb->setPosition(0.1f * win().width, win().height);
+        bomb->runAction(eng::MoveBy::create(20.f, Vec2(0, -0.5f * win().height)));
+        UserData::getData()->bombEffectId =
+            eng::AudioEngine::getInstance()->playEffect("sound19.mp3");
+        game->lives = 1;
+        placeVegetable(VEGETABLE_1, false);
+        harness->step();
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+        const int stops = harness->audioCount("stopEffect");
+        const int resumes = harness->audioCount("resumeEffect");
+        if (skip) {
+            game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
+            harness->step();
+        } else {
+            harness->stepSeconds(mission_reliveLayer::kCountdownSeconds + 0.5);
+        }
+        EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended) << skip;
+        EXPECT_EQ(game->getReliveLayer(), nullptr);
+        EXPECT_TRUE(showsResult(game));
+        EXPECT_EQ(harness->audioCount("stopEffect") - stops, skip ? 1 : 0) << skip;
+        EXPECT_EQ(harness->audioCount("resumeEffect") - resumes, skip ? 0 : 1) << skip;
+        TearDown();
+    }
+}
+
+TEST_F(ChallengeRules, ABombOnAPlainBoardHidesItAndStopsPlayBeforeTheOffer) {
+    start();
+    firstTouch();
+    harness->stepSeconds(2.0);
+    const int lives = game->lives;
+    placeBall(BALL_5, true);
+    harness->step();
+    EXPECT_FALSE(board()->isVisible());
+    EXPECT_EQ(effects(*harness, 13), 1);
+    EXPECT_FALSE(game->isScheduled("frame"));
+    EXPECT_FALSE(game->isScheduled("trail"));
+    EXPECT_EQ(game->getReliveLayer(), nullptr);  // the explosion plays first
+    const int thrown = game->thrownCount;
+    harness->stepSeconds(2.0);
+    EXPECT_NE(game->getReliveLayer(), nullptr);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+    EXPECT_EQ(game->thrownCount, thrown);
+    EXPECT_EQ(game->lives, lives);
+}
+
+// Empty item lists from the database still give a playable game: plain and spoiled
+// vegetables, no owned props.
+TEST_F(ChallengeRules, EmptyItemListsStillPlay) {
+    start();
+    firstTouch();
+    game->ownedVegetables.clear();
+    game->ownedProps.clear();
+    game->lives = 1000;
+    harness->stepSeconds(30.0);
+    EXPECT_GT(game->thrownCount, 10);
+    for (auto* v : game->getVegetables())
+        EXPECT_TRUE(v->kind == VEGETABLE_1 || v->kind == VEGETABLE_15) << v->kind;
+}
