@@ -884,7 +884,9 @@ void BaseScene::catchBall(ballSprite* ball) {
             burst(true);
             break;
         case BALL_2:
-            board->setMiddleWidth(0.8f * board->fullWidth);
+            // A pan keeps its own frame (cropping it wider would show its atlas neighbours);
+            // the shake-off sets the board's length again.
+            if (!board->isPan) board->setMiddleWidth(0.8f * board->fullWidth);
             board->isStretched = true;
             effectTimer = 0.f;
             burst(true);

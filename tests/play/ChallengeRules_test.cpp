@@ -7,8 +7,10 @@
 #include "PlayFixture.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "gameOverLayer.h"
+#include "magicBottle.h"
 #include "mission_reliveLayer.h"
 
 using eng::Vec2;
@@ -193,4 +195,59 @@ TEST_F(ChallengeRules, EmptyItemListsStillPlay) {
     EXPECT_GT(game->thrownCount, 10);
     for (auto* v : game->getVegetables())
         EXPECT_TRUE(v->kind == VEGETABLE_1 || v->kind == VEGETABLE_15) << v->kind;
+}
+
+// A stretch ball caught while the board is a frying pan must not crop the pan past its own
+// frame (that would draw neighbouring atlas pixels); the pan's shake-off sets the length.
+TEST_F(ChallengeRules, AStretchCaughtWithThePanKeepsThePanWithinItsFrame) {
+    start();
+    firstTouch();
+    game->spawnInterval = 1e6f;
+    magicBottle* bottle = magicBottle::createWithSpriteFrameName("pb_item_magic.png");
+    ASSERT_NE(bottle, nullptr);
+    bottle->setPosition(board()->getPosition());
+    game->hudBatch->addChild(bottle, 1);
+    bottle->retain();
+    game->bottles.push_back(bottle);
+    harness->step();
+    ASSERT_TRUE(board()->isPan);
+    EXPECT_EQ(effects(*harness, 1), 1);
+    eng::SpriteFrame* pan = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("60.png");
+    ASSERT_NE(pan, nullptr);
+    const float panWidth = pan->getRect().size.width;
+    EXPECT_FLOAT_EQ(board()->getContentSize().width, panWidth);
+
+    placeBall(BALL_2, true);
+    harness->step();
+    EXPECT_TRUE(board()->isStretched);
+    EXPECT_LE(board()->getContentSize().width, panWidth);
+}
+
+// The stages' choice of kind: specials only through the one-in-ten branch, spoiled ones one
+// time in twenty, everything else plain.
+TEST_F(ChallengeRules, TheStageChoosesKindsByTheOwnedList) {
+    start();
+    struct Case {
+        int owned;
+        float ownedShare;
+    } cases[] = {{VEGETABLE_1, 0.95f}, {VEGETABLE_12, 0.095f}, {VEGETABLE_5, 0.855f}};
+    for (const Case& c : cases) {
+        Vegetable only{};
+        only.id = c.owned;
+        game->ownedVegetables = {only};
+        const int n = 40000;
+        int owned = 0, spoiled = 0, plain = 0;
+        for (int i = 0; i < n; ++i) {
+            const int k = game->chooseKind();
+            if (k == VEGETABLE_15)
+                ++spoiled;
+            else if (k == c.owned)
+                ++owned;
+            else if (k == VEGETABLE_1)
+                ++plain;
+        }
+        EXPECT_EQ(owned + spoiled + plain, n) << c.owned;
+        EXPECT_NEAR(spoiled / double(n), 0.05, 0.006) << c.owned;
+        EXPECT_NEAR(owned / double(n), c.ownedShare, 0.01) << c.owned;
+    }
 }
