@@ -960,8 +960,9 @@ void BaseScene::explodeBomb(ballSprite* ball) {
         } else {
             endScene();
         }
-        // The game is over: no more frames, trails or pending one-shots.
-        unscheduleAllSelectors();
+        // The game is over: no more frames or trails. The pending end of the bonus music
+        // stays, as after a loss by hearts: without it a revive would play on in silence.
+        stopFrameHandlers();
         state = GameState::Revive;
     }
     audio()->stopEffect(profile->bombEffectId);

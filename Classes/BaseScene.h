@@ -197,7 +197,6 @@ class BaseScene : public eng::Layer {
     void explodeBomb(ballSprite* ball);
     void flyHeartTo(const eng::Vec2& from);
     void redrawHearts();
-    float heartX(int index) const;
     void pausePlayObjects(bool includeBottles);
     void resumePlayObjects(bool includeBottles);
     bool bombInPlay() const;

@@ -251,3 +251,28 @@ TEST_F(ChallengeRules, TheStageChoosesKindsByTheOwnedList) {
         EXPECT_NEAR(owned / double(n), c.ownedShare, 0.01) << c.owned;
     }
 }
+
+// A bomb just after a wave ended takes the pending end of the bonus music with it; a revive
+// must still bring the music back and restart play.
+TEST_F(ChallengeRules, AReviveAfterABombRestartsPlayAndTheMusic) {
+    start(1, 480, 320, [](UserData& p) { p.jems = 20; });
+    firstTouch();
+    game->spawnInterval = 1e6f;
+    game->waveTimer = 25.f;
+    harness->step();
+    ASSERT_EQ(game->wave, 1);
+    EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 0.f);
+    placeBall(BALL_5, true);
+    harness->step();
+    harness->stepSeconds(2.0);
+    ASSERT_NE(game->getReliveLayer(), nullptr);
+    game->useRelive_menuSelector(game->getReliveLayer()->getReviveItem());
+    harness->step();
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
+    EXPECT_TRUE(board()->isVisible());
+    EXPECT_TRUE(board()->isProtected);
+    EXPECT_TRUE(game->isScheduled("frame"));
+    EXPECT_TRUE(game->isScheduled("trail"));
+    harness->stepSeconds(3.0);
+    EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.f);
+}
