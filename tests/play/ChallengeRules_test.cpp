@@ -7,6 +7,7 @@
 #include "PlayFixture.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/DrawNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "gameOverLayer.h"
@@ -275,4 +276,61 @@ TEST_F(ChallengeRules, AReviveAfterABombRestartsPlayAndTheMusic) {
     EXPECT_TRUE(game->isScheduled("trail"));
     harness->stepSeconds(3.0);
     EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.f);
+}
+
+// A spoiled vegetable caught costs a heart, resets the combo, blinks the red frame and
+// shortens the board unless it is a pan; it is never roasted and scores nothing itself.
+TEST_F(ChallengeRules, ACaughtSpoiledVegetableCostsAHeart) {
+    for (bool pan : {false, true}) {
+        start();
+        firstTouch();
+        game->spawnInterval = 1e6f;
+        board()->isPan = pan;
+        game->combo = 4;
+        const float width = board()->getContentSize().width;
+        const int lives = game->lives, score = game->score;
+        VegetableSprite* v = placeVegetable(VEGETABLE_15, true);
+        harness->step();
+        EXPECT_TRUE(v->isSaved);
+        EXPECT_EQ(game->lives, lives - 1) << pan;
+        EXPECT_EQ(game->combo, 0);
+        EXPECT_EQ(game->score, score);
+        EXPECT_EQ(effects(*harness, 17), 0) << "never roasted";
+        // The landing's growth comes first, then the shortening.
+        EXPECT_NEAR(board()->getContentSize().width, pan ? width : 1.05f * 0.7f * width, 0.5f)
+            << pan;
+        EXPECT_EQ(game->getVegetables().size(), 1u);
+        harness->stepSeconds(1.0);
+        EXPECT_FALSE(game->redFrame->isVisible());
+        TearDown();
+    }
+}
+
+// Landings widen the board by 5 % while it is at most 0.7 of its frame (a kind-4 board up to
+// the whole frame); a pan or a protected board keeps its length.
+TEST_F(ChallengeRules, LandingsGrowTheBoardUpToItsKindsLimit) {
+    struct Case {
+        int kind;
+        float share;
+        bool pan, protect;
+        float expected;
+    } cases[] = {
+        {GANGPLANK_1, 0.70f, false, false, 0.735f}, {GANGPLANK_1, 0.71f, false, false, 0.71f},
+        {GANGPLANK_4, 0.98f, false, false, 1.0f},   {GANGPLANK_1, 0.5f, true, false, 0.5f},
+        {GANGPLANK_1, 0.5f, false, true, 0.5f},
+    };
+    start();
+    firstTouch();
+    game->spawnInterval = 1e6f;
+    const float full = board()->fullWidth;
+    for (const Case& c : cases) {
+        board()->kind = c.kind;
+        board()->isPan = c.pan;
+        board()->isProtected = c.protect;
+        board()->setMiddleWidth(c.share * full);
+        placeVegetable(VEGETABLE_1, true);
+        harness->step();
+        EXPECT_NEAR(board()->getContentSize().width, c.expected * full, 0.5f)
+            << c.kind << " at " << c.share << (c.pan ? " pan" : "") << (c.protect ? " safe" : "");
+    }
 }
