@@ -101,6 +101,7 @@ bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
             if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                 std::string(info.name) != "software") {
                 rendererKind_ = "opengl";
+                glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
                 return true;
             }
             if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -134,6 +135,7 @@ void HeadlessBackend::close() {
     window_ = nullptr;
     sdlVideo_ = false;
     rendererKind_ = "none";
+    glFinish_ = nullptr;
 }
 
 void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
@@ -168,7 +170,11 @@ double HeadlessBackend::frameDelta() {
 }
 
 void HeadlessBackend::present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (!renderer_) return;
+    SDL_RenderPresent(renderer_);
+    // Presenting an offscreen surface never waits for the picture, so llvmpipe would queue
+    // frames without end (a gigabyte a minute); one frame is finished before the next.
+    if (glFinish_) glFinish_();
 }
 
 void HeadlessBackend::windowSize(int& width, int& height) const {

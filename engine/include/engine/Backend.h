@@ -162,6 +162,7 @@ class HeadlessBackend : public Backend {
     SDL_Surface* surface_ = nullptr;  // the software renderer's target
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererKind_ = "none";
+    void (*glFinish_)() = nullptr;  // the GL context's, when drawing with OpenGL
     bool preferSoftware_ = false;
     bool sdlVideo_ = false;
     int width_ = 960, height_ = 640;
