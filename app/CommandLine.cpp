@@ -48,6 +48,14 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Folders are kept absolute: the engine resolves files against them from anywhere.
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[PATH_MAX] = {};
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
 struct Option {
     const char* name;
     bool takesValue;
@@ -119,13 +127,13 @@ const Option kOptions[] = {
     {"--data-dir", true,
      [](LaunchOptions& o, const std::string& v) {
          if (v.empty()) return std::string("expects a folder");
-         o.dataDir = v;
+         o.dataDir = absolute(v);
          return std::string();
      }},
     {"--resources", true,
      [](LaunchOptions& o, const std::string& v) {
          if (!isDirectory(v)) return std::string("expects an existing folder");
-         o.resources = v;
+         o.resources = absolute(v);
          return std::string();
      }},
     {"--screenshot", true,

@@ -99,6 +99,13 @@ TEST(CommandLine, AcceptsEveryOptionWithGoodValues) {
     EXPECT_EQ(o.resources, "/");
     EXPECT_TRUE(o.stats);
 
+    // Relative folders become absolute ones, so files resolve wherever the game looks.
+    ParsedCommandLine rel = parse({"--data-dir", "here/data", "--resources", "."});
+    ASSERT_EQ(rel.action, ParsedCommandLine::Action::Run) << rel.error;
+    EXPECT_EQ(rel.options.dataDir.front(), '/');
+    EXPECT_NE(rel.options.dataDir.find("/here/data"), std::string::npos);
+    EXPECT_EQ(rel.options.resources.front(), '/');
+
     ParsedCommandLine d = parse({});
     ASSERT_EQ(d.action, ParsedCommandLine::Action::Run);
     EXPECT_EQ(d.options.windowWidth, 960);
