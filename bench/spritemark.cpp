@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     long iterations = -1;
     double seconds = 0.0;
     std::string rendererName, icon, shot;
+    // Wait for each frame to be drawn (OpenGL): without it an offscreen surface lets frames
+    // queue up in llvmpipe, and the count is of frames handed over rather than drawn.
+    bool finish = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--renderer" && i + 1 < argc) {
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
             iterations = std::atol(argv[++i]);
         } else if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--finish") {
+            finish = true;
         } else if (a == "--screenshot" && i + 1 < argc) {
             shot = argv[++i];
         } else if (a == "--geometry" && i + 1 < argc) {
@@ -84,11 +89,11 @@ int main(int argc, char** argv) {
         } else if (a.find(".bmp") != std::string::npos) {
             icon = a;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
-                "[--seconds S] [--geometry WxH] [--screenshot FILE.png] [num_sprites] [icon.bmp]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
+                         "[--seconds S] [--finish] [--geometry WxH] [--screenshot FILE.png] "
+                         "[num_sprites] [icon.bmp]\n",
+                         argv[0]);
             return 1;
         }
     }
@@ -165,6 +170,9 @@ int main(int argc, char** argv) {
             movers.push_back(m);
         }
         director->runWithScene(scene);
+        void (*glFinish)() = nullptr;
+        if (finish && std::string(info.name).rfind("opengl", 0) == 0)
+            glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 
         Uint32 start = SDL_GetTicks(), then = start, nextReport = start + kReportMs;
         long frames = 0, totalFrames = 0;
@@ -190,6 +198,7 @@ int main(int argc, char** argv) {
             }
             director->mainLoopStep(1.f / 60.f, &renderer);
             SDL_RenderPresent(sdl);
+            if (glFinish) glFinish();
             ++frames;
             ++totalFrames;
             Uint32 now = SDL_GetTicks();
