@@ -3,6 +3,7 @@
 // effect on the board, the two ways out of a revive offer and the bomb that ends a game.
 #include <gtest/gtest.h>
 
+#include "CommonTools.h"
 #include "ParallaxNodeExtras.h"
 #include "PlayFixture.h"
 #include "engine/ActionInterval.h"
@@ -128,6 +129,9 @@ TEST_F(ChallengeRules, AReviveEndsThePanAfreshAndTheBoardEndsAtItsOwnLength) {
     harness->stepSeconds(10.5);
     EXPECT_FALSE(board()->isProtected);
     EXPECT_NEAR(board()->getContentSize().width, 0.5f * full, 0.5f);
+    // The jems paid are saved.
+    UserData::releaseShare();
+    EXPECT_EQ(UserData::getData()->jems, 5);
 }
 
 // Declining the offer stops a flying bomb's fuse; letting the countdown run out resumes it.
@@ -332,5 +336,29 @@ TEST_F(ChallengeRules, LandingsGrowTheBoardUpToItsKindsLimit) {
         harness->step();
         EXPECT_NEAR(board()->getContentSize().width, c.expected * full, 0.5f)
             << c.kind << " at " << c.share << (c.pan ? " pan" : "") << (c.protect ? " safe" : "");
+    }
+}
+
+// A heart vegetable gives a heart back only while one is missing; the heart flies to its slot
+// and the display then shows exactly `lives`.
+TEST_F(ChallengeRules, AHeartVegetableFillsAMissingHeartOnly) {
+    start();
+    firstTouch();
+    game->spawnInterval = 1e6f;
+    const int full = game->lives;
+    for (int missing : {1, 0}) {
+        game->lives = full - missing;
+        livechange(game->lives, game->hearts);
+        const int cue8 = effects(*harness, 8);
+        placeVegetable(VEGETABLE_14, true);
+        harness->step();
+        EXPECT_EQ(effects(*harness, 8), cue8 + 1);
+        EXPECT_EQ(game->lives, full) << missing;
+        int flying = 0;
+        for (auto* c : game->hudBatch->getChildren())
+            flying += c->getTag() == BaseScene::kFlyingHeartTag ? 1 : 0;
+        EXPECT_EQ(flying, missing);
+        harness->stepSeconds(0.6);
+        EXPECT_EQ(fullHearts(game), full) << missing;
     }
 }
