@@ -162,7 +162,18 @@ class HeadlessBackend : public Backend {
     SDL_Surface* surface_ = nullptr;  // the software renderer's target
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererKind_ = "none";
-    void (*glFinish_)() = nullptr;  // the GL context's, when drawing with OpenGL
+    // Keeps at most one frame in flight when drawing with OpenGL.
+    struct FramePacer {
+        using Sync = struct __GLsync*;
+        Sync (*fenceSync)(unsigned, unsigned) = nullptr;
+        unsigned (*clientWaitSync)(Sync, unsigned, uint64_t) = nullptr;
+        void (*deleteSync)(Sync) = nullptr;
+        void (*finish)() = nullptr;
+        Sync previous = nullptr;
+        void load();
+        void frameDone();
+    };
+    FramePacer gl_;
     bool preferSoftware_ = false;
     bool sdlVideo_ = false;
     int width_ = 960, height_ = 640;
