@@ -362,3 +362,17 @@ TEST_F(ChallengeRules, AHeartVegetableFillsAMissingHeartOnly) {
         EXPECT_EQ(fullHearts(game), full) << missing;
     }
 }
+
+// Every frame and file a stage names exists: building and playing a stage logs no missing one.
+TEST_F(ChallengeRules, EveryStageFindsAllItsImages) {
+    for (int stage = 1; stage <= 4; ++stage) {
+        start(stage, 960, 640, [](UserData&) {});
+        firstTouch();
+        game->lives = 1000;
+        harness->stepSeconds(8.0);
+        EXPECT_EQ(harness->log().count("Invalid spriteFrameName"), 0) << "stage " << stage;
+        for (const auto& line : harness->log().lines())
+            EXPECT_EQ(line.text.find("missing"), std::string::npos) << line.text;
+        TearDown();
+    }
+}
