@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     long iterations = -1;
     double seconds = 0.0;
     std::string rendererName, icon, shot;
-    // Wait for each frame to be drawn (OpenGL): without it an offscreen surface lets frames
+    // Keep at most one frame in flight (OpenGL): without it an offscreen surface lets frames
     // queue up in llvmpipe, and the count is of frames handed over rather than drawn.
     bool finish = false;
     for (int i = 1; i < argc; ++i) {
@@ -170,9 +170,19 @@ int main(int argc, char** argv) {
             movers.push_back(m);
         }
         director->runWithScene(scene);
-        void (*glFinish)() = nullptr;
-        if (finish && std::string(info.name).rfind("opengl", 0) == 0)
-            glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        using Sync = struct __GLsync*;
+        Sync (*fenceSync)(unsigned, unsigned) = nullptr;
+        unsigned (*clientWaitSync)(Sync, unsigned, uint64_t) = nullptr;
+        void (*deleteSync)(Sync) = nullptr;
+        Sync previous = nullptr;
+        if (finish && std::string(info.name).rfind("opengl", 0) == 0) {
+            fenceSync = reinterpret_cast<Sync (*)(unsigned, unsigned)>(
+                SDL_GL_GetProcAddress("glFenceSync"));
+            clientWaitSync = reinterpret_cast<unsigned (*)(Sync, unsigned, uint64_t)>(
+                SDL_GL_GetProcAddress("glClientWaitSync"));
+            deleteSync = reinterpret_cast<void (*)(Sync)>(SDL_GL_GetProcAddress("glDeleteSync"));
+            if (!clientWaitSync || !deleteSync) fenceSync = nullptr;
+        }
 
         Uint32 start = SDL_GetTicks(), then = start, nextReport = start + kReportMs;
         long frames = 0, totalFrames = 0;
@@ -198,7 +208,13 @@ int main(int argc, char** argv) {
             }
             director->mainLoopStep(1.f / 60.f, &renderer);
             SDL_RenderPresent(sdl);
-            if (glFinish) glFinish();
+            if (fenceSync) {
+                if (previous) {
+                    clientWaitSync(previous, 0x1 /* flush */, ~uint64_t(0));
+                    deleteSync(previous);
+                }
+                previous = fenceSync(0x9117 /* GPU commands complete */, 0);
+            }
             ++frames;
             ++totalFrames;
             Uint32 now = SDL_GetTicks();
@@ -211,6 +227,7 @@ int main(int argc, char** argv) {
             if (iterations > 0 && totalFrames >= iterations) done = true;
             if (seconds > 0 && double(now - start) >= seconds * 1000.0) done = true;
         }
+        if (previous) deleteSync(previous);
         Uint32 now = SDL_GetTicks();
         if (now > start)
             SDL_Log("%2.2f frames per second (whole run, %d draw calls a frame)",
