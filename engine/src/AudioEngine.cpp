@@ -61,6 +61,9 @@ bool RecordingAudioSink::preloadEffect(const std::string&) {
 void RecordingAudioSink::unloadEffect(const std::string&) {}
 
 bool RecordingAudioSink::playEffect(unsigned id, const std::string&, bool) {
+    // Nothing is heard here, so nothing ever finishes by itself: like the mixer, keep a fixed
+    // number of voices and let a new effect take the oldest one's place.
+    if (effects_.size() >= kVoices) effects_.erase(effects_.begin());
     effects_.push_back({id, false});
     return true;
 }

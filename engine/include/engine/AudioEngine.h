@@ -58,6 +58,7 @@ class AudioSink {
 class RecordingAudioSink : public AudioSink {
   public:
     static constexpr std::size_t kMaxRecord = 100000;
+    static constexpr std::size_t kVoices = 32;  // effects sounding at once, as the mixer has
 
     bool preloadMusic(const std::string& path) override;
     bool playMusic(const std::string& path, bool loop) override;
