@@ -9,6 +9,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
 #include "engine/DrawNode.h"
+#include "engine/MenuItem.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "gameOverLayer.h"
@@ -134,10 +135,13 @@ TEST_F(ChallengeRules, AReviveEndsThePanAfreshAndTheBoardEndsAtItsOwnLength) {
     EXPECT_EQ(UserData::getData()->jems, 5);
 }
 
-// Declining the offer stops a flying bomb's fuse; letting the countdown run out resumes it.
-TEST_F(ChallengeRules, SkipStopsTheFuseWhileTheCountdownsEndResumesIt) {
-    for (bool skip : {true, false}) {
-        start(1, 480, 320, [](UserData&) {
+// The three ways out of a revive offer and a flying bomb's fuse: declining stops it, the
+// countdown's end and a revive resume it.
+TEST_F(ChallengeRules, TheWaysOutOfTheReviveOfferAndTheFuse) {
+    enum Way { Skip, Expire, Revive };
+    for (Way way : {Skip, Expire, Revive}) {
+        start(1, 480, 320, [](UserData& p) {
+            p.jems = 20;
             eng::UserDefault::getInstance()->setBoolForKey(mission_reliveLayer::kFirstReviveKey,
                                                            true);
         });
@@ -149,21 +153,28 @@ TEST_F(ChallengeRules, SkipStopsTheFuseWhileTheCountdownsEndResumesIt) {
             eng::AudioEngine::getInstance()->playEffect("sound19.mp3");
         game->lives = 1;
         placeVegetable(VEGETABLE_1, false);
+        const int pauses = harness->audioCount("pauseEffect");
         harness->step();
         ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+        EXPECT_EQ(harness->audioCount("pauseEffect") - pauses, 1);
         const int stops = harness->audioCount("stopEffect");
         const int resumes = harness->audioCount("resumeEffect");
-        if (skip) {
-            game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
+        auto press = [&](eng::MenuItem* item) {
+            harness->stepSeconds(1.0);  // the offer has come in
+            const eng::Size s = item->getContentSize();
+            harness->tap(item->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
             harness->step();
-        } else {
-            harness->stepSeconds(mission_reliveLayer::kCountdownSeconds + 0.5);
-        }
-        EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended) << skip;
+        };
+        if (way == Skip) press(game->getReliveLayer()->getSkipItem());
+        if (way == Expire) harness->stepSeconds(mission_reliveLayer::kCountdownSeconds + 0.5);
+        if (way == Revive) press(game->getReliveLayer()->getReviveItem());
+        EXPECT_EQ(game->getGameState(),
+                  way == Revive ? BaseScene::GameState::Running : BaseScene::GameState::Ended)
+            << way;
         EXPECT_EQ(game->getReliveLayer(), nullptr);
-        EXPECT_TRUE(showsResult(game));
-        EXPECT_EQ(harness->audioCount("stopEffect") - stops, skip ? 1 : 0) << skip;
-        EXPECT_EQ(harness->audioCount("resumeEffect") - resumes, skip ? 0 : 1) << skip;
+        EXPECT_EQ(showsResult(game), way != Revive);
+        EXPECT_EQ(harness->audioCount("stopEffect") - stops, way == Skip ? 1 : 0) << way;
+        EXPECT_EQ(harness->audioCount("resumeEffect") - resumes, way == Skip ? 0 : 1) << way;
         TearDown();
     }
 }
