@@ -60,11 +60,16 @@ bool RecordingAudioSink::preloadEffect(const std::string&) {
 
 void RecordingAudioSink::unloadEffect(const std::string&) {}
 
-bool RecordingAudioSink::playEffect(unsigned id, const std::string&, bool) {
+bool RecordingAudioSink::playEffect(unsigned id, const std::string&, bool loop) {
     // Nothing is heard here, so nothing ever finishes by itself: like the mixer, keep a fixed
-    // number of voices and let a new effect take the oldest one's place.
-    if (effects_.size() >= kVoices) effects_.erase(effects_.begin());
-    effects_.push_back({id, false});
+    // number of voices. The oldest one-shot cue makes way; a loop (the bomb fuse) keeps its
+    // voice as it would keep playing on the desktop.
+    if (effects_.size() >= kVoices) {
+        auto oneShot =
+            std::find_if(effects_.begin(), effects_.end(), [](const Effect& e) { return !e.loop; });
+        effects_.erase(oneShot != effects_.end() ? oneShot : effects_.begin());
+    }
+    effects_.push_back({id, false, loop});
     return true;
 }
 

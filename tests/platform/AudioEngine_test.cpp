@@ -90,6 +90,20 @@ TEST_F(AudioEngineTest, MusicPlaysPausesResumesAndStops) {
     EXPECT_EQ(h.audio().back().name, "setEffectsVolume");
 }
 
+TEST_F(AudioEngineTest, ALoopKeepsItsIdThroughManyCuesWhileOldCuesEnd) {
+    unsigned fuse = audio->playEffect("sound19.mp3", true);
+    unsigned first = audio->playEffect("sound8.mp3");
+    for (int i = 0; i < 500; ++i) audio->playEffect("sound8.mp3");
+    EXPECT_TRUE(audio->isEffectPlaying(fuse));  // still pausable and stoppable by its id
+    EXPECT_FALSE(audio->isEffectPlaying(first));
+    audio->pauseEffect(fuse);
+    EXPECT_TRUE(static_cast<eng::RecordingAudioSink*>(audio->sink())->isEffectPaused(fuse));
+    // Only as many effects sound at once as a mixer has voices.
+    int alive = 0;
+    for (unsigned id = 1; id <= 502; ++id) alive += audio->isEffectPlaying(id) ? 1 : 0;
+    EXPECT_EQ(alive, int(eng::RecordingAudioSink::kVoices));
+}
+
 // A sink that refuses everything, like a desktop whose files are missing.
 class RefusingSink : public eng::RecordingAudioSink {
   public:

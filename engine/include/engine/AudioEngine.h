@@ -53,8 +53,10 @@ class AudioSink {
     virtual void clearRecord() {}
 };
 
-// The sink that plays nothing: effects stay alive until stopped, music until stopped. It
-// records every call (up to kMaxRecord; older calls are dropped first, and counted).
+// The sink that plays nothing: music plays until stopped; effects until stopped, or until a
+// new effect needs one of the kVoices voices (a one-shot cue gives its voice up first, since
+// a real one would have ended long before; a loop only when every voice loops). It records
+// every call (up to kMaxRecord; older calls are dropped first, and counted).
 class RecordingAudioSink : public AudioSink {
   public:
     static constexpr std::size_t kMaxRecord = 100000;
@@ -90,6 +92,7 @@ class RecordingAudioSink : public AudioSink {
     struct Effect {
         unsigned id;
         bool paused;
+        bool loop;
     };
     std::vector<AudioCall> record_;
     std::size_t dropped_ = 0;
