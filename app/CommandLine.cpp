@@ -115,7 +115,8 @@ const Option kOptions[] = {
          int number = 0;
          if (!parseStartTarget(v, name, number))
              return std::string(
-                 "expects logo, menu, stages, worlds, shop, challenge:1..4 or mission:101..406");
+                 "expects logo, menu, stages, worlds, shop, challenge:1..4, mission:101..406 or "
+                 "demo");
          o.start = v;
          return std::string();
      }},
@@ -165,7 +166,7 @@ const Option kOptions[] = {
 }  // namespace
 
 bool parseStartTarget(const std::string& text, std::string& name, int& number) {
-    static const char* const kPlain[] = {"logo", "menu", "stages", "worlds", "shop"};
+    static const char* const kPlain[] = {"logo", "menu", "stages", "worlds", "shop", "demo"};
     for (const char* p : kPlain) {
         if (text == p) {
             name = p;
@@ -248,7 +249,8 @@ std::string usageText() {
            "  --seed N              seed of the game's random source (default: a new one)\n"
            "  --start WHAT          logo (default) | menu | stages | worlds | shop |\n"
            "                        challenge:1..4 | mission:101..406; screens the game has\n"
-           "                        not registered yet open the engine demo scene\n"
+           "                        not registered yet open the engine demo scene; demo\n"
+           "                        always does\n"
            "  --autoplay            the built-in player plays: first touch, then drags the\n"
            "                        board through the real touch path\n"
            "  --data-dir DIR        the writable folder (default $XDG_DATA_HOME/vegetable,\n"

@@ -36,8 +36,8 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 
 // A --start value: logo | menu | stages | worlds | shop | challenge:1..4 | mission:101..406
-// (world 1..4, level 1..6). `name` is the word before ':' and `number` the value after (0
-// when none).
+// (world 1..4, level 1..6) | demo (the engine demo scene, whatever the game registered). `name` is
+// the word before ':' and `number` the value after (0 when none).
 bool parseStartTarget(const std::string& text, std::string& name, int& number);
 
 // The usage text of --help.

@@ -26,6 +26,7 @@ eng::Scene* StartTargets::make(const std::string& start) const {
         return nullptr;
     }
     auto it = factories_.find(name);
+    if (name == "demo") return DemoLayer::scene(start);
     if (it == factories_.end()) {
         ENG_LOG("start: the game has no \"%s\" screen yet; running the engine demo", name.c_str());
         return DemoLayer::scene(start);

@@ -1,7 +1,7 @@
 // StartTargets: what --start opens. The game registers a scene maker for each screen it has
 // ("logo", "menu", "stages", "worlds", "shop", "challenge" taking the stage 1..4, "mission"
 // taking the level id 101..406); a screen nobody registered opens the engine demo scene, so
-// the launcher always has something to run.
+// the launcher always has something to run; "demo" always opens it.
 #pragma once
 
 #include <functional>

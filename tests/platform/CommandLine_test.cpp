@@ -134,7 +134,8 @@ TEST(CommandLine, StartTargetsCoverEveryScreen) {
                          {"mission:101", "mission", 101},
                          {"mission:106", "mission", 106},
                          {"mission:301", "mission", 301},
-                         {"mission:406", "mission", 406}};
+                         {"mission:406", "mission", 406},
+                         {"demo", "demo", 0}};
     for (const auto& c : good) {
         std::string name;
         int number = -1;
@@ -180,9 +181,10 @@ TEST(Launcher, ExitCodesOfTheProgram) {
 
 TEST(Launcher, StatsLineHasEveryKey) {
     std::string dir = vt::makeTempDir("veg-launch-");
-    ProgramRun r =
-        launch("--headless --no-render --frames 30 --fixed-dt 0.05 --seed 3 --stats --data-dir " +
-               dir + "data");
+    ProgramRun r = launch(
+        "--start demo --headless --no-render --frames 30 --fixed-dt 0.05 --seed 3 --stats "
+        "--data-dir " +
+        dir + "data");
     vt::removeTree(dir);
     ASSERT_EQ(r.code, 0);
     // Exactly one line on stdout: the stats.

@@ -94,7 +94,8 @@ TEST(Screenshot, HeadlessLauncherWritesTheLastFrameAtTheSmallDesign) {
     o.frames = 20;
     o.seed = 5;
     o.dataDir = dir + "data";
-    o.resources = dir;  // no game resources: the demo runs
+    o.resources = dir;
+    o.start = "demo";
     o.screenshot = dir + "last.png";
     std::ostringstream out;
     eng::LogCapture log;
@@ -102,7 +103,6 @@ TEST(Screenshot, HeadlessLauncherWritesTheLastFrameAtTheSmallDesign) {
     const int code = runLauncher(o, out);
     eng::Log::setQuiet(false);
     ASSERT_EQ(code, 0);
-    EXPECT_TRUE(log.contains("running the engine demo"));
     eng::Image image;
     ASSERT_TRUE(image.initWithFile(o.screenshot));
     checkDemoPicture(image, 640, 400);
