@@ -3,6 +3,7 @@
 #include "Launcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -21,6 +22,9 @@ std::string slurp(const std::string& path) {
 }
 
 TEST(Launcher, RecordedInputReplaysToTheSameInput) {
+    struct stat st {};
+    if (stat(VEG_RESOURCES_DIR, &st) != 0)
+        GTEST_SKIP() << "built without the game's resources (VEG_ASSETS=OFF)";
     const std::string dir = vt::makeTempDir("veg-replay-");
     eng::LogCapture log;
     eng::Log::setQuiet(true);
