@@ -4,7 +4,7 @@
 // and peak memory. With --soak it prints the live node count once a simulated minute.
 //
 //   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render] [--software]
-//                   [--seed N] [--soak] [--no-revive]
+//                   [--seed N] [--soak] [--no-revive] [--jems N]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -45,6 +45,7 @@ struct Options {
     uint64_t seed = 7;
     bool soak = false;
     bool revive = true;
+    int jems = -1;  // the profile's jems at the start (-1: the first-run 2); revives cost 15
 };
 
 Options parse(int argc, char** argv) {
@@ -68,6 +69,8 @@ Options parse(int argc, char** argv) {
             o.soak = true;
         else if (a == "--no-revive")
             o.revive = false;
+        else if (a == "--jems")
+            o.jems = std::atoi(next());
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             std::exit(2);
@@ -122,6 +125,10 @@ int main(int argc, char** argv) {
         if (!delegate.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "the game could not start\n");
             return 1;
+        }
+        if (o.jems >= 0) {
+            UserData::getData()->jems = o.jems;
+            UserData::getData()->saveData();
         }
         AutoPlayer::Options po;
         po.takeRevive = o.revive;
