@@ -94,23 +94,23 @@ GangPlankSprite* GangPlankSprite::gangPlankFactory(int k) {
         ENG_LOG("GangPlankSprite::gangPlankFactory: %d is not a board kind", k);
         return nullptr;
     }
-    const BoardKind& spec = kBoards[static_cast<std::size_t>(k - 1)];
-    GangPlankSprite* board = createWithSpriteFrameName(spec.middle);
+    const BoardKind& row = kBoards[static_cast<std::size_t>(k - 1)];
+    GangPlankSprite* board = createWithSpriteFrameName(row.middle);
     if (!board) return nullptr;
-    board->kind = spec.effectKind;
+    board->kind = row.effectKind;
 
     eng::Sprite* left = nullptr;
     eng::Sprite* right = nullptr;
-    if (spec.leftCap) {
-        left = makeEndPiece(spec.leftCap);
-        right = makeEndPiece(spec.rightCap);
+    if (row.leftCap) {
+        left = makeEndPiece(row.leftCap);
+        right = makeEndPiece(row.rightCap);
         if (!left || !right) return nullptr;  // the board is auto-released
-        right->setFlipX(spec.mirrorRight);
+        right->setFlipX(row.mirrorRight);
     }
 
     board->fullWidth = board->getContentSize().width;
-    if (spec.leftCap) board->setMiddleWidth(board->fullWidth * spec.visible);
-    board->description = spec.description;
+    if (row.leftCap) board->setMiddleWidth(board->fullWidth * row.visible);
+    board->description = row.description;
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     board->setPosition(win.width * 0.5f, win.height * 0.25f);
