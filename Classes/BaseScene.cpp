@@ -510,8 +510,10 @@ void BaseScene::shrinkBoard() {
 void BaseScene::vegetableHandle(float /*dt*/) {
     const Size w = win();
     UserData* profile = UserData::getData();
-    // A snapshot: vegetables removed during the pass stay alive until it is over.
-    std::vector<RefPtr<VegetableSprite>> pass(vegetables.begin(), vegetables.end());
+    // A snapshot: vegetables removed during the pass stay alive until it is over. The buffer
+    // is the layer's, so a frame allocates nothing.
+    auto& pass = vegetablePass_;
+    pass.assign(vegetables.begin(), vegetables.end());
     for (const auto& ref : pass) {
         VegetableSprite* v = ref.get();
         if (std::find(vegetables.begin(), vegetables.end(), v) == vegetables.end()) continue;
@@ -692,11 +694,10 @@ void BaseScene::vegetableHandle(float /*dt*/) {
                 countSaved(v);
             }
         }
-        if (lives <= 0) {
-            endScene();
-            return;
-        }
+        if (lives <= 0) break;
     }
+    pass.clear();
+    if (lives <= 0) endScene();
 }
 
 void BaseScene::reJumpTo(VegetableSprite* v) {
@@ -849,8 +850,10 @@ void BaseScene::colorBallHandle(float dt) {
         }
     }
 
-    std::vector<ballSprite*> done;
-    std::vector<RefPtr<ballSprite>> pass(balls.begin(), balls.end());
+    auto& done = ballsDone_;
+    auto& pass = ballPass_;
+    done.clear();
+    pass.assign(balls.begin(), balls.end());
     for (const auto& ref : pass) {
         ballSprite* ball = ref.get();
         if (board && board->isVisible() && !ball->isCaught && ball->OverLap(board)) {
@@ -869,6 +872,8 @@ void BaseScene::colorBallHandle(float dt) {
         if (hudBatch) hudBatch->removeChild(ball, true);
         eraseRetained(balls, ball);
     }
+    done.clear();
+    pass.clear();
 }
 
 void BaseScene::catchBall(ballSprite* ball) {
@@ -1007,7 +1012,8 @@ void BaseScene::updateMagicBottle(float /*dt*/) {
 
 void BaseScene::magicBottleHandle(float /*dt*/) {
     const Size w = win();
-    std::vector<RefPtr<magicBottle>> pass(bottles.begin(), bottles.end());
+    auto& pass = bottlePass_;
+    pass.assign(bottles.begin(), bottles.end());
     for (const auto& ref : pass) {
         magicBottle* bottle = ref.get();
         bool remove = false;
@@ -1040,6 +1046,7 @@ void BaseScene::magicBottleHandle(float /*dt*/) {
             eraseRetained(bottles, bottle);
         }
     }
+    pass.clear();
 }
 
 void BaseScene::updateMotionOfBall(float /*dt*/) {

@@ -211,5 +211,10 @@ class BaseScene : public eng::Layer {
 
     GameState state = GameState::Waiting;
     std::unordered_map<const VegetableSprite*, int> spawnWave_;  // for the per-wave tallies
+    // Snapshots of the lists for the catch passes, kept to reuse their memory.
+    std::vector<eng::RefPtr<VegetableSprite>> vegetablePass_;
+    std::vector<eng::RefPtr<ballSprite>> ballPass_;
+    std::vector<ballSprite*> ballsDone_;
+    std::vector<eng::RefPtr<magicBottle>> bottlePass_;
     bool clocksScheduled_ = false;
 };
