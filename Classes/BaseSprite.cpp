@@ -2,13 +2,7 @@
 #include "BaseSprite.h"
 
 BaseSprite* BaseSprite::newSpriteWithFile(const std::string& file) {
-    auto* sprite = new BaseSprite();
-    if (sprite->initWithFile(file)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return makeFromFile<BaseSprite>(file);
 }
 
 eng::Rect BaseSprite::getRect() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 
 // What a finished effect hands back to its owner: the node that is done (a faded trail, a
 // spent particle), so the owner can take it out of its batch.
@@ -22,7 +23,30 @@ class BaseSprite : public eng::Sprite {
     // the anchor point in the centre.
     eng::Rect getRect() const;
 
+    // The makers every play object shares: a new, auto-released T from an image file or an
+    // atlas frame, or none when it cannot be made.
+    template <class T>
+    static T* makeFromFile(const std::string& file) {
+        return adopt(new T(), [&](T& s) { return s.initWithFile(file); });
+    }
+    template <class T>
+    static T* makeFromFrame(eng::SpriteFrame* frame) {
+        if (!frame) return nullptr;
+        return adopt(new T(), [&](T& s) { return s.initWithSpriteFrame(frame); });
+    }
+
     float leapSpan = 0.f;  // sideways travel of the first leap, and of the bounce beyond mid-screen
     int jumpKind = 0;      // leap band 1, 2 or 3 (start heights 0.64, 0.49, 0.32 of the screen)
     bool isSaved = false;  // set once, when the board first meets the object
+
+  private:
+    template <class T, class Init>
+    static T* adopt(T* sprite, Init init) {
+        if (init(*sprite)) {
+            sprite->autorelease();
+            return sprite;
+        }
+        delete sprite;
+        return nullptr;
+    }
 };

@@ -56,24 +56,11 @@ eng::Sprite* makeEndPiece(const char* name) {
 }  // namespace
 
 GangPlankSprite* GangPlankSprite::newModelWithFile(const std::string& file) {
-    auto* board = new GangPlankSprite();
-    if (board->initWithFile(file)) {
-        board->autorelease();
-        return board;
-    }
-    delete board;
-    return nullptr;
+    return makeFromFile<GangPlankSprite>(file);
 }
 
 GangPlankSprite* GangPlankSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
-    if (!frame) return nullptr;
-    auto* board = new GangPlankSprite();
-    if (board->initWithSpriteFrame(frame)) {
-        board->autorelease();
-        return board;
-    }
-    delete board;
-    return nullptr;
+    return makeFromFrame<GangPlankSprite>(frame);
 }
 
 GangPlankSprite* GangPlankSprite::createWithSpriteFrameName(const std::string& name) {

@@ -42,24 +42,11 @@ const char* const kFrameTimerKey = "VegetableSprite::playFrame";
 }  // namespace
 
 VegetableSprite* VegetableSprite::newModelWithFile(const std::string& file) {
-    auto* sprite = new VegetableSprite();
-    if (sprite->initWithFile(file)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return makeFromFile<VegetableSprite>(file);
 }
 
 VegetableSprite* VegetableSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
-    if (!frame) return nullptr;
-    auto* sprite = new VegetableSprite();
-    if (sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return makeFromFrame<VegetableSprite>(frame);
 }
 
 VegetableSprite* VegetableSprite::createWithSpriteFrameName(const std::string& name) {

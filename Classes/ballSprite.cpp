@@ -46,24 +46,11 @@ constexpr int kTrailZ = -3;
 }  // namespace
 
 ballSprite* ballSprite::newModelWithFile(const std::string& file) {
-    auto* ball = new ballSprite();
-    if (ball->initWithFile(file)) {
-        ball->autorelease();
-        return ball;
-    }
-    delete ball;
-    return nullptr;
+    return makeFromFile<ballSprite>(file);
 }
 
 ballSprite* ballSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
-    if (!frame) return nullptr;
-    auto* ball = new ballSprite();
-    if (ball->initWithSpriteFrame(frame)) {
-        ball->autorelease();
-        return ball;
-    }
-    delete ball;
-    return nullptr;
+    return makeFromFrame<ballSprite>(frame);
 }
 
 ballSprite* ballSprite::createWithSpriteFrameName(const std::string& name) {

@@ -6,26 +6,15 @@
 #include "engine/SpriteFrameCache.h"
 
 magicBottle* magicBottle::newModelWithFile(const std::string& file) {
-    auto* bottle = new magicBottle();
-    if (bottle->initWithFile(file)) {
-        bottle->setScale(kScale);
-        bottle->autorelease();
-        return bottle;
-    }
-    delete bottle;
-    return nullptr;
+    magicBottle* bottle = makeFromFile<magicBottle>(file);
+    if (bottle) bottle->setScale(kScale);
+    return bottle;
 }
 
 magicBottle* magicBottle::createWithSpriteFrame(eng::SpriteFrame* frame) {
-    if (!frame) return nullptr;
-    auto* bottle = new magicBottle();
-    if (bottle->initWithSpriteFrame(frame)) {
-        bottle->setScale(kScale);
-        bottle->autorelease();
-        return bottle;
-    }
-    delete bottle;
-    return nullptr;
+    magicBottle* bottle = makeFromFrame<magicBottle>(frame);
+    if (bottle) bottle->setScale(kScale);
+    return bottle;
 }
 
 magicBottle* magicBottle::createWithSpriteFrameName(const std::string& name) {
