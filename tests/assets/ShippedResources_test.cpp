@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "harness/ResourceScope.h"
 
 namespace {
 
@@ -99,24 +101,9 @@ class ShippedResources : public ::testing::TestWithParam<SizeCase> {
   protected:
     void SetUp() override {
         if (!resourcesBuilt()) GTEST_SKIP() << "resources not built in " << VEG_RESOURCES_DIR;
-        eng::FileUtils* fu = eng::FileUtils::getInstance();
-        savedRoot_ = fu->getResourceRoot();
-        savedSearch_ = fu->getSearchPath();
-        fu->setResourceRoot(VEG_RESOURCES_DIR);
-        fu->setSearchPath(GetParam().folder);
-        resetCaches();
+        resources_.emplace(VEG_RESOURCES_DIR, GetParam().folder);
     }
-    void TearDown() override {
-        resetCaches();
-        eng::FileUtils::getInstance()->setResourceRoot(savedRoot_);
-        eng::FileUtils::getInstance()->setSearchPath(savedSearch_);
-    }
-    static void resetCaches() {
-        eng::AutoreleasePool::instance().drain();
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::AutoreleasePool::instance().drain();
-    }
+    void TearDown() override { resources_.reset(); }
     // The texture came from this size's folder, not from the root fallback.
     static bool fromOwnFolder(const eng::Texture2D* t) {
         return t &&
@@ -124,7 +111,7 @@ class ShippedResources : public ::testing::TestWithParam<SizeCase> {
     }
 
   private:
-    std::string savedRoot_, savedSearch_;
+    std::optional<vt::ResourceScope> resources_;
 };
 
 TEST_P(ShippedResources, EveryAtlasFrameLoadsAtItsListedSize) {

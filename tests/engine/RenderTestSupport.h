@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/FileUtils.h"
@@ -16,6 +17,7 @@
 #include "engine/Renderer.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "harness/ResourceScope.h"
 
 namespace enginetest {
 
@@ -29,28 +31,11 @@ inline std::string fixture(const std::string& name) {
 // Fresh caches over the fixture folder for each test.
 class DrawingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        eng::FileUtils* fu = eng::FileUtils::getInstance();
-        savedRoot_ = fu->getResourceRoot();
-        savedSearch_ = fu->getSearchPath();
-        fu->setResourceRoot(fixturesDir());
-        fu->setSearchPath("");
-        resetCaches();
-    }
-    void TearDown() override {
-        resetCaches();
-        eng::FileUtils::getInstance()->setResourceRoot(savedRoot_);
-        eng::FileUtils::getInstance()->setSearchPath(savedSearch_);
-    }
-    static void resetCaches() {
-        eng::AutoreleasePool::instance().drain();
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::AutoreleasePool::instance().drain();
-    }
+    void SetUp() override { resources_.emplace(fixturesDir(), ""); }
+    void TearDown() override { resources_.reset(); }
 
   private:
-    std::string savedRoot_, savedSearch_;
+    std::optional<vt::ResourceScope> resources_;
 };
 
 // A software renderer drawing into a surface of w x h pixels, design size as given.
