@@ -16,18 +16,6 @@
 
 namespace {
 
-// The built-in player of a challenge game, fed to the frame loop as real input events.
-class ChallengeAutoplayer : public Autoplayer {
-  public:
-    explicit ChallengeAutoplayer(AutoPlayer::Options o) : player_(o) {}
-    void frame(uint64_t, int, int, std::vector<eng::InputEvent>& out) override {
-        player_.step(out);
-    }
-
-  private:
-    AutoPlayer player_;
-};
-
 class ChallengeStats : public GameStats {
   public:
     void fill(GameStatsSnapshot& out) const override {
@@ -67,11 +55,12 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
     Navigator::setChallengeFactory(makeChallengeScene);
     GameStats::setProvider(std::make_unique<ChallengeStats>());
 
-    hooks.makeAutoplayer = []() -> std::unique_ptr<Autoplayer> {
+    hooks.makeAutoplayer = []() -> GameHooks::AutoplayStep {
         AutoPlayer::Options o;
         // VEGETABLE_AUTOPLAY_REVIVE=0: the player declines every revive offer.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_REVIVE"))
             o.takeRevive = std::strcmp(v, "0") != 0;
-        return std::make_unique<ChallengeAutoplayer>(o);
+        auto player = std::make_shared<AutoPlayer>(o);
+        return [player](std::vector<eng::InputEvent>& out) { player->step(out); };
     };
 }

@@ -6,12 +6,17 @@
 #include <functional>
 #include <memory>
 
-#include "Autoplayer.h"
+#include <vector>
+
 #include "StartTargets.h"
+#include "engine/Backend.h"
 
 struct GameHooks {
-    // Makes the --autoplay player; the default sweeps the board's strip.
-    std::function<std::unique_ptr<Autoplayer>()> makeAutoplayer;
+    // One frame of the --autoplay player: the input events it adds, in window pixels; they go
+    // through the same frame loop and touch dispatcher as a player's.
+    using AutoplayStep = std::function<void(std::vector<eng::InputEvent>& out)>;
+    // Makes the --autoplay player; without one --autoplay plays nothing.
+    std::function<AutoplayStep()> makeAutoplayer;
 };
 
 // Registers the game's screens in `targets`, its stats provider (GameStats::setProvider) and

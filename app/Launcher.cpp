@@ -124,15 +124,13 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             };
         }
 
-        std::unique_ptr<Autoplayer> player;
+        GameHooks::AutoplayStep player;
         if (o.autoplay && hooks.makeAutoplayer) player = hooks.makeAutoplayer();
         std::vector<eng::InputEvent> autoEvents;
         while (true) {
             if (player) {
-                int w = 0, h = 0;
-                backend->windowSize(w, h);
                 autoEvents.clear();
-                player->frame(app.frames(), w, h, autoEvents);
+                player(autoEvents);
                 for (const auto& e : autoEvents) app.inject(e);
             }
             if (!o.screenshot.empty() && o.frames != 0 && app.frames() + 1 == o.frames)
