@@ -2,6 +2,8 @@
 // player's window, headless bots and benchmarks; only the backend differs.
 #include "Launcher.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,21 @@
 #include "engine/UserDefault.h"
 
 namespace {
+
+// Start-up benchmarks run the launcher as a new process and time it to its first frame: with
+// VEGETABLE_FIRST_FRAME_FD naming an inherited pipe, one byte goes down it once the first
+// frame is presented.
+void signalFirstFrame() {
+    const char* fdText = std::getenv("VEGETABLE_FIRST_FRAME_FD");
+    if (!fdText) return;
+    char* end = nullptr;
+    long fd = std::strtol(fdText, &end, 10);
+    unsetenv("VEGETABLE_FIRST_FRAME_FD");
+    if (end == fdText || *end != '\0' || fd < 3 || fd > 1024) return;
+    const char byte = '1';
+    if (::write(int(fd), &byte, 1) != 1) ENG_LOG("vegetable: the first-frame pipe is closed");
+    ::close(int(fd));
+}
 
 uint64_t freshSeed() {
     std::random_device device;
@@ -136,6 +153,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             if (!o.screenshot.empty() && o.frames != 0 && app.frames() + 1 == o.frames)
                 app.requestScreenshot(o.screenshot);
             if (!app.step()) break;
+            if (app.frames() == 1) signalFirstFrame();
         }
         if (!o.screenshot.empty()) {
             bool written = app.lastScreenshotWritten();

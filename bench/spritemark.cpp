@@ -4,10 +4,19 @@
 // icon.bmp with its top-left pixel as the transparent colour, speeds of up to one pixel a
 // frame on each axis, a grey background with a white square and the sprite in each corner,
 // "--renderer software|opengl|opengles2", and "%2.2f frames per second" every five seconds
-// and at the end. Run it beside testsprite2 under the same video driver, e.g.
-//   SDL_VIDEODRIVER=offscreen bench_spritemark --renderer opengl 1000
-//   SDL_VIDEODRIVER=offscreen /usr/libexec/installed-tests/SDL2/testsprite2 --renderer opengl 1000
-// (testsprite2 also draws a few points and lines each frame; they are left out here.)
+// and at the end.
+//
+// It counts frames drawn: after each present it waits for the frame before the last (one
+// frame in flight), because on SDL's offscreen driver nothing waits for a frame and llvmpipe
+// would queue them without end, counting frames handed over and growing by the gigabyte.
+// `--no-wait` measures that unpaced mode (its figure is not a frame rate). testsprite2 does
+// not wait for its frames, so compare the two where the display makes both wait, under Xvfb:
+//   Xvfb :5 & export DISPLAY=:5
+//   bench_spritemark --renderer opengl 1000
+//   /usr/libexec/installed-tests/SDL2/testsprite2 --renderer opengl 1000
+// (testsprite2 also draws a few points and lines each frame; they are left out here.) On the
+// software renderer nothing queues, so the offscreen driver is fair to both there:
+//   SDL_VIDEODRIVER=offscreen bench_spritemark --renderer software 1000
 #include <SDL.h>
 
 #include <cstdio>
@@ -17,6 +26,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/FramePacer.h"
 #include "engine/Image.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
@@ -66,9 +76,7 @@ int main(int argc, char** argv) {
     long iterations = -1;
     double seconds = 0.0;
     std::string rendererName, icon, shot;
-    // Keep at most one frame in flight (OpenGL): without it an offscreen surface lets frames
-    // queue up in llvmpipe, and the count is of frames handed over rather than drawn.
-    bool finish = false;
+    bool wait = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--renderer" && i + 1 < argc) {
@@ -77,8 +85,10 @@ int main(int argc, char** argv) {
             iterations = std::atol(argv[++i]);
         } else if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--no-wait") {
+            wait = false;
         } else if (a == "--finish") {
-            finish = true;
+            wait = true;  // the default; kept so older command lines still run
         } else if (a == "--screenshot" && i + 1 < argc) {
             shot = argv[++i];
         } else if (a == "--geometry" && i + 1 < argc) {
@@ -91,7 +101,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
-                         "[--seconds S] [--finish] [--geometry WxH] [--screenshot FILE.png] "
+                         "[--seconds S] [--no-wait] [--geometry WxH] [--screenshot FILE.png] "
                          "[num_sprites] [icon.bmp]\n",
                          argv[0]);
             return 1;
@@ -170,19 +180,8 @@ int main(int argc, char** argv) {
             movers.push_back(m);
         }
         director->runWithScene(scene);
-        using Sync = struct __GLsync*;
-        Sync (*fenceSync)(unsigned, unsigned) = nullptr;
-        unsigned (*clientWaitSync)(Sync, unsigned, uint64_t) = nullptr;
-        void (*deleteSync)(Sync) = nullptr;
-        Sync previous = nullptr;
-        if (finish && std::string(info.name).rfind("opengl", 0) == 0) {
-            fenceSync = reinterpret_cast<Sync (*)(unsigned, unsigned)>(
-                SDL_GL_GetProcAddress("glFenceSync"));
-            clientWaitSync = reinterpret_cast<unsigned (*)(Sync, unsigned, uint64_t)>(
-                SDL_GL_GetProcAddress("glClientWaitSync"));
-            deleteSync = reinterpret_cast<void (*)(Sync)>(SDL_GL_GetProcAddress("glDeleteSync"));
-            if (!clientWaitSync || !deleteSync) fenceSync = nullptr;
-        }
+        eng::FramePacer pacer;
+        if (wait && std::string(info.name).rfind("opengl", 0) == 0) pacer.load();
 
         Uint32 start = SDL_GetTicks(), then = start, nextReport = start + kReportMs;
         long frames = 0, totalFrames = 0;
@@ -208,13 +207,7 @@ int main(int argc, char** argv) {
             }
             director->mainLoopStep(1.f / 60.f, &renderer);
             SDL_RenderPresent(sdl);
-            if (fenceSync) {
-                if (previous) {
-                    clientWaitSync(previous, 0x1 /* flush */, ~uint64_t(0));
-                    deleteSync(previous);
-                }
-                previous = fenceSync(0x9117 /* GPU commands complete */, 0);
-            }
+            pacer.frameDone();
             ++frames;
             ++totalFrames;
             Uint32 now = SDL_GetTicks();
@@ -227,7 +220,7 @@ int main(int argc, char** argv) {
             if (iterations > 0 && totalFrames >= iterations) done = true;
             if (seconds > 0 && double(now - start) >= seconds * 1000.0) done = true;
         }
-        if (previous) deleteSync(previous);
+        pacer.release();
         Uint32 now = SDL_GetTicks();
         if (now > start)
             SDL_Log("%2.2f frames per second (whole run, %d draw calls a frame)",

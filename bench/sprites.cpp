@@ -3,8 +3,10 @@
 // OpenGL renderer over the offscreen video driver (EGL, Mesa's llvmpipe here), on the
 // software renderer, and with no renderer at all (pure simulation, calls still counted).
 // Prints one line per case: wall and CPU milliseconds per frame and draw calls per frame.
+// On OpenGL each frame is waited for (one in flight), as the headless backend does: the
+// offscreen driver never waits, and unpaced frames only queue up in llvmpipe.
 //
-//   bench_sprites [--frames N] [--only gl|software|none]
+//   bench_sprites [--frames N] [--only gl|software|none] [--no-wait]
 #include <SDL.h>
 #include <time.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
@@ -49,8 +52,9 @@ struct Backend {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::string name;
+    eng::FramePacer pacer;
 
-    bool open(const std::string& kind, int w, int h) {
+    bool open(const std::string& kind, int w, int h, bool wait) {
         if (kind == "none") {
             name = "none";
             return true;
@@ -71,19 +75,25 @@ struct Backend {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(sdl, &info);
         name = kind + "(" + info.name + ")";
+        if (wait && window) pacer.load();
         return true;
     }
     void close() {
+        pacer.release();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
         if (surface) SDL_FreeSurface(surface);
-        *this = Backend();
+        window = nullptr;
+        surface = nullptr;
+        sdl = nullptr;
+        name.clear();
     }
 };
 
-void runCase(const std::string& kind, int w, int h, int count, bool rotated, int frames) {
+void runCase(const std::string& kind, int w, int h, int count, bool rotated, int frames,
+             bool wait) {
     Backend backend;
-    if (!backend.open(kind, w, h)) return;
+    if (!backend.open(kind, w, h, wait)) return;
     {
         eng::Renderer renderer(backend.sdl);
         renderer.setOutputSize(w, h);
@@ -124,6 +134,7 @@ void runCase(const std::string& kind, int w, int h, int count, bool rotated, int
             if (backend.sdl) {
                 SDL_RenderFlush(backend.sdl);
                 SDL_RenderPresent(backend.sdl);
+                backend.pacer.frameDone();
             }
             double t2 = wallSeconds(), c2 = cpuSeconds();
             if (f >= 0) {
@@ -153,13 +164,18 @@ void runCase(const std::string& kind, int w, int h, int count, bool rotated, int
 int main(int argc, char** argv) {
     int frames = 60;
     std::string only;
+    bool wait = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-wait"))
+            wait = false;
         else {
-            std::fprintf(stderr, "usage: bench_sprites [--frames N] [--only gl|software|none]\n");
+            std::fprintf(stderr,
+                         "usage: bench_sprites [--frames N] [--only gl|software|none] "
+                         "[--no-wait]\n");
             return 2;
         }
     }
@@ -177,7 +193,8 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != kind) continue;
         for (auto [w, h] : sizes)
             for (int count : {1000, 10000})
-                for (bool rotated : {true, false}) runCase(kind, w, h, count, rotated, frames);
+                for (bool rotated : {true, false})
+                    runCase(kind, w, h, count, rotated, frames, wait);
     }
     SDL_Quit();
     return 0;

@@ -45,10 +45,6 @@ bool isTouch(InputEvent::Type t) {
            t == InputEvent::Type::TouchUp || t == InputEvent::Type::TouchCancel;
 }
 
-constexpr unsigned kSyncGpuCommandsComplete = 0x9117;
-constexpr unsigned kSyncFlushCommandsBit = 0x1;
-constexpr uint64_t kWaitForever = ~uint64_t(0);
-
 // The offscreen video system is started once and kept for the life of the process: starting
 // it loads the GL driver and its EGL display, which costs a tenth of a second per harness,
 // and the driver keeps allocations that look leaked once it is unloaded.
@@ -66,31 +62,6 @@ bool offscreenVideo() {
 }
 
 }  // namespace
-
-// Presenting an offscreen surface never waits for the picture, so llvmpipe would queue
-// frames without end (a gigabyte a minute). Waiting for the frame before the last keeps one
-// frame drawing while the next is built; without fences, each frame is finished.
-void HeadlessBackend::FramePacer::load() {
-    fenceSync =
-        reinterpret_cast<Sync (*)(unsigned, unsigned)>(SDL_GL_GetProcAddress("glFenceSync"));
-    clientWaitSync = reinterpret_cast<unsigned (*)(Sync, unsigned, uint64_t)>(
-        SDL_GL_GetProcAddress("glClientWaitSync"));
-    deleteSync = reinterpret_cast<void (*)(Sync)>(SDL_GL_GetProcAddress("glDeleteSync"));
-    finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    if (!fenceSync || !clientWaitSync || !deleteSync) fenceSync = nullptr;
-}
-
-void HeadlessBackend::FramePacer::frameDone() {
-    if (!fenceSync) {
-        if (finish) finish();
-        return;
-    }
-    if (previous) {
-        clientWaitSync(previous, kSyncFlushCommandsBit, kWaitForever);
-        deleteSync(previous);
-    }
-    previous = fenceSync(kSyncGpuCommandsComplete, 0);
-}
 
 HeadlessBackend::HeadlessBackend() = default;
 
@@ -157,8 +128,7 @@ bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
 void HeadlessBackend::close() {
     stopRecording();
     // The fence belongs to the renderer's context, which is still current here.
-    if (gl_.previous && gl_.deleteSync) gl_.deleteSync(gl_.previous);
-    gl_ = FramePacer();
+    gl_.release();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);

@@ -5,8 +5,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/Log.h"
 
@@ -22,14 +28,45 @@ void channelFinished(int channel) {
 int toMixerVolume(float v) {
     return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
 }
+
+// Opening a device that is not there walks every driver SDL knows (a tenth of a second or
+// more); where nothing can play, say so at once. SDL_AUDIODRIVER chooses for itself.
+bool soundDeviceMayExist() {
+    if (std::getenv("SDL_AUDIODRIVER")) return true;
+    auto exists = [](const std::string& path) {
+        struct stat st;
+        return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    };
+    if (std::getenv("PULSE_SERVER") || std::getenv("AUDIODEV")) return true;
+    std::string runtime;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR")) runtime = r;
+    if (runtime.empty()) runtime = "/run/user/" + std::to_string(::getuid());
+    if (exists(runtime + "/pulse/native") || exists(runtime + "/pipewire-0")) return true;
+    if (exists("/dev/dsp")) return true;
+    if (DIR* d = ::opendir("/dev/snd")) {
+        bool pcm = false;
+        while (dirent* e = ::readdir(d))
+            if (std::strncmp(e->d_name, "pcm", 3) == 0) pcm = true;
+        ::closedir(d);
+        if (pcm) return true;
+    }
+    // A private ALSA configuration may route sound anywhere.
+    if (const char* home = std::getenv("HOME"))
+        if (exists(std::string(home) + "/.asoundrc")) return true;
+    return exists("/etc/asound.conf");
+}
+
 }  // namespace
 
 MixerAudioSink::~MixerAudioSink() {
     close();
 }
 
-bool MixerAudioSink::open() {
-    if (open_) return true;
+bool MixerAudioSink::openDevice() {
+    if (!soundDeviceMayExist()) {
+        ENG_LOG("audio: no sound device; playing silently");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ENG_LOG("audio: no sound device (%s); playing silently", SDL_GetError());
         return false;
@@ -44,11 +81,97 @@ bool MixerAudioSink::open() {
     Mix_AllocateChannels(kChannels);
     for (auto& id : gChannelIds) id = 0;
     Mix_ChannelFinished(channelFinished);
-    open_ = true;
     return true;
 }
 
+void MixerAudioSink::decodeQueue() {
+    while (true) {
+        Preload p;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            if (queue_.empty()) return;
+            p = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (p.music)
+            music(p.path);
+        else
+            chunk(p.path);
+    }
+}
+
+bool MixerAudioSink::open() {
+    if (!settled_) return waitUntilOpen();
+    if (open_) return true;
+    open_ = openDevice();
+    return open_;
+}
+
+void MixerAudioSink::openAsync(AudioSink* silent) {
+    if (!settled_ || open_) return;
+    silent_ = silent;
+    settled_ = false;
+    workerDone_ = false;
+    worker_ = std::thread([this] {
+        bool ok = openDevice();
+        // open_ is the worker's to write until it is joined; the game thread reads it only
+        // after settle().
+        open_ = ok;
+        if (ok) decodeQueue();
+        workerDone_ = true;
+    });
+}
+
+bool MixerAudioSink::pump() {
+    if (settled_) return true;
+    if (!workerDone_) return false;
+    settle();
+    return true;
+}
+
+bool MixerAudioSink::waitUntilOpen() {
+    if (!settled_) settle();
+    return open_;
+}
+
+void MixerAudioSink::settle() {
+    if (settled_) return;
+    // Preloads queued after the worker looked last are decoded here (or dropped when silent).
+    worker_.join();
+    settled_ = true;
+    std::deque<Preload> late;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        late.swap(queue_);
+    }
+    AudioSink* to = open_ ? this : silent_;
+    if (!open_) ENG_LOG("sdl: sound is off for this run");
+    if (!to) return;
+    for (const Preload& p : late) {
+        if (p.music)
+            to->preloadMusic(p.path);
+        else
+            to->preloadEffect(p.path);
+    }
+    if (pendingMusicVolume_ >= 0.f) to->setMusicVolume(pendingMusicVolume_);
+    if (pendingEffectsVolume_ >= 0.f) to->setEffectsVolume(pendingEffectsVolume_);
+    if (pendingMusic_.playing) {
+        to->playMusic(pendingMusic_.path, pendingMusic_.loop);
+        if (pendingMusic_.paused) to->pauseMusic();
+    }
+    pendingMusic_ = PendingMusic();
+    pendingMusicVolume_ = pendingEffectsVolume_ = -1.f;
+}
+
 void MixerAudioSink::close() {
+    if (!settled_) {
+        worker_.join();
+        settled_ = true;
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.clear();
+    }
+    pendingMusic_ = PendingMusic();
+    pendingMusicVolume_ = pendingEffectsVolume_ = -1.f;
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -90,44 +213,87 @@ Mix_Chunk* MixerAudioSink::chunk(const std::string& path) {
 }
 
 bool MixerAudioSink::preloadMusic(const std::string& path) {
+    if (!settled_) {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back({path, true});
+        return true;
+    }
+    if (AudioSink* s = fallback()) return s->preloadMusic(path);
     return !open_ || music(path);
 }
 
 bool MixerAudioSink::playMusic(const std::string& path, bool loop) {
+    if (!pump()) {
+        pendingMusic_ = PendingMusic{path, loop, true, false};
+        return true;
+    }
+    if (AudioSink* s = fallback()) return s->playMusic(path, loop);
     if (!open_) return true;  // silent: the game carries on as if it played
     Mix_Music* m = music(path);
     return m && Mix_PlayMusic(m, loop ? -1 : 1) == 0;
 }
 
 void MixerAudioSink::pauseMusic() {
+    if (!pump()) {
+        pendingMusic_.paused = pendingMusic_.playing;
+        return;
+    }
+    if (AudioSink* s = fallback()) return s->pauseMusic();
     if (open_) Mix_PauseMusic();
 }
 
 void MixerAudioSink::resumeMusic() {
+    if (!pump()) {
+        pendingMusic_.paused = false;
+        return;
+    }
+    if (AudioSink* s = fallback()) return s->resumeMusic();
     if (open_) Mix_ResumeMusic();
 }
 
 void MixerAudioSink::stopMusic() {
+    if (!pump()) {
+        pendingMusic_ = PendingMusic();
+        return;
+    }
+    if (AudioSink* s = fallback()) return s->stopMusic();
     if (open_) Mix_HaltMusic();
 }
 
 void MixerAudioSink::rewindMusic() {
+    if (!pump()) return;  // music that has not started yet is at its start
+    if (AudioSink* s = fallback()) return s->rewindMusic();
     if (open_) Mix_RewindMusic();
 }
 
 void MixerAudioSink::setMusicVolume(float volume) {
+    if (!pump()) {
+        pendingMusicVolume_ = volume;
+        return;
+    }
+    if (AudioSink* s = fallback()) return s->setMusicVolume(volume);
     if (open_) Mix_VolumeMusic(toMixerVolume(volume));
 }
 
 bool MixerAudioSink::isMusicPlaying() const {
+    if (!settled_) return pendingMusic_.playing && !pendingMusic_.paused;
+    if (AudioSink* s = fallback()) return s->isMusicPlaying();
     return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
 bool MixerAudioSink::preloadEffect(const std::string& path) {
+    if (!settled_) {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back({path, false});
+        return true;
+    }
+    if (AudioSink* s = fallback()) return s->preloadEffect(path);
     return !open_ || chunk(path);
 }
 
 void MixerAudioSink::unloadEffect(const std::string& path) {
+    waitUntilOpen();
+    if (AudioSink* s = fallback()) return s->unloadEffect(path);
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
     // A chunk still playing must not be freed under the mixer.
@@ -138,6 +304,10 @@ void MixerAudioSink::unloadEffect(const std::string& path) {
 }
 
 bool MixerAudioSink::playEffect(unsigned id, const std::string& path, bool loop) {
+    // A cue asked for while the device is still opening waits for it: cues come late enough
+    // after start-up that this wait is rare and short.
+    waitUntilOpen();
+    if (AudioSink* s = fallback()) return s->playEffect(id, path, loop);
     if (!open_) return false;
     Mix_Chunk* c = chunk(path);
     if (!c) return false;
@@ -159,26 +329,52 @@ int MixerAudioSink::channelOf(unsigned id) const {
 }
 
 void MixerAudioSink::pauseEffect(unsigned id) {
+    if (!settled_) return;  // no effect has started yet
+    if (AudioSink* s = fallback()) return s->pauseEffect(id);
     int ch = channelOf(id);
     if (ch >= 0) Mix_Pause(ch);
 }
 
 void MixerAudioSink::resumeEffect(unsigned id) {
+    if (!settled_) return;
+    if (AudioSink* s = fallback()) return s->resumeEffect(id);
     int ch = channelOf(id);
     if (ch >= 0) Mix_Resume(ch);
 }
 
 void MixerAudioSink::stopEffect(unsigned id) {
+    if (!settled_) return;
+    if (AudioSink* s = fallback()) return s->stopEffect(id);
     int ch = channelOf(id);
     if (ch >= 0) Mix_HaltChannel(ch);
 }
 
 bool MixerAudioSink::isEffectAlive(unsigned id) const {
+    if (!settled_) return false;
+    if (AudioSink* s = fallback()) return s->isEffectAlive(id);
     return channelOf(id) >= 0;
 }
 
 void MixerAudioSink::setEffectsVolume(float volume) {
+    if (!pump()) {
+        pendingEffectsVolume_ = volume;
+        return;
+    }
+    if (AudioSink* s = fallback()) return s->setEffectsVolume(volume);
     if (open_) Mix_Volume(-1, toMixerVolume(volume));
+}
+
+const std::vector<AudioCall>* MixerAudioSink::record() const {
+    AudioSink* s = fallback();
+    return s ? s->record() : nullptr;
+}
+
+void MixerAudioSink::note(const AudioCall& call) {
+    if (AudioSink* s = fallback()) s->note(call);
+}
+
+void MixerAudioSink::clearRecord() {
+    if (AudioSink* s = fallback()) s->clearRecord();
 }
 
 }  // namespace eng

@@ -1,10 +1,22 @@
 // MixerAudioSink: plays the game's MP3 music and effects through SDL_mixer. Effects run on
 // mixer channels; each channel remembers which effect id it plays, so an id stops being
-// valid the moment its sound ends. Without a sound device it stays silent and says so once.
+// valid the moment its sound ends.
+//
+// The sound device is opened, and the sounds preloaded meanwhile are decoded, on a worker
+// thread, so neither holds up the first frame (a failing device alone costs a tenth of a
+// second). Until the worker is done the game thread never touches the mixer: preloads are
+// queued for the worker, music requests are remembered and started when the device is up,
+// and an effect waits for the worker (the first cues come long after start-up). Without a
+// sound device every call goes to the `silent` sink given to openAsync, which behaves as the
+// headless one does, and the sink says so once.
 #pragma once
 
+#include <atomic>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/AudioEngine.h"
 
@@ -22,10 +34,19 @@ class MixerAudioSink : public AudioSink {
     MixerAudioSink(const MixerAudioSink&) = delete;
     MixerAudioSink& operator=(const MixerAudioSink&) = delete;
 
-    // Opens the sound device; false (and a log line) when there is none.
+    // Opens the sound device and waits for it; false (and a log line) when there is none.
     bool open();
+    // Starts opening the sound device on a worker; calls are forwarded to `silent` when it
+    // turns out there is none. `silent` must outlive this sink.
+    void openAsync(AudioSink* silent);
+    // On the game thread, once a frame: takes the worker's result when it is done. True once
+    // the outcome is known (either way).
+    bool pump();
+    // Waits for the worker, then reports whether the device is open.
+    bool waitUntilOpen();
     void close();
-    bool isOpen() const { return open_; }
+    // The device is open (false while the worker is still opening it).
+    bool isOpen() const { return settled_ && open_; }
 
     bool preloadMusic(const std::string& path) override;
     bool playMusic(const std::string& path, bool loop) override;
@@ -45,11 +66,41 @@ class MixerAudioSink : public AudioSink {
     bool isEffectAlive(unsigned id) const override;
     void setEffectsVolume(float volume) override;
 
+    const std::vector<AudioCall>* record() const override;
+    void note(const AudioCall& call) override;
+    void clearRecord() override;
+
   private:
     _Mix_Music* music(const std::string& path);
     Mix_Chunk* chunk(const std::string& path);
     int channelOf(unsigned id) const;
+    // Runs on the worker: the device, then every queued preload.
+    bool openDevice();
+    void decodeQueue();
+    // Joins the worker and applies what the game asked for meanwhile.
+    void settle();
+    // Where calls go once the device turned out to be missing; null: nowhere.
+    AudioSink* fallback() const { return settled_ && !open_ ? silent_ : nullptr; }
 
+    struct Preload {
+        std::string path;
+        bool music;
+    };
+    struct PendingMusic {
+        std::string path;
+        bool loop = false;
+        bool playing = false;
+        bool paused = false;
+    };
+
+    std::thread worker_;
+    std::atomic<bool> workerDone_{false};
+    std::mutex queueMutex_;
+    std::deque<Preload> queue_;  // guarded by queueMutex_ while the worker runs
+    bool settled_ = true;        // no worker running, outcome known
+    AudioSink* silent_ = nullptr;
+    PendingMusic pendingMusic_;
+    float pendingMusicVolume_ = -1.f, pendingEffectsVolume_ = -1.f;
     bool open_ = false;
     std::map<std::string, _Mix_Music*> music_;
     std::map<std::string, Mix_Chunk*> chunks_;

@@ -74,7 +74,8 @@ class SdlBackend : public Backend {
             vsynced_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
                        (info.flags & SDL_RENDERER_PRESENTVSYNC);
         }
-        if (!mixer_.open()) ENG_LOG("sdl: sound is off for this run");
+        // The device opens on a worker; the first frame does not wait for it.
+        mixer_.openAsync(&silent_);
         last_ = SDL_GetPerformanceCounter();
         frameStart_ = last_;
         return true;
@@ -96,6 +97,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer() const override { return renderer_; }
 
     void pollEvents(std::vector<InputEvent>& out) override {
+        mixer_.pump();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) translate(ev, out);
     }
@@ -130,10 +132,8 @@ class SdlBackend : public Backend {
             SDL_GetWindowSize(window_, &width, &height);
     }
 
-    AudioSink& audio() override {
-        if (mixer_.isOpen()) return mixer_;
-        return silent_;
-    }
+    // The mixer sink forwards to the silent one once it knows there is no device.
+    AudioSink& audio() override { return mixer_; }
 
     void idleWait() override { SDL_WaitEventTimeout(nullptr, 100); }
 

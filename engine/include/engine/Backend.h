@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/AudioEngine.h"
+#include "engine/FramePacer.h"
 #include "engine/KeypadDispatcher.h"
 
 struct SDL_Renderer;
@@ -162,18 +163,7 @@ class HeadlessBackend : public Backend {
     SDL_Surface* surface_ = nullptr;  // the software renderer's target
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererKind_ = "none";
-    // Keeps at most one frame in flight when drawing with OpenGL.
-    struct FramePacer {
-        using Sync = struct __GLsync*;
-        Sync (*fenceSync)(unsigned, unsigned) = nullptr;
-        unsigned (*clientWaitSync)(Sync, unsigned, uint64_t) = nullptr;
-        void (*deleteSync)(Sync) = nullptr;
-        void (*finish)() = nullptr;
-        Sync previous = nullptr;
-        void load();
-        void frameDone();
-    };
-    FramePacer gl_;
+    FramePacer gl_;  // one frame in flight when drawing with OpenGL
     bool preferSoftware_ = false;
     bool sdlVideo_ = false;
     int width_ = 960, height_ = 640;

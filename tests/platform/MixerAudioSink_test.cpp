@@ -1,0 +1,102 @@
+// The desktop mixer opening its device on a worker: what the game asks for before the device
+// is up (preloads, music, pause, volume, cues) comes out the same as if it had been open from
+// the start, and without a device every call reaches the silent sink instead.
+// The SDL backend is private to the engine; its sink is reached by path.
+#include "../../engine/backend/sdl/MixerAudioSink.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "engine/AudioEngine.h"
+
+namespace {
+
+const std::string kRes = VEG_RESOURCES_DIR;
+
+// Chooses SDL's audio driver for one test and puts the old choice back.
+class AudioDriverScope {
+  public:
+    explicit AudioDriverScope(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old, had_ = true;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~AudioDriverScope() {
+        if (had_)
+            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+
+  private:
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(MixerAudioSinkTest, RequestsMadeWhileTheDeviceOpensTakeEffectOnceItIsUp) {
+    AudioDriverScope driver("dummy");
+    eng::RecordingAudioSink silent;
+    eng::MixerAudioSink mixer;
+    mixer.openAsync(&silent);
+    // Straight after the start: nothing has waited for the device yet.
+    EXPECT_TRUE(mixer.preloadMusic(kRes + "/index1.mp3"));
+    EXPECT_TRUE(mixer.preloadEffect(kRes + "/sound8.mp3"));
+    mixer.setMusicVolume(0.5f);
+    EXPECT_TRUE(mixer.playMusic(kRes + "/index1.mp3", true));
+    mixer.pauseMusic();
+    EXPECT_FALSE(mixer.isMusicPlaying());
+
+    ASSERT_TRUE(mixer.waitUntilOpen()) << SDL_GetError();
+    EXPECT_TRUE(mixer.isOpen());
+    EXPECT_FALSE(mixer.isMusicPlaying()) << "the pause given before the device was up is lost";
+    mixer.resumeMusic();
+    EXPECT_TRUE(mixer.isMusicPlaying()) << "the music asked for early never started";
+    // A cue plays on the real mixer, with its id.
+    EXPECT_TRUE(mixer.playEffect(7, kRes + "/sound8.mp3", true));
+    EXPECT_TRUE(mixer.isEffectAlive(7));
+    mixer.stopEffect(7);
+    EXPECT_FALSE(mixer.isEffectAlive(7));
+    EXPECT_EQ(mixer.record(), nullptr);
+    mixer.close();
+    EXPECT_FALSE(mixer.isOpen());
+    EXPECT_TRUE(silent.record()->empty()) << "the silent sink was used beside a real device";
+}
+
+TEST(MixerAudioSinkTest, WithoutADeviceEveryCallReachesTheSilentSink) {
+    AudioDriverScope driver("no-such-driver");
+    eng::RecordingAudioSink silent;
+    eng::MixerAudioSink mixer;
+    mixer.openAsync(&silent);
+    EXPECT_TRUE(mixer.playMusic("index2.mp3", true));
+    // The first frames pump the sink until the worker has given up.
+    for (int i = 0; i < 5000 && !mixer.pump(); ++i) SDL_Delay(1);
+    ASSERT_TRUE(mixer.pump());
+    EXPECT_FALSE(mixer.isOpen());
+    EXPECT_TRUE(mixer.isMusicPlaying());
+    EXPECT_TRUE(silent.isMusicPlaying()) << "the early music request was dropped";
+    // Effects behave as they do headless: alive until stopped.
+    EXPECT_TRUE(mixer.playEffect(3, "sound19.mp3", true));
+    EXPECT_TRUE(mixer.isEffectAlive(3));
+    mixer.stopEffect(3);
+    EXPECT_FALSE(mixer.isEffectAlive(3));
+    ASSERT_NE(mixer.record(), nullptr);
+    EXPECT_EQ(mixer.record(), silent.record());
+    mixer.close();
+}
+
+TEST(MixerAudioSinkTest, ClosingWhileTheWorkerRunsJoinsItCleanly) {
+    AudioDriverScope driver("dummy");
+    eng::RecordingAudioSink silent;
+    for (int round = 0; round < 3; ++round) {
+        eng::MixerAudioSink mixer;
+        mixer.openAsync(&silent);
+        for (int n = 1; n <= 23; ++n)
+            mixer.preloadEffect(kRes + "/sound" + std::to_string(n) + ".mp3");
+        mixer.close();
+        EXPECT_FALSE(mixer.isOpen());
+    }
+}
+
+}  // namespace
