@@ -283,17 +283,27 @@ TEST_F(UserDefaultTest, KillDuringSaveLeavesEitherTheOldOrTheNewState) {
     int last = 0;
     int midSave = 0;
     for (int round = 0; round < kKills; ++round) {
+        // The writer reports its first finished save, so every kill lands while it is saving
+        // however slow a loaded machine makes its start.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(started[0]);
             UserDefault* s = UserDefault::openAt(path_);
             int counter = s->getIntegerForKey("tarrowick1", 0);
-            for (;;) {
+            for (bool first = true;; first = false) {
                 ++counter;
                 for (int i = 0; i < kKeys; ++i) s->setIntegerForKey(key(i).c_str(), counter);
                 if (!s->flush()) _exit(3);
+                if (first && write(started[1], "1", 1) != 1) _exit(4);
             }
         }
+        close(started[1]);
+        char byte = 0;
+        ASSERT_EQ(read(started[0], &byte, 1), 1) << "the writer never finished a save";
+        close(started[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
