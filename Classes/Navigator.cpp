@@ -4,11 +4,15 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/TransitionScene.h"
 
 namespace {
 Navigator::StageFactory challengeFactory;
 Navigator::ScreenFactory stageSelectionFactory;
 Navigator::StageFactory shopHubFactory;
+Navigator::ScreenFactory mainMenuFactory;
+Navigator::ScreenFactory worldSelectionFactory;
+Navigator::StageFactory missionWorldFactory;
 int stagePlayedLast = 1;
 
 int validStage(int stage) {
@@ -26,10 +30,23 @@ void Navigator::setShopHubFactory(StageFactory factory) {
     shopHubFactory = std::move(factory);
 }
 
+void Navigator::setMainMenuFactory(ScreenFactory factory) {
+    mainMenuFactory = std::move(factory);
+}
+void Navigator::setWorldSelectionFactory(ScreenFactory factory) {
+    worldSelectionFactory = std::move(factory);
+}
+void Navigator::setMissionWorldFactory(StageFactory factory) {
+    missionWorldFactory = std::move(factory);
+}
+
 void Navigator::reset() {
     challengeFactory = {};
     stageSelectionFactory = {};
     shopHubFactory = {};
+    mainMenuFactory = {};
+    worldSelectionFactory = {};
+    missionWorldFactory = {};
     stagePlayedLast = 1;
 }
 
@@ -37,13 +54,35 @@ int Navigator::lastStage() {
     return stagePlayedLast;
 }
 
-bool Navigator::replaceWith(eng::Scene* scene, const char* where) {
+bool Navigator::replaceWith(eng::Scene* scene, const char* where, Transition transition) {
     if (!scene) {
         ENG_LOG("Navigator: no scene for %s; staying here", where);
         return false;
     }
-    eng::Director::getInstance()->replaceScene(scene);
+    eng::Scene* shown = scene;
+    switch (transition) {
+        case Transition::None:
+            break;
+        case Transition::ProgressInOut:
+            shown = eng::TransitionProgressInOut::create(kTransitionSeconds, scene);
+            break;
+        case Transition::ProgressOutIn:
+            shown = eng::TransitionProgressOutIn::create(kTransitionSeconds, scene);
+            break;
+        case Transition::FadeDown:
+            shown = eng::TransitionFadeDown::create(kTransitionSeconds, scene);
+            break;
+        case Transition::MoveInFromTop:
+            shown = eng::TransitionMoveInT::create(kTransitionSeconds, scene);
+            break;
+    }
+    eng::Director::getInstance()->replaceScene(shown ? shown : scene);
     return true;
+}
+
+template <class Factory, class... Args>
+static eng::Scene* made(const Factory& factory, Args... args) {
+    return factory ? factory(args...) : nullptr;
 }
 
 bool Navigator::restartChallenge(int stage) {
@@ -58,9 +97,22 @@ bool Navigator::toShopHub(int stage) {
     return restartChallenge(stagePlayedLast);
 }
 
-bool Navigator::toChallengeStageSelection() {
+bool Navigator::toChallengeStageSelection(Transition transition) {
     if (stageSelectionFactory) {
-        return replaceWith(stageSelectionFactory(), "the challenge stage selection");
+        return replaceWith(stageSelectionFactory(), "the challenge stage selection", transition);
     }
     return restartChallenge(stagePlayedLast);
+}
+
+bool Navigator::toMainMenu(Transition transition) {
+    return replaceWith(made(mainMenuFactory), "the main menu", transition);
+}
+
+bool Navigator::toWorldSelection(Transition transition) {
+    return replaceWith(made(worldSelectionFactory), "the mission world selection", transition);
+}
+
+bool Navigator::toMissionWorld(int world, Transition transition) {
+    return replaceWith(made(missionWorldFactory, validStage(world)), "the mission world map",
+                       transition);
 }

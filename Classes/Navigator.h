@@ -1,7 +1,9 @@
-// Navigator: one function per screen the overlays send the player to. Every move is a
-// replacement of the running scene. Screens that are not built yet are reached through a
-// registered maker; until the stage selection and the shop hub have theirs, going there
-// starts the challenge stage anew (the play scenes register the challenge maker).
+// Navigator: one function per screen the overlays and menus send the player to. Every move
+// is a replacement of the running scene, some through a timed transition. Each screen is
+// reached through a maker registered by the launcher's hooks, so a screen class never needs
+// another screen's header; until the stage selection and the shop hub have theirs, going
+// there starts the challenge stage anew (the play scenes register the challenge maker), and
+// a screen with no maker at all leaves the player where they are.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,10 @@ class Navigator {
     static void setChallengeFactory(StageFactory factory);
     static void setStageSelectionFactory(ScreenFactory factory);
     static void setShopHubFactory(StageFactory factory);
+    static void setMainMenuFactory(ScreenFactory factory);
+    static void setWorldSelectionFactory(ScreenFactory factory);
+    // A maker of the map of mission world 1 to 4.
+    static void setMissionWorldFactory(StageFactory factory);
     // Forgets every maker (tests).
     static void reset();
 
@@ -27,12 +33,23 @@ class Navigator {
     static bool restartChallenge(int stage);
     // The shop hub, from which the player starts the next game of `stage`.
     static bool toShopHub(int stage);
+    // How a move looks; the screens name theirs.
+    enum class Transition { None, ProgressInOut, ProgressOutIn, FadeDown, MoveInFromTop };
+    static constexpr float kTransitionSeconds = 0.5f;
+
     // The challenge stage selection.
-    static bool toChallengeStageSelection();
+    static bool toChallengeStageSelection(Transition transition = Transition::None);
+    // The main menu.
+    static bool toMainMenu(Transition transition = Transition::None);
+    // The mission world selection.
+    static bool toWorldSelection(Transition transition = Transition::None);
+    // The map of mission world 1 to 4 (anything else: world 1).
+    static bool toMissionWorld(int world, Transition transition = Transition::None);
 
     // The stage played last (set by restartChallenge and toShopHub), 1 when none.
     static int lastStage();
 
   private:
-    static bool replaceWith(eng::Scene* scene, const char* where);
+    static bool replaceWith(eng::Scene* scene, const char* where,
+                            Transition transition = Transition::None);
 };

@@ -1,6 +1,8 @@
 // OverlayPanel: shared building blocks of the overlays (see the header).
 #include "OverlayPanel.h"
 
+#include "AnimationManager.h"
+
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
@@ -86,4 +88,20 @@ OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, 
     strip.right->setPosition(run + startX, y);
     batch->addChild(strip.right, -1);
     return strip;
+}
+
+void OverlayPanel::addWings(eng::Sprite* head) {
+    if (!head) return;
+    const eng::Size headSize = head->getContentSize();
+    for (bool side : {true, false}) {
+        eng::Sprite* wing = frameSprite("pb_head2.png");
+        const float half = wing->getContentSize().width / 2;
+        wing->setFlipX(!side);
+        wing->setAnchorPoint(side ? eng::Vec2(0.8f, 0.5f) : eng::Vec2(0.2f, 0.5f));
+        wing->setPosition(side ? half : headSize.width - half, headSize.height / 2);
+        head->addChild(wing, -1);
+        if (eng::ActionInterval* flap = AnimationManager::playDaimondWing(0.7f, side, 10.f)) {
+            wing->runAction(eng::RepeatForever::create(flap));
+        }
+    }
 }

@@ -38,6 +38,8 @@ class OverlayPanel {
     static Strip buildBottomStrip(eng::SpriteBatchNode* batch, float y, float scaleY);
     // The frame's sprite, or an empty sprite when the frame is missing (logged).
     static eng::Sprite* frameSprite(const char* frameName);
+    // The two "pb_head2.png" wings behind a "pb_head1.png" ornament, flapping for ever.
+    static void addWings(eng::Sprite* head);
     // A button whose normal and selected images both show the frame.
     static eng::MenuItemSprite* button(const char* frameName, eng::MenuCallback callback);
 };

@@ -129,18 +129,7 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     eng::Sprite* head = OverlayPanel::frameSprite("pb_head1.png");
     head->setPosition(win.width / 2, 1.1f * panelHeight);
     panelBatch->addChild(head);
-    const eng::Size headSize = head->getContentSize();
-    for (bool side : {true, false}) {
-        eng::Sprite* wing = OverlayPanel::frameSprite("pb_head2.png");
-        float half = wing->getContentSize().width / 2;
-        wing->setFlipX(!side);
-        wing->setAnchorPoint(side ? eng::Vec2(0.8f, 0.5f) : eng::Vec2(0.2f, 0.5f));
-        wing->setPosition(side ? half : headSize.width - half, headSize.height / 2);
-        head->addChild(wing, -1);
-        if (eng::ActionInterval* flap = AnimationManager::playDaimondWing(0.7f, side, 10.f)) {
-            wing->runAction(eng::RepeatForever::create(flap));
-        }
-    }
+    OverlayPanel::addWings(head);
 
     eng::Sprite* bestLabel = OverlayPanel::frameSprite("pb_bscore.png");
     bestLabel->setPosition(win.width / 2 - 0.7f * bestLabel->getContentSize().width,

@@ -13,6 +13,8 @@
 #include "StageScenery.h"
 #include "UserData.h"
 #include "engine/Log.h"
+#include "selectMissionScene.h"
+#include "vegetableMainFrame.h"
 
 namespace {
 
@@ -43,15 +45,19 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         UserData::getData()->challengeStage = 100 + stage;
         return makeChallengeScene(stage);
     });
-    // The front end, the shops and the missions are not built yet: their start targets open the
-    // first game screen there is, challenge stage 1, so the game always starts playable.
-    for (const char* screen : {"logo", "menu", "stages", "worlds", "shop", "mission"})
+    targets.add("stages", [](int) { return vegetableMainFrame::scene(); });
+    targets.add("worlds", [](int) { return selectMissionScene::scene(); });
+    Navigator::setStageSelectionFactory(vegetableMainFrame::scene);
+    Navigator::setWorldSelectionFactory(selectMissionScene::scene);
+    // Screens not built yet open the first game screen there is, challenge stage 1, so the
+    // game always starts playable.
+    for (const char* screen : {"logo", "menu", "shop", "mission"})
         targets.add(screen, [screen](int) {
             ENG_LOG("start: the %s screen is not built yet; starting challenge stage 1", screen);
             UserData::getData()->challengeStage = 101;
             return makeChallengeScene(1);
         });
-    // Until the stage selection and the shop hub exist, their buttons start the stage anew.
+    // Until the shop hub exists, its buttons start the stage anew.
     Navigator::setChallengeFactory(makeChallengeScene);
     GameStats::setProvider(std::make_unique<ChallengeStats>());
 
