@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "DBTool.h"
+#include "RemoteConfig.h"
 #include "UserData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -94,9 +95,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = eng::Director::getInstance();
     // 1. The view is the backend's window; the backend has already given the director its
     //    frame size in pixels.
-    // 2. The remote configuration client reads these settings when it is set up; nothing is
-    //    sent from here.
-    (void)remoteConfigSettings();
+    // 2. The remote configuration client gets its settings; nothing is sent from here.
+    const RemoteConfigSettings& remote = remoteConfigSettings();
+    RemoteConfig* client = RemoteConfig::getInstance();
+    client->setupServiceAddress(remote.serviceAddress);
+    client->setupAppID(remote.appId);
+    client->setupSecretKey(remote.secretKey);
 
     // 3. Design size by the window width, stretched onto the whole window.
     const DesignChoice design = designFor(director->getFrameSize().width);

@@ -1,0 +1,223 @@
+// The logo scene and the daily series: the date arithmetic, the configuration answer's
+// effect, and the series over many starts of the game, day after day, through the real
+// logo, comic, request and reward layer.
+#include "logoScene.h"
+
+#include <gtest/gtest.h>
+
+#include "FrontEndFixture.h"
+#include "dayLoginLayer.h"
+#include "engine/AudioEngine.h"
+
+namespace {
+
+TEST(diffday, WholeCalendarDaysOrMinusOne) {
+    const struct {
+        const char* first;
+        const char* second;
+        int days;
+    } cases[] = {
+        {"20131231", "20140101", 1},  // over the year's end
+        {"20140101", "20131231", 1},  // either order
+        {"20140101", "20140101", 0},    {"20140228", "20140301", 1},
+        {"20160228", "20160301", 2},  // a leap year
+        {"20140330", "20140331", 1},  // the night clocks change in much of Europe
+        {"20140101", "20150101", 365},  {"2013", "20140101", -1},  // a year alone
+        {"20140101", "", -1},           {"", "", -1},
+        {"2014-01-01", "20140101", -1}, {"20140101x", "20140101", -1},
+        {"20141301", "20140101", -1},  // month 13
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(diffday(c.first, c.second, "%Y%m%d"), c.days) << c.first << " / " << c.second;
+    }
+}
+
+class LogoSceneTest : public FrontEndFixture {
+  protected:
+    void SetUp() override {
+        boot();
+        Navigator::setMainMenuFactory([] {
+            eng::Scene* menu = eng::Scene::create();
+            menu->setTag(kMenuTag);
+            return menu;
+        });
+    }
+    static constexpr int kMenuTag = 777;
+
+    bool onMenu() const {
+        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
+        return s && s->getTag() == kMenuTag;
+    }
+
+    // One start of the game: the logo scene runs until it has handed over to the reward
+    // layer or the menu. With a service, waits for its answer first.
+    void startGame() {
+        harness->run(logoScene::scene());
+        const std::size_t before = server ? server->requests().size() : 0;
+        if (server && !RemoteConfig::getInstance()->serviceAddress().empty()) {
+            ASSERT_TRUE(server->waitForRequests(before + 1, 5000));
+            // The answer lands within a few frames of wall time.
+            ASSERT_TRUE(harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }));
+        }
+        harness->stepSeconds(12.0);
+        ASSERT_TRUE(onMenu() || shown<dayLoginLayer>());
+    }
+    // The start of a given day (noon UTC of day `n` of January 2014).
+    void startOn(int n) {
+        UserData::getData()->serverDate.clear();
+        serve(answerAt(1388577600LL + (n - 1) * 86400LL));
+        startGame();
+    }
+
+    struct Series {
+        std::string lastDate;
+        int days, collected;
+        bool pending;
+        bool operator==(const Series&) const = default;
+    };
+    Series series() {
+        return {store()->getStringForKey("lastDate"), store()->getIntegerForKey("tarrowick19"),
+                store()->getIntegerForKey("dayByday"), store()->getBoolForKey("seriesOut", true)};
+    }
+    // Which cards can be collected now, as a text like "..x.." (x: collectable).
+    std::string collectable() {
+        dayLoginLayer* layer = shown<dayLoginLayer>();
+        if (!layer) return "";
+        std::string s;
+        for (int i = 0; i < dayLoginLayer::kDays; ++i)
+            s += layer->getDayItem(i)->isEnabled() ? 'x' : '.';
+        return s;
+    }
+    // Collects card `day` (1 to 5) with a tap, and lets the layer go on to the menu.
+    void collect(int day) {
+        dayLoginLayer* layer = shown<dayLoginLayer>();
+        ASSERT_NE(layer, nullptr);
+        press(layer->getDayItem(day - 1));
+        harness->stepSeconds(0.5);
+        ASSERT_TRUE(onMenu());
+    }
+};
+
+TEST_F(LogoSceneTest, LogoThenComicWithItsCuesThenTheRequest) {
+    serve(answerAt(1388577600LL));
+    harness->run(logoScene::scene());
+    logoScene* logo = shown<logoScene>();
+    ASSERT_NE(logo, nullptr);
+    harness->stepSeconds(6.9);  // the logo's fade in, hold and fade out
+    EXPECT_EQ(logo->getChildByTag(1), nullptr);
+    harness->stepSeconds(0.2);
+    ASSERT_NE(logo->getChildByTag(4), nullptr);
+    EXPECT_FALSE(logo->getChildByTag(4)->isVisible());
+    harness->stepSeconds(4.2);
+    for (int tag = 1; tag <= 4; ++tag) EXPECT_TRUE(logo->getChildByTag(tag)->isVisible()) << tag;
+    for (int cue : {20, 21, 22}) {
+        EXPECT_EQ(harness->audioCount("playEffect", "sound" + std::to_string(cue) + ".mp3"), 1)
+            << cue;
+    }
+    ASSERT_TRUE(server->waitForRequests(1, 5000));
+    EXPECT_EQ(server->requests()[0].path,
+              "/Quorb/index.php/serviceconf/getModelConf/5a1f0c3e9b7d2e4f6a8c0b1d/model");
+    harness->stepSeconds(1.0);
+    EXPECT_TRUE(shown<dayLoginLayer>());  // a first run: day 1 of the series
+    EXPECT_EQ(harness->shell().count("InsertAD"), 1);
+}
+
+TEST_F(LogoSceneTest, RefusedAnswersChangeNothing) {
+    store()->setStringForKey("lastDate", "20140101");
+    store()->flush();
+    const Series before = series();
+    for (const char* body : {"not json at all", "{\"ret\":999,\"timestamp\":1388577600}",
+                             "{\"data\":[],\"timestamp\":1388577600}", "[1000]"}) {
+        EXPECT_FALSE(logoScene::applyConfAnswer(body)) << body;
+        EXPECT_TRUE(UserData::getData()->serverDate.empty()) << body;
+        EXPECT_EQ(series(), before) << body;
+    }
+    // Accepted without a clock: the date stays unknown.
+    for (const char* body : {"{\"ret\":1000}", "{\"ret\":1000,\"data\":[],\"timestamp\":0}"}) {
+        EXPECT_TRUE(logoScene::applyConfAnswer(body)) << body;
+        EXPECT_TRUE(UserData::getData()->serverDate.empty()) << body;
+        EXPECT_EQ(series(), before) << body;
+    }
+    // A clock one second before midnight UTC is still that day, whatever the local zone.
+    EXPECT_TRUE(logoScene::applyConfAnswer("{\"ret\":1000,\"timestamp\":1388534399}"));
+    EXPECT_EQ(UserData::getData()->serverDate, "20131231");
+    EXPECT_TRUE(logoScene::applyConfAnswer("{\"ret\":1000,\"timestamp\":1388534400}"));
+    EXPECT_EQ(UserData::getData()->serverDate, "20140101");
+    EXPECT_EQ(series(), before);  // not a first run: the series waits for the comic's end
+}
+
+TEST_F(LogoSceneTest, TheSeriesOverTwoWeeksOfStarts) {
+    UserData* profile = UserData::getData();
+    const int coins = profile->coins, jems = profile->jems;
+
+    // First start ever: day 1 is offered and taken.
+    startOn(1);
+    EXPECT_EQ(series(), (Series{"20140101", 1, 0, false}));
+    EXPECT_EQ(collectable(), "x....");
+    collect(1);
+    EXPECT_EQ(profile->coins, coins + 20);
+    EXPECT_EQ(series().collected, 1);
+
+    // The same day again: straight to the menu, nothing changes.
+    const Series sameDay = series();
+    startOn(1);
+    EXPECT_TRUE(onMenu());
+    EXPECT_EQ(series(), sameDay);
+
+    // The next day: day 2, a jem.
+    startOn(2);
+    EXPECT_EQ(collectable(), ".x...");
+    collect(2);
+    EXPECT_EQ(profile->jems, jems + 1);
+
+    // A day skipped: the series starts again at day 1.
+    startOn(4);
+    EXPECT_EQ(series(), (Series{"20140104", 1, 0, false}));
+    EXPECT_EQ(collectable(), "x....");
+    collect(1);
+
+    // Four more days in a row up to day 5, then the series stays at 6 and day 5 is there
+    // to collect every day.
+    for (int day = 2; day <= 5; ++day) {
+        startOn(3 + day);
+        ASSERT_EQ(collectable()[static_cast<std::size_t>(day - 1)], 'x') << day;
+        collect(day);
+    }
+    const int coinsBeforeDay6 = profile->coins, jemsBeforeDay6 = profile->jems;
+    for (int n = 9; n <= 11; ++n) {
+        startOn(n);
+        EXPECT_EQ(series().days, 6) << n;
+        EXPECT_EQ(collectable(), "....x") << n;
+        collect(5);
+    }
+    EXPECT_EQ(profile->coins, coinsBeforeDay6 + 3 * 100);
+    EXPECT_EQ(profile->jems, jemsBeforeDay6 + 3 * 5);
+    EXPECT_EQ(series().collected, 4);
+
+    // A day later but without any network: no date, nothing changes, the menu follows.
+    const Series offlineBefore = series();
+    UserData::getData()->serverDate.clear();
+    offline();
+    startGame();
+    EXPECT_TRUE(onMenu());
+    EXPECT_EQ(series(), offlineBefore);
+    EXPECT_EQ(profile->coins, coinsBeforeDay6 + 300);
+}
+
+TEST_F(LogoSceneTest, ACardIsCollectedOnceEvenWhenTappedTwice) {
+    startOn(1);
+    dayLoginLayer* layer = shown<dayLoginLayer>();
+    ASSERT_NE(layer, nullptr);
+    const int coins = UserData::getData()->coins;
+    harness->stepSeconds(0.3);
+    press(layer->getDayItem(0));
+    layer->getSeries_selector(layer->getDayItem(0));  // a second press before the layer goes
+    EXPECT_EQ(UserData::getData()->coins, coins + 20);
+    EXPECT_FALSE(layer->getDayItem(0)->isEnabled());
+    EXPECT_TRUE(layer->getPlate(0)->isVisible());
+    // Saved at once: a new profile read from the store has the coins.
+    UserData::releaseShare();
+    EXPECT_EQ(UserData::getData()->coins, coins + 20);
+}
+
+}  // namespace
