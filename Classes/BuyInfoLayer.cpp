@@ -1,5 +1,17 @@
-// BuyInfoLayer: the fixed-priority overlay, shop and chooser menus (see the header).
+// BuyInfoLayer: the fixed-priority menus, the modal alert and touch-eating layers and the
+// level icon (see the header).
 #include "BuyInfoLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "DBTool.h"
+#include "OverlayPanel.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
 
 namespace {
 // pressScale, pressDuration, leaveDuration, stopActionsOnRelease, releaseDuration
@@ -40,3 +52,258 @@ const PriorityMenu::PressStyle& missionSelMenu::pressStyle() const {
 VEG_MENU_MAKERS(alertMenu)
 VEG_MENU_MAKERS(normalMenu)
 VEG_MENU_MAKERS(missionSelMenu)
+
+// --- the modal layers -------------------------------------------------------------------------
+
+namespace {
+constexpr eng::Color4B kInvisible{0, 0, 0, 0};
+constexpr uint8_t kAlertVeilOpacity = 170;
+constexpr uint8_t kHintVeilOpacity = 150;
+constexpr eng::Color3B kWhite{255, 255, 255};
+constexpr eng::Color3B kHintYellow{255, 255, 0};
+constexpr eng::Color3B kGreyedOut{166, 166, 166};
+constexpr float kPanelScaleY = 0.7f;
+constexpr float kButtonY = 0.3f;
+constexpr const char* kFont = "Arial";
+}  // namespace
+
+EatTouchLayer* EatTouchLayer::create(const eng::Color4B& colour) {
+    auto* layer = new EatTouchLayer();
+    if (layer->init(colour)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+EatTouchLayer* EatTouchLayer::create(const eng::Color4B& colour, const char* text) {
+    auto* layer = new EatTouchLayer();
+    if (layer->init(colour, text)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool EatTouchLayer::init(const eng::Color4B& colour) {
+    if (!eng::LayerColor::initWithColor(colour)) return false;
+    setTouchPriority(kPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+bool EatTouchLayer::init(const eng::Color4B& /*colour*/, const char* text) {
+    // A hint must stay readable over any scene, so its veil is always the dark one.
+    if (!init(eng::Color4B{10, 10, 10, kHintVeilOpacity})) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::SpriteBatchNode* batch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
+    if (batch) {
+        addChild(batch, 0);
+        OverlayPanel::StripLayout layout;
+        layout.anchor = eng::Vec2(0.f, 0.5f);
+        layout.leftAt = eng::Vec2(0.25f * win.width, 0.45f * win.height);
+        layout.scaleY = kPanelScaleY;
+        layout.runLimit = 0.45f * win.width;
+        layout.overlap = 0.f;
+        OverlayPanel::buildStrip(batch, layout);
+    }
+    text_ = eng::Label::create(text ? text : "", kFont, 18.f * win.width / 480.f);
+    if (!text_) return false;
+    text_->setColor(kHintYellow);
+    text_->setPosition(win.width / 2, win.height / 2);
+    addChild(text_, 1);
+    return true;
+}
+
+void EatTouchLayer::registerWithTouchDispatcher() {
+    eng::Director::getInstance()->getTouchDispatcher()->addTargetedHandler(this, kPriority, true);
+    touchRegistered_ = true;
+}
+
+bool EatTouchLayer::onTouchBegan(eng::Touch* /*touch*/) {
+    return true;
+}
+
+AlertLayer* AlertLayer::create(eng::MenuCallback selector, const char* image, const char* text) {
+    auto* layer = new AlertLayer();
+    if (layer->init(std::move(selector), image, text)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+AlertLayer* AlertLayer::create(eng::MenuCallback selector, const char* image, const char* text,
+                               const eng::Color3B& colour) {
+    auto* layer = new AlertLayer();
+    if (layer->init(std::move(selector), image, text, colour)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+AlertLayer* AlertLayer::create(eng::MenuCallback first, eng::MenuCallback second, const char* text,
+                               const char* firstImage, const char* secondImage) {
+    auto* layer = new AlertLayer();
+    if (layer->init(std::move(first), std::move(second), text, firstImage, secondImage)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool AlertLayer::buildFrame() {
+    if (!eng::Layer::init()) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    // The eater enters the stage before the veil, so the menu on the veil registers after
+    // it and is asked first: a button gets its touch, every other touch is eaten.
+    EatTouchLayer* eater = EatTouchLayer::create(kInvisible);
+    veil_ = OverlayPanel::makeVeil(kAlertVeilOpacity, true);
+    batch_ = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
+    if (!eater || !veil_) return false;
+    addChild(eater, -5);
+    addChild(veil_, -2);
+    if (batch_) {
+        veil_->addChild(batch_, 0);
+        OverlayPanel::StripLayout layout;
+        layout.anchor = eng::Vec2(0.5f, 0.5f);
+        layout.leftAt = eng::Vec2(0.22f * win.width, win.height / 2);
+        layout.scaleY = kPanelScaleY;
+        layout.runLimit = win.width / 2;
+        layout.overlap = 0.05f;
+        OverlayPanel::Strip strip = OverlayPanel::buildStrip(batch_, layout);
+        leftEnd_ = strip.left;
+        rightEnd_ = strip.right;
+        tiles_ = strip.tiles;
+    } else {
+        // Without the atlas the buttons still need their places.
+        leftEnd_ = OverlayPanel::frameSprite("pb_t20.png");
+        rightEnd_ = OverlayPanel::frameSprite("pb_t20.png");
+        leftEnd_->setPosition(0.22f * win.width, win.height / 2);
+        rightEnd_->setPosition(0.78f * win.width, win.height / 2);
+        veil_->addChild(leftEnd_, -1);
+        veil_->addChild(rightEnd_, -1);
+    }
+    setTouchPriority(kPriority);
+    setSwallowsTouches(true);
+    return true;
+}
+
+void AlertLayer::addText(const char* text, bool large, const eng::Color3B& colour) {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float unit = win.width / 480.f;
+    if (large) {
+        text_ = eng::Label::create(text ? text : "", kFont, 20.f * unit);
+        if (!text_) return;
+        text_->setColor(colour);
+        text_->setPosition(win.width / 2, win.height / 2);
+    } else {
+        text_ = eng::Label::create(text ? text : "", kFont, 14.f * unit,
+                                   eng::Size(win.width / 2, win.height / 2),
+                                   eng::TextHAlignment::Center, eng::TextVAlignment::Top);
+        if (!text_) return;
+        text_->setPosition(win.width / 2, win.height / 3);
+    }
+    veil_->addChild(text_, 1);
+}
+
+bool AlertLayer::addButtons(eng::MenuItemSprite* first, eng::MenuItemSprite* second) {
+    if (!first) return false;
+    first_ = first;
+    second_ = second;
+    menu_ =
+        second ? alertMenu::menuWithItems(first, second, nullptr) : alertMenu::menuWithItem(first);
+    if (!menu_) return false;
+    menu_->setPosition(0, 0);
+    veil_->addChild(menu_, 1);
+    setTouchEnabled(true);
+    return true;
+}
+
+bool AlertLayer::init(eng::MenuCallback selector, const char* image, const char* text) {
+    if (!buildFrame()) return false;
+    addText(text, false, kWhite);
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::MenuItemSprite* button = OverlayPanel::button(image, std::move(selector));
+    if (!button) return false;
+    button->setPosition(win.width / 2, kButtonY * win.height);
+    return addButtons(button, nullptr);
+}
+
+bool AlertLayer::init(eng::MenuCallback selector, const char* image, const char* text,
+                      const eng::Color3B& colour) {
+    if (!buildFrame()) return false;
+    addText(text, true, colour);
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::MenuItemSprite* button = OverlayPanel::button(image, std::move(selector));
+    if (!button) return false;
+    button->setPosition(win.width / 2, kButtonY * win.height);
+    return addButtons(button, nullptr);
+}
+
+bool AlertLayer::init(eng::MenuCallback first, eng::MenuCallback second, const char* text,
+                      const char* firstImage, const char* secondImage) {
+    if (!buildFrame()) return false;
+    addText(text, false, kWhite);
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::MenuItemSprite* right = OverlayPanel::button(firstImage, std::move(first));
+    eng::MenuItemSprite* left = OverlayPanel::button(secondImage, std::move(second));
+    if (!right || !left) return false;
+    right->setPosition(rightEnd_->getPositionX() - right->getContentSize().width / 2,
+                       kButtonY * win.height);
+    left->setPosition(leftEnd_->getPositionX() + left->getContentSize().width / 2,
+                      kButtonY * win.height);
+    return addButtons(right, left);
+}
+
+bool AlertLayer::onTouchBegan(eng::Touch* /*touch*/) {
+    return true;
+}
+
+// --- level icons ------------------------------------------------------------------------------
+
+eng::MenuItemSprite* createMissionLayer(eng::MenuCallback selector, eng::SpriteBatchNode* batch,
+                                        PriorityMenu* menu, const char* image, int index,
+                                        const eng::Vec2& position, int state, int levelId) {
+    eng::MenuItemSprite* item = OverlayPanel::button(image, std::move(selector));
+    if (!item) return nullptr;
+    item->setTag(levelId);
+    item->setPosition(position);
+    auto decorate = [batch](eng::Sprite* sprite, int z) {
+        if (batch) batch->addChild(sprite, z);
+    };
+    if (state != 1) {
+        item->setEnabled(false);
+        item->setColor(kGreyedOut);
+        eng::Sprite* lock = OverlayPanel::frameSprite("pb_lock.png");
+        lock->setPosition(position);
+        decorate(lock, 1);
+    }
+    if (menu) menu->addChild(item);
+
+    const std::string number = "pb_small_" + std::to_string(index + 1) + ".png";
+    eng::Sprite* digit = OverlayPanel::frameSprite(number.c_str());
+    digit->setPosition(position);
+    decorate(digit, 0);
+
+    eng::Sprite* bar = OverlayPanel::frameSprite("pb_small_nstar.png");
+    bar->setPosition(position.x, position.y - 0.8f * item->getContentSize().height);
+    decorate(bar, 0);
+    const int stars = std::clamp(DBTool::getdata()->getStarOfMission(levelId), 0, 3);
+    const eng::Size barSize = bar->getContentSize();
+    float offset = 0.f;
+    for (int i = 0; i < stars; ++i) {
+        eng::Sprite* star = OverlayPanel::frameSprite("pb_small_star.png");
+        star->setPosition(barSize.width / 3.5f + offset, barSize.height / 1.9f);
+        bar->addChild(star);
+        offset += 1.15f * star->getContentSize().width;
+    }
+    return item;
+}

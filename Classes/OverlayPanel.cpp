@@ -58,35 +58,52 @@ eng::MenuItemSprite* OverlayPanel::button(const char* frameName, eng::MenuCallba
 OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, float y,
                                                    float scaleY) {
     eng::Size win = eng::Director::getInstance()->getWinSize();
-    const eng::Vec2 bottomLeft(0.f, 0.f);
+    StripLayout layout;
+    layout.anchor = eng::Vec2(0.f, 0.f);
+    layout.leftAt = eng::Vec2(0.25f * win.width, y);
+    layout.scaleY = scaleY;
+    layout.runLimit = 0.45f * win.width;
+    layout.overlap = kTileOverlap;
+    layout.end = kStripEnd;
+    layout.tile = kStripTile;
+    return buildStrip(batch, layout);
+}
+
+OverlayPanel::Strip OverlayPanel::buildStrip(eng::SpriteBatchNode* batch,
+                                             const StripLayout& layout) {
     Strip strip;
-    strip.left = frameSprite(kStripEnd);
-    strip.left->setAnchorPoint(bottomLeft);
-    strip.left->setScaleY(scaleY);
-    strip.left->setPosition(0.25f * win.width, y);
-    batch->addChild(strip.left, -1);
-    const float startX = strip.left->getPositionX() + strip.left->getContentSize().width;
+    strip.left = frameSprite(layout.end);
+    strip.left->setAnchorPoint(layout.anchor);
+    strip.left->setScaleY(layout.scaleY);
+    strip.left->setPosition(layout.leftAt);
+    batch->addChild(strip.left, layout.z);
+    // Where the first tile's anchor would sit if the tile had no width: just past the left
+    // end, whatever the shared anchor is.
+    const float ax = layout.anchor.x;
+    const float startX = layout.leftAt.x + (1.f - ax) * strip.left->getContentSize().width;
 
     float run = 0.f;
-    while (0.45f * win.width > run) {
-        eng::Sprite* tile = frameSprite(kStripTile);
+    while (layout.runLimit > run) {
+        eng::Sprite* tile = frameSprite(layout.tile);
         float width = tile->getContentSize().width;
-        tile->setAnchorPoint(bottomLeft);
+        tile->setAnchorPoint(layout.anchor);
         tile->setScaleX(kTileScaleX);
-        tile->setScaleY(scaleY);
-        tile->setPosition(run + startX, y);
-        batch->addChild(tile, -1);
+        tile->setScaleY(layout.scaleY);
+        tile->setPosition(run + startX + ax * width, layout.leftAt.y);
+        batch->addChild(tile, layout.z);
+        ++strip.tiles;
         // A missing tile frame has no width: stop instead of looping for ever.
-        if (width - kTileOverlap <= 0.f) break;
-        run += width - kTileOverlap;
+        if (width - layout.overlap <= 0.f) break;
+        run += width - layout.overlap;
     }
 
-    strip.right = frameSprite(kStripEnd);
+    strip.right = frameSprite(layout.end);
     strip.right->setFlipX(true);
-    strip.right->setAnchorPoint(bottomLeft);
-    strip.right->setScaleY(scaleY);
-    strip.right->setPosition(run + startX, y);
-    batch->addChild(strip.right, -1);
+    strip.right->setAnchorPoint(layout.anchor);
+    strip.right->setScaleY(layout.scaleY);
+    strip.right->setPosition(run + startX + ax * strip.right->getContentSize().width,
+                             layout.leftAt.y);
+    batch->addChild(strip.right, layout.z);
     return strip;
 }
 

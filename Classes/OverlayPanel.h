@@ -23,6 +23,20 @@ class OverlayPanel {
     struct Strip {
         eng::Sprite* left = nullptr;
         eng::Sprite* right = nullptr;
+        int tiles = 0;
+    };
+    // How a strip is laid: every sprite shares one anchor and vertical scale; tiles follow
+    // the left end while the run of tiles is shorter than `runLimit`, each advancing it by
+    // its width minus `overlap`; the mirrored end closes the run.
+    struct StripLayout {
+        eng::Vec2 anchor;
+        eng::Vec2 leftAt;
+        float scaleY = 1.f;
+        float runLimit = 0.f;
+        float overlap = 0.f;
+        const char* end = "pb_t20.png";
+        const char* tile = "pb_t21.png";
+        int z = -1;
     };
 
     // A window-sized veil of RGB (10, 10, 10) centred on the window (anchor honoured), so
@@ -36,6 +50,8 @@ class OverlayPanel {
     // height `y`, scaled vertically by `scaleY`: the left end at x = 0.25 W, tiles while the
     // run is shorter than 0.45 W, then the mirrored right end. `batch` must exist.
     static Strip buildBottomStrip(eng::SpriteBatchNode* batch, float y, float scaleY);
+    // Any strip into `batch` (which must exist).
+    static Strip buildStrip(eng::SpriteBatchNode* batch, const StripLayout& layout);
     // The frame's sprite, or an empty sprite when the frame is missing (logged).
     static eng::Sprite* frameSprite(const char* frameName);
     // The two "pb_head2.png" wings behind a "pb_head1.png" ornament, flapping for ever.

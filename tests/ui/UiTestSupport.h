@@ -41,6 +41,14 @@ struct FrameSize {
     const char* name;
     float w, h;
 };
+inline const std::vector<std::string>& smallNumbers() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 1; i <= 6; ++i) n.push_back("pb_small_" + std::to_string(i) + ".png");
+        return n;
+    }();
+    return names;
+}
 inline const std::vector<FrameSize>& panelFrames() {
     static const std::vector<FrameSize> frames = [] {
         std::vector<FrameSize> f = {{"pb_t20.png", 30, 120},      {"pb_t21.png", 30, 120},
@@ -61,6 +69,14 @@ inline const std::vector<FrameSize>& panelFrames() {
         static const char* fingers[] = {"finger_1.png", "finger_2.png", "finger_3.png",
                                         "finger_4.png", "finger_5.png"};
         for (const char* d : fingers) f.push_back({d, 24, 24});
+        // Alerts, level icons and the mission pop-ups.
+        f.insert(f.end(), {{"pb_yes.png", 60, 30},
+                           {"pb_no.png", 60, 30},
+                           {"pb_lock.png", 20, 24},
+                           {"pb_small_selv.png", 50, 50},
+                           {"pb_small_nstar.png", 60, 18},
+                           {"pb_small_star.png", 12, 12}});
+        for (int i = 1; i <= 6; ++i) f.push_back({smallNumbers()[i - 1].c_str(), 14, 20});
         return f;
     }();
     return frames;
