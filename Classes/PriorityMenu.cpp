@@ -20,7 +20,7 @@ std::vector<eng::MenuItem*> PriorityMenu::collectItems(eng::MenuItem* first, va_
 
 eng::MenuItem* PriorityMenu::itemForTouch(eng::Touch* touch) {
     const eng::Vec2 location = touch->getLocation();
-    for (eng::Node* child : children_) {
+    for (eng::Node* child : getChildren()) {
         auto* item = dynamic_cast<eng::MenuItem*>(child);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         const eng::AffineTransform toWorld = item->nodeToWorldTransform();

@@ -159,9 +159,22 @@ UserData::UserData()
       stage2Open(getIntegerForKey(kStage2Open) != 0),
       stage3Open(getIntegerForKey(kStage3Open) != 0),
       stage4Open(getIntegerForKey(kStage4Open) != 0) {
-    // A damaged key 7 must not give a game a negative or absurd number of hearts to start
-    // with; the sum is kept in int range.
-    maxLives = extraLives > INT_MAX - kBasicLives ? INT_MAX : extraLives + kBasicLives;
+    // Only coins and jems have digests: the other counters are trusted as read, so a value
+    // damaged or edited outside the game is kept to what the game can use. Hearts beyond
+    // the row would be drawn off screen (and a huge count allocated a sprite each), negative
+    // hearts end every game at once; negative revives or scores make no sense either.
+    extraLives = bounded(kExtraLives, extraLives, 0, kMostExtraLives);
+    revives = bounded(kRevives, revives, 0, INT_MAX);
+    bestScore = static_cast<float>(bounded(kBestScore, static_cast<int>(bestScore), 0, INT_MAX));
+    maxLives = extraLives + kBasicLives;
+}
+
+int UserData::bounded(int key, int value, int low, int high) {
+    if (value >= low && value <= high) return value;
+    const int kept = value < low ? low : high;
+    ENG_LOG("UserData: %s holds %d, outside %d to %d; %d is used", keyName(key).c_str(), value, low,
+            high, kept);
+    return kept;
 }
 
 // --- the value encoding ----------------------------------------------------------------------

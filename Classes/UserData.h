@@ -33,6 +33,11 @@ class UserData {
         kSeriesDay = 19,
     };
     static constexpr int kBasicLives = 3;
+    // The hearts row of a game runs from the middle of the screen to the coin counter and
+    // holds nine hearts; key 7 is not guarded by a digest, so a stored value is kept to
+    // what that row can show.
+    static constexpr int kMostLives = 9;
+    static constexpr int kMostExtraLives = kMostLives - kBasicLives;
 
     // Fields in the order the profile has always had them.
     bool isbuyGangplank = false;
@@ -108,6 +113,8 @@ class UserData {
 
   private:
     UserData();
+    // `value` of key n kept within [low, high], with a log line when it was not.
+    static int bounded(int key, int value, int low, int high);
     // Enciphered value under key n, not flushed yet.
     static void storeIntegerForKey(int n, int value);
     // Both digests over what is stored now, not flushed yet.

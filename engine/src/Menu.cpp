@@ -67,7 +67,7 @@ bool Menu::isShownOnStage() const {
 
 MenuItem* Menu::itemForTouch(Touch* touch) {
     Vec2 location = touch->getLocation();
-    for (Node* child : children_) {
+    for (Node* child : getChildren()) {
         auto* item = dynamic_cast<MenuItem*>(child);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         Vec2 local = item->convertToNodeSpace(location);
@@ -139,9 +139,9 @@ void Menu::alignItemsVertically() {
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     float height = -padding;
-    for (Node* c : children_) height += c->getContentSize().height * c->getScaleY() + padding;
+    for (Node* c : getChildren()) height += c->getContentSize().height * c->getScaleY() + padding;
     float y = height / 2.f;
-    for (Node* c : children_) {
+    for (Node* c : getChildren()) {
         float h = c->getContentSize().height * c->getScaleY();
         c->setPosition(Vec2(0.f, y - h / 2.f));
         y -= h + padding;
@@ -154,9 +154,9 @@ void Menu::alignItemsHorizontally() {
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     float width = -padding;
-    for (Node* c : children_) width += c->getContentSize().width * c->getScaleX() + padding;
+    for (Node* c : getChildren()) width += c->getContentSize().width * c->getScaleX() + padding;
     float x = -width / 2.f;
-    for (Node* c : children_) {
+    for (Node* c : getChildren()) {
         float w = c->getContentSize().width * c->getScaleX();
         c->setPosition(Vec2(x + w / 2.f, 0.f));
         x += w + padding;

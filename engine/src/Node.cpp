@@ -22,7 +22,11 @@ unsigned gArrival = 0;
 // The children as they are now; walks that call out to game code (lifecycle) use it so a
 // child that removes a sibling does not make the walk skip or repeat anyone.
 std::vector<Node*> snapshot(const std::vector<Node*>& children) {
-    return children;
+    std::vector<Node*> out;
+    out.reserve(children.size());
+    for (Node* child : children)
+        if (child) out.push_back(child);
+    return out;
 }
 }  // namespace
 
@@ -45,6 +49,7 @@ Node::Node() {
 
 Node::~Node() {
     for (Node* child : children_) {
+        if (!child) continue;
         child->parent_ = nullptr;
         child->release();
     }
@@ -105,18 +110,34 @@ void Node::insertChild(Node* child, int zOrder) {
     reorderDirty_ = true;
     child->zOrder_ = zOrder;
     child->arrival_ = ++gArrival;
+    child->slot_ = children_.size();
     children_.push_back(child);
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    if (holes_) compactChildren();
+    return children_;
+}
+
+void Node::compactChildren() const {
+    std::size_t kept = 0;
+    for (Node* child : children_) {
+        if (!child) continue;
+        child->slot_ = kept;
+        children_[kept++] = child;
+    }
+    children_.resize(kept);
+    holes_ = 0;
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_)
-        if (child->tag_ == tag) return child;
+        if (child && child->tag_ == tag) return child;
     return nullptr;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    if (std::find(children_.begin(), children_.end(), child) == children_.end()) return;
+    if (!child || child->parent_ != this) return;
     detachChild(child, cleanup);
 }
 
@@ -134,7 +155,13 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.back(), cleanup);
+    // From the back: each detach then shortens the list instead of leaving a hole.
+    while (!children_.empty()) {
+        if (Node* last = children_.back())
+            detachChild(last, cleanup);
+        else
+            children_.pop_back(), --holes_;
+    }
 }
 
 // The child leaves at once but is only released with the frame's pool, so whoever is
@@ -145,9 +172,18 @@ void Node::detachChild(Node* child, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;  // the exit handlers already took it away
-    children_.erase(it);
+    // The exit handlers may already have taken it away.
+    if (child->parent_ != this || child->slot_ >= children_.size() ||
+        children_[child->slot_] != child)
+        return;
+    if (child->slot_ + 1 == children_.size()) {
+        children_.pop_back();
+    } else {
+        children_[child->slot_] = nullptr;
+        ++holes_;
+    }
+    while (!children_.empty() && !children_.back()) children_.pop_back(), --holes_;
+    if (holes_ > 16 && holes_ * 2 > children_.size()) compactChildren();
     child->parent_ = nullptr;
     child->autorelease();
 }
@@ -175,11 +211,13 @@ void Node::setZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
+    if (holes_) compactChildren();
     if (!reorderDirty_) return;
     // Arrival numbers are unique, so an unstable (allocation-free) sort gives a total order.
     std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->slot_ = i;
     reorderDirty_ = false;
 }
 
@@ -295,7 +333,7 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     if (cascadeOpacity_)
-        for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+        for (Node* child : getChildren()) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setColor(const Color3B& color) {
@@ -308,17 +346,17 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     displayedColor_.g = static_cast<uint8_t>(color_.g * parentColor.g / 255);
     displayedColor_.b = static_cast<uint8_t>(color_.b * parentColor.b / 255);
     if (cascadeColor_)
-        for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
+        for (Node* child : getChildren()) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeOpacityEnabled(bool on) {
     cascadeOpacity_ = on;
-    for (Node* child : children_) child->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
+    for (Node* child : getChildren()) child->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
 }
 
 void Node::setCascadeColorEnabled(bool on) {
     cascadeColor_ = on;
-    for (Node* child : children_) child->updateDisplayedColor(on ? displayedColor_ : Color3B{});
+    for (Node* child : getChildren()) child->updateDisplayedColor(on ? displayedColor_ : Color3B{});
 }
 
 // --- lifecycle -------------------------------------------------------------------------------
@@ -462,10 +500,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     sortAllChildren();
     std::size_t i = 0;
     // Indexes rather than iterators: a draw that changes the tree must not invalidate the walk.
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
-        children_[i]->visit(renderer, world);
+    // A child removed by an earlier sibling's draw leaves a hole here.
+    for (; i < children_.size() && (!children_[i] || children_[i]->zOrder_ < 0); ++i)
+        if (Node* child = children_[i]) child->visit(renderer, world);
     draw(renderer, world);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -41,7 +41,7 @@ bool SpriteBatchNode::initWithFile(const std::string& file, unsigned capacity) {
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity) {
     if (!texture || !Node::init()) return false;
     setTexture(texture);
-    children_.reserve(capacity);
+    reserveChildren(capacity);
     return true;
 }
 

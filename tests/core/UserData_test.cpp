@@ -172,6 +172,36 @@ TEST_F(UserDataTest, MaxLivesIsThreePlusExtraLives) {
     }
 }
 
+TEST_F(UserDataTest, UnguardedCountersAreKeptToWhatTheGameCanUse) {
+    struct Case {
+        int key;
+        int stored;
+        int extraLives, revives, bestScore;  // what the profile holds afterwards
+        bool logged;
+    };
+    const Case cases[] = {
+        {UserData::kExtraLives, 2147483647, UserData::kMostExtraLives, 0, 0, true},
+        {UserData::kExtraLives, -5, 0, 0, 0, true},
+        {UserData::kExtraLives, UserData::kMostExtraLives, UserData::kMostExtraLives, 0, 0, false},
+        {UserData::kRevives, -1, 0, 0, 0, true},
+        {UserData::kRevives, 2147483647, 0, 2147483647, 0, false},
+        {UserData::kBestScore, -100, 0, 0, 0, true},
+        {UserData::kBestScore, 345, 0, 0, 345, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(UserData::writeDefaults());
+        UserData::setIntegerForKey(c.key, c.stored);
+        eng::LogCapture log;
+        UserData::releaseShare();
+        const UserData* p = UserData::getData();
+        EXPECT_EQ(p->extraLives, c.extraLives) << c.key << " " << c.stored;
+        EXPECT_EQ(p->maxLives, c.extraLives + UserData::kBasicLives);
+        EXPECT_EQ(p->revives, c.revives) << c.stored;
+        EXPECT_EQ(p->bestScore, float(c.bestScore)) << c.stored;
+        EXPECT_EQ(log.contains(UserData::keyName(c.key) + " holds"), c.logged) << c.stored;
+    }
+}
+
 TEST_F(UserDataTest, DigestsGuardCoinsAndJemsOnly) {
     EXPECT_FALSE(UserData::isModifyFile("UserDefault.xml"));  // nothing stored yet
     UserData* p = UserData::getData();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -286,4 +288,75 @@ TEST_F(NodeTest, ADrawThatRemovesNodesDoesNotDisturbTheWalk) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_EQ(scene->getChildren()[0], after);
     EXPECT_EQ(Node::liveNodeCount(), baseline + 1);  // the removed two are gone with the frame
+}
+
+TEST_F(NodeTest, RemovingManyChildrenKeepsTheOthersInOrderWhateverTheOrderOfRemoval) {
+    // Removed children leave holes that are squeezed out later: every way of looking at the
+    // list must see only the children still there, in the order they were added.
+    enum class Order { FrontFirst, BackFirst, EveryOther, Shuffled };
+    for (Order order : {Order::FrontFirst, Order::BackFirst, Order::EveryOther, Order::Shuffled}) {
+        Node* parent = Node::create();
+        std::vector<Node*> kids;
+        for (int i = 0; i < 300; ++i) {
+            kids.push_back(Node::create());
+            parent->addChild(kids.back(), 0, i);
+        }
+        std::vector<Node*> gone(kids.begin(), kids.begin() + 200);
+        if (order == Order::BackFirst) std::reverse(gone.begin(), gone.end());
+        if (order == Order::EveryOther) {
+            gone.clear();
+            for (std::size_t i = 0; i < kids.size(); i += 2) gone.push_back(kids[i]);
+        }
+        if (order == Order::Shuffled) std::shuffle(gone.begin(), gone.end(), std::mt19937(5));
+        for (std::size_t n = 0; n < gone.size(); ++n) {
+            gone[n]->removeFromParent();
+            parent->removeChild(gone[n]);  // a second removal changes nothing
+            EXPECT_EQ(parent->getChildrenCount(), kids.size() - n - 1);
+        }
+        std::vector<Node*> expected;
+        for (Node* k : kids)
+            if (std::find(gone.begin(), gone.end(), k) == gone.end()) expected.push_back(k);
+        for (Node* k : gone) {
+            EXPECT_EQ(k->getParent(), nullptr);
+            EXPECT_EQ(parent->getChildByTag(k->getTag()), nullptr);
+        }
+        EXPECT_EQ(parent->getChildByTag(expected.back()->getTag()), expected.back());
+        EXPECT_EQ(parent->getChildren(), expected) << int(order);
+        // Added again, a removed child comes last; removing all empties the list.
+        parent->addChild(gone[0]);
+        expected.push_back(gone[0]);
+        parent->sortAllChildren();
+        EXPECT_EQ(parent->getChildren(), expected);
+        parent->removeAllChildren();
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        EXPECT_TRUE(parent->getChildren().empty());
+    }
+}
+
+TEST_F(NodeTest, ADrawSkipsChildrenRemovedBeforeTheirTurn) {
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    struct Sweeper : Node {
+        void draw(Renderer&, const AffineTransform&) override {
+            for (Node* v : victims) v->removeFromParent();
+            victims.clear();
+        }
+        std::vector<Node*> victims;
+    };
+    auto* sweeper = new Sweeper();
+    sweeper->autorelease();
+    scene->addChild(sweeper, 0);
+    for (int i = 0; i < 40; ++i) {
+        Probe* p = Probe::make(&log, "p" + std::to_string(i));
+        scene->addChild(p, 1);
+        if (i % 4 != 3) sweeper->victims.push_back(p);
+    }
+    Renderer renderer(nullptr);
+    director()->mainLoopStep(engtest::kDt, &renderer);
+    std::vector<std::string> drawn;
+    for (const auto& line : log)
+        if (line.rfind("p", 0) == 0) drawn.push_back(line);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"p3", "p7", "p11", "p15", "p19", "p23", "p27", "p31",
+                                               "p35", "p39"}));
 }

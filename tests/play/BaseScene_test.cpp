@@ -403,3 +403,22 @@ TEST_F(BaseSceneTest, EveryStageBuildsAndPlaysAtBothSizes) {
         }
     }
 }
+
+TEST_F(BaseSceneTest, AnExtraHeartsValueDamagedOutsideTheGameStartsAPlayableGame) {
+    // Key 7 has no digest: a huge value once made every start allocate without end, a
+    // negative one ended every game at once.
+    for (const auto& [stored, hearts] :
+         {std::pair{2147483647, UserData::kMostLives}, std::pair{-5, UserData::kBasicLives}}) {
+        start(1, 960, 640, [stored = stored](UserData&) {
+            UserData::setIntegerForKey(UserData::kExtraLives, stored);
+            UserData::releaseShare();
+        });
+        EXPECT_EQ(game->lives, hearts) << stored;
+        ASSERT_EQ(game->hearts.size(), static_cast<std::size_t>(hearts));
+        const eng::Sprite* last = game->hearts.back();
+        EXPECT_LE(last->getPositionX() + 0.5f * last->getContentSize().width, win().width);
+        firstTouch();
+        harness->stepSeconds(1.0);
+        EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running) << stored;
+    }
+}

@@ -37,8 +37,9 @@ class Node : public Ref {
     virtual void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
     Node* getChildByTag(int tag) const;  // first child with the tag, or nullptr
-    const std::vector<Node*>& getChildren() const { return children_; }
-    std::size_t getChildrenCount() const { return children_.size(); }
+    // In drawing order once sorted; never holds a removed child.
+    const std::vector<Node*>& getChildren() const;
+    std::size_t getChildrenCount() const { return children_.size() - holes_; }
     Node* getParent() const { return parent_; }
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -168,8 +169,8 @@ class Node : public Ref {
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { transformDirty_ = true; }
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
 
-    std::vector<Node*> children_;
     Node* parent_ = nullptr;
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
@@ -195,6 +196,16 @@ class Node : public Ref {
     Scheduler* scheduler_ = nullptr;          // retained
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
+
+  private:
+    // A removed child leaves a hole (null) in its slot instead of shifting every later
+    // child down: removing n children one by one would otherwise cost n^2/2 moves (seconds
+    // for a hundred thousand). Holes are squeezed out in one pass before anyone outside
+    // this class sees the list, and whenever they outnumber the children.
+    void compactChildren() const;
+    mutable std::vector<Node*> children_;
+    mutable std::size_t holes_ = 0;
+    mutable std::size_t slot_ = 0;  // this node's index in its parent's children_
 };
 
 }  // namespace eng
