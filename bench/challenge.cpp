@@ -3,7 +3,7 @@
 // plus drawing), the frames of a late bonus phase (the busiest), draw calls, simulation speed
 // and peak memory. With --soak it prints the live node count once a simulated minute.
 //
-//   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render] [--software]
+//   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render] [--software|--opengl]
 //                   [--seed N] [--soak] [--no-revive] [--jems N]
 #include <sys/resource.h>
 
@@ -41,7 +41,7 @@ struct Options {
     double minutes = 30;
     int width = 960, height = 640;
     bool render = false;
-    bool software = false;
+    bool software = true;  // the headless default; --opengl draws with llvmpipe
     uint64_t seed = 7;
     bool soak = false;
     bool revive = true;
@@ -63,6 +63,8 @@ Options parse(int argc, char** argv) {
             o.render = true;
         else if (a == "--software")
             o.render = o.software = true;
+        else if (a == "--opengl")
+            o.render = true, o.software = false;
         else if (a == "--seed")
             o.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--soak")
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
     eng::ParticleSystem::setRandomSeed(static_cast<uint32_t>(o.seed));
 
     eng::HeadlessBackend backend;
-    backend.preferSoftware(o.software);
+    backend.setRenderer(o.software ? eng::HeadlessBackend::Renderer::Software
+                                   : eng::HeadlessBackend::Renderer::OpenGL);
     eng::BackendConfig config;
     config.width = o.width;
     config.height = o.height;

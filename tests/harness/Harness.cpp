@@ -89,7 +89,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     config.height = options_.height;
     config.render = options_.render;
     config.fixedDt = options_.dt;
-    backend_.preferSoftware(options_.softwareRenderer);
+    backend_.setRenderer(options_.renderer);
     if (!backend_.open(config)) {
         // Drawing is what failed; the simulation still runs.
         config.render = false;

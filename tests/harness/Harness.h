@@ -30,8 +30,10 @@ namespace vt {
 struct HarnessOptions {
     int width = 960;  // window pixels; below 800 wide: the 480x320 design, "Texture"
     int height = 640;
-    bool render = true;             // false: no renderer at all (pure simulation)
-    bool softwareRenderer = false;  // SDL's software renderer instead of OpenGL
+    bool render = true;  // false: no renderer at all (pure simulation)
+    // Which renderer draws; Default is the headless backend's own choice (software unless
+    // VEGETABLE_HEADLESS_RENDERER says opengl).
+    eng::HeadlessBackend::Renderer renderer = eng::HeadlessBackend::Renderer::Default;
     double dt = 1.0 / 60.0;
     // Design size and search path as the game chooses them for the width; false leaves the
     // design equal to the window size and no search path.

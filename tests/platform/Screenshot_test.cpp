@@ -53,7 +53,8 @@ class ScreenshotTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ScreenshotTest, PngOfTheDemoSceneShowsItsPixels) {
     vt::HarnessOptions o;
-    o.softwareRenderer = GetParam();
+    o.renderer = GetParam() ? eng::HeadlessBackend::Renderer::Software
+                            : eng::HeadlessBackend::Renderer::OpenGL;
     vt::Harness h(o);
     if (!GetParam() && h.backend().rendererKind() != "opengl")
         GTEST_SKIP() << "no OpenGL offscreen renderer here; the software case covers drawing";

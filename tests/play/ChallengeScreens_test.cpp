@@ -42,7 +42,7 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     o.width = width;
     o.height = height;
     o.render = true;
-    o.softwareRenderer = true;  // the same pixels on every machine
+    o.renderer = eng::HeadlessBackend::Renderer::Software;  // the same pixels on every machine
     harness = std::make_unique<vt::Harness>(o);
     eng::Random::instance().seed(7);
     UserData::releaseShare();

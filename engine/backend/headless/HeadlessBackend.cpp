@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -86,9 +87,22 @@ bool HeadlessBackend::open(const BackendConfig& config) {
     return makeRenderer(config);
 }
 
+HeadlessBackend::Renderer HeadlessBackend::chosenRenderer() const {
+    if (renderer_choice_ != Renderer::Default) return renderer_choice_;
+    if (const char* v = std::getenv("VEGETABLE_HEADLESS_RENDERER")) {
+        if (std::strcmp(v, "opengl") == 0) return Renderer::OpenGL;
+        if (std::strcmp(v, "software") != 0)
+            ENG_LOG(
+                "headless: VEGETABLE_HEADLESS_RENDERER=%s is neither opengl nor software; "
+                "drawing in software",
+                v);
+    }
+    return Renderer::Software;
+}
+
 bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (!preferSoftware_) {
+    if (chosenRenderer() == Renderer::OpenGL) {
         // The offscreen driver draws with OpenGL through EGL (llvmpipe without a GPU).
         if (offscreenVideo()) {
             sdlVideo_ = true;

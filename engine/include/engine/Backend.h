@@ -123,8 +123,15 @@ class HeadlessBackend : public Backend {
 
     // "opengl", "software" or "none".
     const std::string& rendererKind() const { return rendererKind_; }
-    // Force SDL's software renderer (benchmarks comparing the two).
-    void preferSoftware(bool on) { preferSoftware_ = on; }
+    // Which renderer draws offscreen. Software is the default: on a two-core machine it draws
+    // a busy play frame in less than half the time of OpenGL on llvmpipe, with a third of the
+    // memory, and on many cores llvmpipe only catches up by keeping ten of them busy.
+    // VEGETABLE_HEADLESS_RENDERER=opengl (or software) chooses for a run; an explicit choice
+    // here wins over it.
+    enum class Renderer { Default, Software, OpenGL };
+    void setRenderer(Renderer r) { renderer_choice_ = r; }
+    // The choice that open() will make.
+    Renderer chosenRenderer() const;
 
     // --- the virtual clock ----------------------------------------------------------------
     void setFixedDt(double seconds);
@@ -164,7 +171,7 @@ class HeadlessBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererKind_ = "none";
     FramePacer gl_;  // one frame in flight when drawing with OpenGL
-    bool preferSoftware_ = false;
+    Renderer renderer_choice_ = Renderer::Default;
     bool sdlVideo_ = false;
     int width_ = 960, height_ = 640;
     double dt_ = 1.0 / 60.0;
