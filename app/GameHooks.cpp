@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AutoPlayer.h"
+#include "FrontEndPlayer.h"
 #include "BaseScene.h"
 #include "GameStats.h"
 #include "Navigator.h"
@@ -66,7 +67,7 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         // VEGETABLE_AUTOPLAY_REVIVE=0: the player declines every revive offer.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_REVIVE"))
             o.takeRevive = std::strcmp(v, "0") != 0;
-        auto player = std::make_shared<AutoPlayer>(o);
+        auto player = std::make_shared<FrontEndPlayer>(FrontEndPlayer::Options{o});
         return [player](std::vector<eng::InputEvent>& out) { player->step(out); };
     };
 }

@@ -4,12 +4,14 @@
 #include <cxxabi.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 
 namespace {
 std::unique_ptr<GameStats>& slot() {
@@ -85,5 +87,50 @@ std::string statsJson(const RunFigures& run, const GameStatsSnapshot& g) {
                   (unsigned long long)run.frames, run.simSeconds, run.wallSeconds,
                   jsonString(g.scene).c_str(), jsonString(g.state).c_str(), g.score, g.lives,
                   g.coins, g.jems, g.wave, g.thrown, g.saved, g.lost, run.drawCalls, run.peakRssKb);
+    return buf;
+}
+
+namespace {
+std::vector<std::string>& visited() {
+    static std::vector<std::string> names;
+    return names;
+}
+}  // namespace
+
+void noteSceneShown() {
+    const std::string name = runningLayerName();
+    if (name.empty() || name == "Scene" || name.rfind("Transition", 0) == 0) return;
+    std::vector<std::string>& names = visited();
+    // Scenes change rarely: the last one seen answers almost every frame.
+    if (!names.empty() && names.back() == name) return;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+const std::vector<std::string>& scenesVisited() {
+    return visited();
+}
+
+void clearScenesVisited() {
+    visited().clear();
+}
+
+std::string withScenesVisited(const std::string& json) {
+    const size_t end = json.rfind('}');
+    if (end == std::string::npos) return json;
+    std::string list = "\"scenes_visited\":[";
+    for (size_t i = 0; i < visited().size(); ++i) {
+        if (i) list += ',';
+        list += jsonString(visited()[i]);
+    }
+    list += ']';
+    const bool empty = json.find(':') == std::string::npos;
+    return json.substr(0, end) + (empty ? "" : ",") + list + json.substr(end);
+}
+
+std::string soakLine(int minute) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "soak: minute %d nodes %zu objects %zu textures %zu scene %s",
+                  minute, eng::Node::liveNodeCount(), eng::Ref::liveCount(),
+                  eng::TextureCache::getInstance()->size(), runningLayerName().c_str());
     return buf;
 }

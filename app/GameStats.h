@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct GameStatsSnapshot {
     std::string scene;           // class name of the running layer ("" : the launcher finds it)
@@ -47,3 +48,14 @@ std::string runningLayerName();
 long peakRssKb();
 // One line of JSON, no newline.
 std::string statsJson(const RunFigures& run, const GameStatsSnapshot& game);
+
+// The screens of the run, by the class name of their layer in order of first visit; the
+// launcher notes the running scene after every frame (transitions are not screens).
+void noteSceneShown();
+const std::vector<std::string>& scenesVisited();
+void clearScenesVisited();
+// `json` (one object) with "scenes_visited" added as its last field.
+std::string withScenesVisited(const std::string& json);
+// One line of the long-run watch: the simulated minute, the live nodes, objects and textures
+// and the screen shown.
+std::string soakLine(int minute);

@@ -144,6 +144,8 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         GameHooks::AutoplayStep player;
         if (o.autoplay && hooks.makeAutoplayer) player = hooks.makeAutoplayer();
         std::vector<eng::InputEvent> autoEvents;
+        clearScenesVisited();
+        int lastSoakMinute = 0;
         while (true) {
             if (player) {
                 autoEvents.clear();
@@ -154,6 +156,16 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
                 app.requestScreenshot(o.screenshot);
             if (!app.step()) break;
             if (app.frames() == 1) signalFirstFrame();
+            noteSceneShown();
+            // A long --autoplay --stats run reports what it holds once a simulated minute, so
+            // growth across scene changes shows while it runs.
+            if (o.autoplay && o.stats) {
+                const int minute = static_cast<int>(app.simulatedSeconds() / 60.0);
+                if (minute > lastSoakMinute) {
+                    lastSoakMinute = minute;
+                    std::fprintf(stderr, "%s\n", soakLine(minute).c_str());
+                }
+            }
         }
         if (!o.screenshot.empty()) {
             bool written = app.lastScreenshotWritten();
@@ -172,7 +184,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             run.drawCalls = app.lastFrameDrawCalls();
             run.peakRssKb = peakRssKb();
-            out << statsJson(run, currentGameStats()) << std::endl;
+            out << withScenesVisited(statsJson(run, currentGameStats())) << std::endl;
         }
         tearDownEngine();
     }

@@ -1,0 +1,257 @@
+// FrontEndPlayer: the screens around the games, played by taps (see the header).
+#include "FrontEndPlayer.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "BaseScene.h"
+#include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "UserData.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/TransitionScene.h"
+#include "gameOverLayer.h"
+#include "selectMissionScene.h"
+#include "vegetableMainFrame.h"
+
+using namespace eng;
+
+namespace {
+// Frames between two screen actions: a message opens in 0.2 s, a transition takes 0.5 s.
+constexpr int kActionPause = 30;
+// A result is left once its buttons have come in (1.6 s).
+constexpr int kResultFrames = 150;
+// A screen without a rule gets a tap after this long.
+constexpr int kUnknownScreenFrames = 600;
+// Main menu items: challenge and mission mode; shell requests never pressed.
+constexpr int kChallengeItem = 1;
+constexpr int kMissionItem = 2;
+constexpr int kShellTags[] = {6, 7, 8};
+
+bool isShellRequest(int tag) {
+    for (int t : kShellTags)
+        if (t == tag) return true;
+    return false;
+}
+}  // namespace
+
+FrontEndPlayer::FrontEndPlayer(Options options) : options_(options), player_(options.play) {}
+
+std::string FrontEndPlayer::className(const Node* node) {
+    if (!node) return "";
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && plain) ? plain : typeid(*node).name();
+    std::free(plain);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+int FrontEndPlayer::nextMissionLevel() {
+    DBTool* db = DBTool::getdata();
+    int last = 101;
+    for (int world = 1; world <= 4; ++world) {
+        if (!selectMissionScene::isWorldOpen(world)) break;
+        for (int level = 100 * world + 1; level <= 100 * world + 6; ++level) {
+            if (db->getStateOfMission(level) == 0) continue;
+            if (db->getStarOfMission(level) == 0) return level;
+            last = level;
+        }
+    }
+    return last;
+}
+
+bool FrontEndPlayer::shown(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return node != nullptr;
+}
+
+MenuItem* FrontEndPlayer::findItem(Node* root, int tag) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (auto* item = dynamic_cast<MenuItem*>(root))
+        if (item->getTag() == tag && item->isEnabled() && dynamic_cast<Menu*>(item->getParent()))
+            return item;
+    for (Node* child : root->getChildren())
+        if (MenuItem* found = findItem(child, tag)) return found;
+    return nullptr;
+}
+
+Node* FrontEndPlayer::findMessage(Node* root) {
+    if (!root || !root->isVisible()) return nullptr;
+    // The last child is drawn on top: look there first.
+    const auto& children = root->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Node* found = findMessage(*it)) return found;
+    const std::string name = className(root);
+    return name == "AlertLayer" || name == "ModalVeil" ? root : nullptr;
+}
+
+bool FrontEndPlayer::tap(MenuItem* item) {
+    if (!item || !shown(item) || !item->isEnabled()) return false;
+    const Size s = item->getContentSize();
+    const Vec2 px = Director::getInstance()->convertToUI(
+        item->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f)));
+    ++touchId_;
+    out_->push_back(InputEvent::touch(InputEvent::Type::TouchDown, px.x, px.y, touchId_));
+    out_->push_back(InputEvent::touch(InputEvent::Type::TouchUp, px.x, px.y, touchId_));
+    rest(kActionPause);
+    return true;
+}
+
+void FrontEndPlayer::step(std::vector<InputEvent>& out) {
+    out_ = &out;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || dynamic_cast<TransitionScene*>(scene) || scene->getChildren().empty()) return;
+    Node* layer = scene->getChildren().front();
+    const std::string name = className(layer);
+    if (name != screen_) {
+        screen_ = name;
+        framesOnScreen_ = 0;
+        if (name == "gameMainScene") ++mainMenuVisits_;
+        if (name == "vegetableMainFrame") ++stageVisits_;
+    }
+    ++framesOnScreen_;
+
+    if (AutoPlayer::findGame()) {
+        onGame(out);
+        return;
+    }
+    framesEnded_ = 0;
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    if (Node* message = findMessage(scene)) {
+        // Yes, or the only button: it sits at the right.
+        MenuItem* right = nullptr;
+        std::vector<Node*> stack{message};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (auto* item = dynamic_cast<MenuItem*>(n); item && item->isEnabled() && shown(item))
+                if (!right || item->convertToWorldSpace({}).x > right->convertToWorldSpace({}).x)
+                    right = item;
+            for (Node* c : n->getChildren()) stack.push_back(c);
+        }
+        tap(right);
+        return;
+    }
+    if (name == "gameMainScene") return onMainMenu(layer);
+    if (name == "vegetableMainFrame") return onStageSelection(layer);
+    if (name == "selectMissionScene") return onWorldSelection(layer);
+    if (name == "shopScene") return onShopHub(layer);
+    onUnknown(layer);
+}
+
+void FrontEndPlayer::onGame(std::vector<InputEvent>& out) {
+    BaseScene* game = AutoPlayer::findGame();
+    const BaseScene::GameState state = game->getGameState();
+    const bool playing =
+        state == BaseScene::GameState::Waiting || state == BaseScene::GameState::Running ||
+        state == BaseScene::GameState::Revive || state == BaseScene::GameState::Paused;
+    if (playing) {
+        framesEnded_ = 0;
+        player_.step(out);
+        return;
+    }
+    if (framesEnded_++ == 0) {
+        ++gamesPlayed_;
+        ++gamesThisTrip_;
+    }
+    // A challenge result: again (through the shop hub) or back to the stage selection.
+    for (Node* child : game->getChildren()) {
+        auto* result = dynamic_cast<gameOverLayer*>(child);
+        if (!result || !result->getMenu()) continue;
+        if (framesEnded_ < kResultFrames || cooldown_-- > 0) return;
+        const auto& items = result->getMenu()->getChildren();
+        if (items.size() < 2) return;
+        const bool again = gamesThisTrip_ < options_.gamesPerTrip;
+        tap(dynamic_cast<MenuItem*>(items[again ? 0 : 1]));
+        return;
+    }
+    // Whatever ends a mission game is the game player's to answer.
+    player_.step(out);
+}
+
+void FrontEndPlayer::onMainMenu(Node* layer) {
+    gamesThisTrip_ = 0;
+    const bool challengeOpen = DBTool::getdata()->getStarOfMission(106) > 0;
+    inMissionTrip_ = !challengeOpen || mainMenuVisits_ % 2 == 1;
+    tap(findItem(layer, inMissionTrip_ ? kMissionItem : kChallengeItem));
+}
+
+void FrontEndPlayer::onStageSelection(Node* node) {
+    auto* frame = dynamic_cast<vegetableMainFrame*>(node);
+    if (!frame || !frame->isVisible()) return;  // loading
+    if (gamesThisTrip_ >= options_.gamesPerTrip) {
+        tap(frame->getBackItem());
+        return;
+    }
+    // Now and then, a stage the purse can pay for; the question that follows is answered yes.
+    const UserData* profile = UserData::getData();
+    if (stageVisits_ % 3 == 0 && framesOnScreen_ < 2 * kActionPause) {
+        struct Price {
+            int stage, coins, jems;
+        };
+        for (const Price& p : {Price{102, 1000, 0}, Price{103, 3000, 0}, Price{104, 0, 80}}) {
+            if (vegetableMainFrame::isStageOpen(p.stage)) continue;
+            if (profile->coins >= p.coins && profile->jems >= p.jems) {
+                tap(frame->tree(p.stage - vegetableMainFrame::kFirstStage).item);
+                return;
+            }
+        }
+    }
+    std::vector<int> open;
+    for (int stage = 101; stage <= 104; ++stage)
+        if (vegetableMainFrame::isStageOpen(stage)) open.push_back(stage);
+    const int stage = open[static_cast<size_t>(gamesPlayed_) % open.size()];
+    tap(frame->tree(stage - vegetableMainFrame::kFirstStage).item);
+}
+
+void FrontEndPlayer::onWorldSelection(Node* node) {
+    auto* worlds = dynamic_cast<selectMissionScene*>(node);
+    if (!worlds) return;
+    if (gamesThisTrip_ >= options_.gamesPerTrip || !inMissionTrip_) {
+        tap(worlds->getBackItem());
+        return;
+    }
+    const int world = nextMissionLevel() / 100;
+    tap(worlds->tree(world - 1).item);
+}
+
+void FrontEndPlayer::onShopHub(Node* layer) {
+    // The start item carries the stage chosen in the stage selection.
+    tap(findItem(layer, UserData::getData()->challengeStage));
+}
+
+void FrontEndPlayer::onUnknown(Node* layer) {
+    // What the game player knows (a world map, a level's offer) it answers itself.
+    const size_t before = out_->size();
+    player_.step(*out_);
+    if (out_->size() != before) return;
+    if (MenuItem* level = findItem(layer, nextMissionLevel())) {
+        tap(level);
+        return;
+    }
+    if (framesOnScreen_ < kUnknownScreenFrames) return;
+    // Stuck: the first thing a player could press, shell requests aside.
+    std::vector<Node*> stack{layer};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (auto* item = dynamic_cast<MenuItem*>(n);
+            item && item->isEnabled() && shown(item) && !isShellRequest(item->getTag()) &&
+            dynamic_cast<Menu*>(item->getParent())) {
+            tap(item);
+            framesOnScreen_ = 0;
+            return;
+        }
+        for (Node* c : n->getChildren()) stack.push_back(c);
+    }
+}
