@@ -3,15 +3,12 @@
 #include "TreeSelectionLayer.h"
 
 #include <utility>
-#include <vector>
 
 #include "BuyInfoLayer.h"
 #include "CommonTools.h"
 #include "OverlayPanel.h"
 #include "ParallaxNodeExtras.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
@@ -188,57 +185,14 @@ void TreeSelectionLayer::setTreeClosed(int index, bool closed) {
         if (node) node->setColor(tint);
 }
 
-namespace {
-// A layer that takes every touch that no button of the message took.
-class ModalVeil : public eng::Layer {
-  public:
-    bool init() override {
-        if (!eng::Layer::init()) return false;
-        setTouchPriority(alertMenu::kPriority + 1);
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(eng::Touch*) override { return true; }
-};
-
-eng::Layer* buildAlert(const std::string& text, const eng::Color3B* colour,
-                       const std::vector<std::pair<const char*, eng::MenuCallback>>& buttons) {
-    auto* alert = eng::createAutoreleased<ModalVeil>();
-    if (!alert) return nullptr;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    eng::LayerColor* veil = OverlayPanel::makeVeil(170, true);
-    alert->addChild(veil, -2);
-    const float size = (colour ? 20.f : 14.f) * win.width / 480.f;
-    eng::Label* label =
-        colour ? eng::Label::create(text, "Arial", size)
-               : eng::Label::create(text, "Arial", size, eng::Size(win.width / 2, win.height / 2),
-                                    eng::TextHAlignment::Center);
-    if (label) {
-        if (colour) label->setColor(*colour);
-        label->setPosition(win.width / 2, colour ? win.height / 2 : win.height / 3);
-        veil->addChild(label, 1);
-    }
-    std::vector<eng::MenuItem*> items;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        eng::MenuItemSprite* item = OverlayPanel::button(buttons[i].first, buttons[i].second);
-        const float x = buttons.size() == 1 ? 0.5f : (i == 0 ? 0.7f : 0.3f);
-        item->setPosition(x * win.width, 0.3f * win.height);
-        items.push_back(item);
-    }
-    alertMenu* menu = alertMenu::createWithArray(items);
-    menu->setPosition(0, 0);
-    veil->addChild(menu, 1);
-    return alert;
-}
-}  // namespace
-
 eng::Layer* TreeSelectionLayer::messageAlert(eng::MenuCallback press, const char* button,
                                              const std::string& text, const eng::Color3B* colour) {
-    return buildAlert(text, colour, {{button, std::move(press)}});
+    if (colour) return AlertLayer::create(std::move(press), button, text.c_str(), *colour);
+    return AlertLayer::create(std::move(press), button, text.c_str());
 }
 
 eng::Layer* TreeSelectionLayer::questionAlert(eng::MenuCallback yes, eng::MenuCallback no,
                                               const std::string& text) {
-    return buildAlert(text, nullptr,
-                      {{"pb_yes.png", std::move(yes)}, {"pb_no.png", std::move(no)}});
+    return AlertLayer::create(std::move(yes), std::move(no), text.c_str(), "pb_yes.png",
+                              "pb_no.png");
 }

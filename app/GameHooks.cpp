@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "AutoPlayer.h"
-#include "FrontEndPlayer.h"
 #include "BaseScene.h"
+#include "FrontEndPlayer.h"
 #include "GameStats.h"
 #include "Navigator.h"
 #include "StageScenery.h"

@@ -10,6 +10,7 @@
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "UserData.h"
+#include "dayLoginLayer.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -88,8 +89,7 @@ Node* FrontEndPlayer::findMessage(Node* root) {
     const auto& children = root->getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (Node* found = findMessage(*it)) return found;
-    const std::string name = className(root);
-    return name == "AlertLayer" || name == "ModalVeil" ? root : nullptr;
+    return dynamic_cast<AlertLayer*>(root) ? root : nullptr;
 }
 
 bool FrontEndPlayer::tap(MenuItem* item) {
@@ -146,6 +146,10 @@ void FrontEndPlayer::step(std::vector<InputEvent>& out) {
     if (name == "vegetableMainFrame") return onStageSelection(layer);
     if (name == "selectMissionScene") return onWorldSelection(layer);
     if (name == "shopScene") return onShopHub(layer);
+    if (auto* login = dynamic_cast<dayLoginLayer*>(layer)) {
+        for (int day = 0; day < dayLoginLayer::kDays; ++day)
+            if (tap(login->getDayItem(day))) return;
+    }
     onUnknown(layer);
 }
 
@@ -245,9 +249,9 @@ void FrontEndPlayer::onUnknown(Node* layer) {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (auto* item = dynamic_cast<MenuItem*>(n);
-            item && item->isEnabled() && shown(item) && !isShellRequest(item->getTag()) &&
-            dynamic_cast<Menu*>(item->getParent())) {
+        if (auto* item = dynamic_cast<MenuItem*>(n); item && item->isEnabled() && shown(item) &&
+                                                     !isShellRequest(item->getTag()) &&
+                                                     dynamic_cast<Menu*>(item->getParent())) {
             tap(item);
             framesOnScreen_ = 0;
             return;
