@@ -352,17 +352,10 @@ void BaseScene::updateVegetables(float dt, int kind) {
                     audio()->stopEffect(bonusEffectId);
                 },
                 kBonusEndKey, 2.f);
+            // The heart given back flies from the board into its slot in the heart row, as
+            // every other heart that is won does.
             if (lives < UserData::getData()->maxLives && board && !hearts.empty()) {
-                const int slot = std::min<int>(lives, static_cast<int>(hearts.size()) - 1);
-                if (Sprite* heart = Sprite::createWithSpriteFrameName("pb_xin.png")) {
-                    heart->setTag(kFlyingHeartTag);
-                    heart->setPosition(board->getPosition());
-                    heart->runAction(Sequence::create(
-                        MoveTo::create(0.5f, Vec2(hearts[static_cast<size_t>(slot)]->getPositionX(),
-                                                  0.9f * w.height)),
-                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
-                    hudBatch->addChild(heart);
-                }
+                flyHeartTo(board->getPosition());
                 ++lives;
             }
             waveTimer = 0.f;
@@ -1434,7 +1427,10 @@ void BaseScene::addDecorations(const StageScenery& scenery, float cliffHeight) {
                 s->setAnchorPoint({0, 0});
                 s->setScaleX(1.01f);
                 const float sw = s->getContentSize().width;
-                s->setPosition(-w.width / 3.f + i * sw, row * s->getContentSize().height * 0.4f);
+                // The rows drift a third of the screen either way; starting half a screen
+                // to the left, ten strips a fifth of the screen wide reach past both edges
+                // at either end of the drift.
+                s->setPosition(-w.width / 2.f + i * sw, row * s->getContentSize().height * 0.4f);
                 s->runAction(RepeatForever::create(
                     static_cast<ActionInterval*>(AnimationManager::createWavOfCould(row == 0))));
                 sceneryBatch->addChild(s, 2 + row);
@@ -1473,12 +1469,30 @@ void BaseScene::addDecorations(const StageScenery& scenery, float cliffHeight) {
         }
         case StageDecoration::CloudPlatforms: {
             place("cj3_bg1.png", {0.5f * w.width, 0.5f * w.height}, -2);
+            // Each platform hangs from the face of the cliff at its height (the end of the
+            // lowest ledge above it), its inner end tucked against the rock and drawn in
+            // front of it, with a cloud hanging under it; the right cliff's are mirrored.
             const float cliffW = AnimationManager::cliffWidth();
             for (float share : {0.59f, 0.41f, 0.24f}) {
                 const float y = share * cliffHeight;
-                place("cj3_yun22.png", {cliffW * 0.5f, y});
-                if (Sprite* r = place("cj3_yun22.png", {w.width - cliffW * 0.5f, y}))
-                    r->setFlipX(true);
+                const float face =
+                    cliffW * (y < 0.32f * w.height ? 1.f : (y < 0.49f * w.height ? 0.85f : 0.65f));
+                for (bool right : {false, true}) {
+                    Sprite* shelf = place("cj3_yun21.png", {0, 0}, 2);
+                    if (!shelf) continue;
+                    const Size size = shelf->getContentSize();
+                    const float inner = face - 0.3f * size.width;
+                    shelf->setAnchorPoint({right ? 1.f : 0.f, 0.5f});
+                    shelf->setPosition(right ? w.width - inner : inner, y);
+                    shelf->setFlipX(right);
+                    const float middle = inner + 0.55f * size.width;
+                    if (Sprite* cloud =
+                            place("cj3_yun22.png",
+                                  {right ? w.width - middle : middle, y - 0.3f * size.height}, 2)) {
+                        cloud->setAnchorPoint({0.5f, 1.f});
+                        cloud->setFlipX(right);
+                    }
+                }
             }
             break;
         }

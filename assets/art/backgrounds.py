@@ -114,12 +114,14 @@ def stage(n):
         for _ in range(30):
             x, y = rng.uniform(0, W), rng.uniform(0, 180)
             s += path(f"M{x:.1f},{y:.1f} l-2,6", stroke="#ffffff", sw=1, opacity=0.5)
-    else:  # mystery valley at night
-        s = _sky("#1a1a4a", "#6a4aa8", defs)
+    else:  # mystery valley at night: the near valley only, open above its hills
+        # The sky, the moon and the far mountains are the stage's far layer behind the
+        # drifting clouds; this picture is drawn in front of both, so it stays clear there.
+        s = _hills(250, "#3a2a6a", 26, 41, 140) + _hills(282, "#241a4a", 18, 42, 100)
         rng = random.Random(4)
-        for _ in range(40):
-            s += circle(rng.uniform(0, W), rng.uniform(0, 200), rng.uniform(0.6, 1.6), fill="#ffffff",
-                        opacity=0.9)
-        s += circle(380, 60, 22, fill="#fff8d0") + circle(372, 54, 20, fill="#1a1a4a", opacity=0.0)
-        s += _hills(240, "#3a2a6a", 30, 41, 140)
+        for _ in range(14):  # glowing crystals in the near hills
+            x, y = rng.uniform(10, W - 10), rng.uniform(270, 312)
+            s += poly([(x - 3, y), (x, y - 9), (x + 3, y)], fill="#e8d0ff", stroke="#6a4aa8",
+                      sw=0.6)
+            s += circle(x, y - 4, 5, fill="#c8a8ff", opacity=0.25)
     return doc(W, H, s, "".join(defs))

@@ -78,14 +78,25 @@ def sky_cloud(n, k, w, h):
     return cloud(n * 10 + k, STAGE[n][3], w, h)
 
 
-def low_cloud(n, k):
-    w, h = 50, 26
+def low_cloud(n, k, w=96, h=26):
+    """A strip of the cloud rows along the bottom of stages 1 and 2. The game lays ten side by
+    side and drifts each row a third of the screen either way, so a strip is a fifth of the
+    screen wide and its two ends meet at the same height with the same slope: the strips join
+    into one bank with no seam, and the row reaches past both edges at either end of its drift."""
     g = uid("lc")
     defs = lin(g, "#ffffff", "#d8e8ff" if n == 1 else "#ffd8c8")
-    s = path(f"M0,{h} L0,12 Q6,{2 + 3 * k} 14,10 Q20,0 30,8 Q38,{2 + 4 * k} 44,10 Q50,8 50,12 L50,{h} Z",
-             fill=f"url(#{g})")
-    s += path(f"M0,12 Q6,{2 + 3 * k} 14,10 Q20,0 30,8 Q38,{2 + 4 * k} 44,10 Q50,8 50,12",
-              stroke="#9ab8d8", sw=1.0)
+    bumps = 4
+    step = w / bumps
+    top = f"M0,12 "
+    for b in range(bumps):  # puffs of two heights; each ends back at y 12, level
+        x0 = b * step
+        peak = 1 + (3 + 2 * k if (b + k) % 2 else 0)
+        top += (f"C{x0 + step * 0.08:.2f},{12 - 6:.2f} {x0 + step * 0.3:.2f},{peak:.2f} "
+                f"{x0 + step * 0.5:.2f},{peak:.2f} "
+                f"C{x0 + step * 0.7:.2f},{peak:.2f} {x0 + step * 0.92:.2f},{12 - 6:.2f} "
+                f"{x0 + step:.2f},12 ")
+    s = path(top + f"L{w},{h} L0,{h} Z", fill=f"url(#{g})")
+    s += path(top, stroke="#9ab8d8", sw=1.0)
     return doc(w, h, s, defs)
 
 
@@ -117,21 +128,38 @@ def fog(k):
     return doc(w, h, ellipse(w / 2, h / 2, w / 2, h / 2, fill=f"url(#{g})"), defs)
 
 
-def cloud_bank():
-    return cloud(33, "#ffffff", 160, 50)
-
-
-def cloud_platform():
-    w, h = 70, 22
-    g = uid("cp")
+def cloud_bank(w=60, h=20):
+    """Stage 3's cloud platform: a flat-topped shelf of cloud that hangs from a cliff's face,
+    drawn as the left cliff's (its left end tucks against the rock; the game mirrors it)."""
+    g = uid("cb")
     defs = lin(g, "#ffffff", "#cfe2f5")
-    s = path("M2,4 H68 Q70,14 58,16 Q52,22 40,18 Q30,22 22,17 Q8,20 4,12 Q0,8 2,4 Z",
+    s = path(f"M3,7 Q3,3 9,3 H{w - 8} Q{w - 2},3 {w - 2},9 Q{w},{h * 0.55} {w - 12},{h * 0.62} "
+             f"Q{w * 0.72},{h - 2} {w * 0.55},{h * 0.72} Q{w * 0.4},{h - 1} {w * 0.28},{h * 0.7} "
+             f"Q{w * 0.12},{h * 0.8} 6,{h * 0.55} Q2,{h * 0.4} 3,7 Z",
              fill=f"url(#{g})", stroke="#8ab0d8", sw=1.2)
+    s += path(f"M10,6 H{w - 14}", stroke="#ffffff", sw=2.0, opacity=0.9)  # the lit top edge
+    for x in range(12, w - 8, 12):  # moss where the shelf meets the rain
+        s += circle(x, 4.2, 1.6, fill="#6ac87a", stroke="#2e7a4e", sw=0.5)
+    return doc(w, h, s, defs)
+
+
+def cloud_platform(w=40, h=16):
+    """The cloud that hangs under each of stage 3's cloud platforms (anchored by its top)."""
+    g = uid("cp")
+    defs = (f'<linearGradient id="{g}" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="#ffffff" stop-opacity="0.95"/>'
+            f'<stop offset="1" stop-color="#dcecf8" stop-opacity="0.75"/></linearGradient>')
+    s = path(f"M4,2 H{w - 4} Q{w},8 {w - 8},12 Q{w - 12},{h - 1} {w * 0.55},{h - 5} "
+             f"Q{w * 0.4},{h} {w * 0.3},{h - 7} Q8,{h - 4} 6,10 Q0,6 4,2 Z",
+             fill=f"url(#{g})", stroke="#9ab8d8", sw=1.0)
     return doc(w, h, s, defs)
 
 
 def far_layer(n, w, h):
-    """A band of far hills (stage 3) or far mountains (stage 4) behind the play."""
+    """Stage 3: a band of far hills. Stage 4: the whole far view behind the drifting clouds,
+    a night sky with stars and moon over a range of far mountains; the stage's own background
+    is the near valley in front of it, open above its hills, so the clouds and the mountains
+    both show."""
     g = uid("fl")
     rng = random.Random(n * 7)
     if n == 3:
@@ -143,16 +171,28 @@ def far_layer(n, w, h):
         s = path(d, fill=f"url(#{g})", opacity=0.85)
         for x in range(10, w, 26):  # tree tops on the hills
             s += circle(x, h * 0.62 + rng.uniform(-6, 6), 7, fill="#2e6a3e", opacity=0.7)
-    else:
-        defs = lin(g, "#b8a8e8", "#4a3a7a")
-        pts = [(0, h)]
-        for x in range(0, w + 30, 30):
-            pts.append((x, h * rng.uniform(0.1, 0.55)))
-            pts.append((x + 15, h * rng.uniform(0.45, 0.75)))
-        pts.append((w, h))
-        s = poly(pts, fill=f"url(#{g})", opacity=0.9)
-        for x, y in pts[1:-1:2]:
-            s += poly([(x - 6, y + 8), (x, y), (x + 6, y + 8)], fill="#ffffff", opacity=0.8)
+        return doc(w, h, s, defs)
+    sky = uid("sk")
+    defs = lin(sky, "#12123e", "#6a4aa8")
+    s = rect(0, 0, w, h, fill=f"url(#{sky})")
+    for _ in range(48):  # stars, thinning towards the mountains
+        s += circle(rng.uniform(0, w), rng.uniform(0, h * 0.5) ** 1.0, rng.uniform(0.6, 1.6),
+                    fill="#ffffff", opacity=rng.uniform(0.6, 1.0))
+    glow = uid("mg")
+    defs += rad(glow, [(0, "#fff8d0", 0.55), (1, "#fff8d0", 0)])
+    s += circle(380, 60, 48, fill=f"url(#{glow})") + circle(380, 60, 22, fill="#fff8d0")
+    s += circle(372, 54, 4, fill="#e8dca8") + circle(388, 68, 3, fill="#e8dca8")
+    defs += lin(g, "#8a7ac0", "#2e2458")
+    base = h * 0.5  # the range rises to about the middle of the height
+    pts = [(0, h)]
+    for x in range(-20, w + 60, 60):
+        pts.append((x, base - h * rng.uniform(0.02, 0.1)))
+        pts.append((x + 30, base + h * rng.uniform(0.08, 0.16)))
+    pts.append((w, h))
+    s += poly(pts, fill=f"url(#{g})", stroke="#241a4a", sw=1.0)
+    for x, y in pts[1:-1:2]:  # snow caps
+        s += poly([(x - 9, y + 9), (x, y), (x + 9, y + 9), (x + 3, y + 6), (x - 2, y + 10)],
+                  fill="#eee8ff", opacity=0.9)
     return doc(w, h, s, defs)
 
 

@@ -374,6 +374,37 @@ TEST_F(ChallengeRules, AHeartVegetableFillsAMissingHeartOnly) {
     }
 }
 
+// Every heart that is won (the end of a wave, a heart vegetable, a heart ball) flies from the
+// board into the slot it fills in the heart row along the bottom.
+TEST_F(ChallengeRules, EveryHeartWonFliesIntoItsSlotInTheHeartRow) {
+    enum Source { WaveEnd, HeartVegetable, HeartBall };
+    for (Source source : {WaveEnd, HeartVegetable, HeartBall}) {
+        start();
+        firstTouch();
+        game->spawnInterval = 1e6f;
+        game->lives = static_cast<int>(game->hearts.size()) - 2;
+        livechange(game->lives, game->hearts);
+        const Vec2 slot = game->hearts[static_cast<size_t>(game->lives)]->getPosition();
+        if (source == WaveEnd) game->waveTimer = 25.f;
+        if (source == HeartVegetable) placeVegetable(VEGETABLE_14, true);
+        if (source == HeartBall) placeBall(BALL_6, true);
+        harness->step();
+
+        eng::Node* heart = nullptr;
+        for (auto* c : game->hudBatch->getChildren())
+            if (c->getTag() == BaseScene::kFlyingHeartTag) heart = c;
+        ASSERT_NE(heart, nullptr) << source;
+        EXPECT_LT(heart->getPositionY(), 0.3f * win().height) << source;
+        heart->retain();
+        for (int frame = 0; frame < 60 && heart->getParent(); ++frame) harness->step();
+        EXPECT_EQ(heart->getParent(), nullptr) << source;
+        EXPECT_NEAR(heart->getPositionX(), slot.x, 0.5f) << source;
+        EXPECT_NEAR(heart->getPositionY(), slot.y, 0.5f) << source;
+        heart->release();
+        TearDown();
+    }
+}
+
 // Every frame and file a stage names exists: building and playing a stage logs no missing one.
 TEST_F(ChallengeRules, EveryStageFindsAllItsImages) {
     for (int stage = 1; stage <= 4; ++stage) {

@@ -36,7 +36,7 @@ class PlayFixture : public ::testing::Test {
         vt::HarnessOptions o;
         o.width = width;
         o.height = height;
-        o.render = false;
+        o.render = render;
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(7);
         UserData::releaseShare();
@@ -97,4 +97,5 @@ class PlayFixture : public ::testing::Test {
 
     std::unique_ptr<vt::Harness> harness;
     BaseScene* game = nullptr;
+    bool render = false;  // draw the frames (for cases that look at pixels)
 };

@@ -245,20 +245,20 @@ def stage_atlas(n: int) -> list:
     sky = {10: (90, 40), 11: (70, 32), 12: (110, 44), 13: (60, 28)}
     fr += [P(f"cj{n}_yun{k}.png", w, h, "scenery.sky_cloud", n, k) for k, (w, h) in sky.items()]
     if n in (1, 2):
-        fr += [P(f"cj{n}_yun20.png", 50, 26, "scenery.low_cloud", n, 0),
-               P(f"cj{n}_yun21.png", 50, 26, "scenery.low_cloud", n, 1)]
+        fr += [P(f"cj{n}_yun20.png", 96, 26, "scenery.low_cloud", n, 0),
+               P(f"cj{n}_yun21.png", 96, 26, "scenery.low_cloud", n, 1)]
     if n == 1:
         fr += [P("cj1_1.png", 56, 44, "scenery.stone", 1), P("cj1_2.png", 44, 36, "scenery.stone", 2)]
     if n == 2:
         fr += [P("cj2_1.png", 60, 60, "scenery.smoke"), P("cj2_2.png", 200, 40, "scenery.fog", 1),
                P("cj2_3.png", 160, 36, "scenery.fog", 2)]
     if n == 3:
-        fr += [P("cj3_yun21.png", 160, 50, "scenery.cloud_bank"),
-               P("cj3_yun22.png", 70, 22, "scenery.cloud_platform"),
+        fr += [P("cj3_yun21.png", 60, 20, "scenery.cloud_bank"),
+               P("cj3_yun22.png", 40, 16, "scenery.cloud_platform"),
                P("cj3_bg1.png", 480, 320, "scenery.canopy"),
                P("cj3_light.png", 40, 200, "scenery.light_beam")]
     if n == 4:
-        fr += [P("cj4_bg1.png", 480, 160, "scenery.far_layer", 4)]
+        fr += [P("cj4_bg1.png", 480, 320, "scenery.far_layer", 4)]
     return fr
 
 
@@ -289,7 +289,7 @@ IMAGES = [
     P("cj3_bg2.pvr.ccz", 480, 320, "backgrounds.stage", 3),
     P("cj4_bg2.pvr.ccz", 480, 320, "backgrounds.stage", 4),
     P("cj3_bg1.png", 480, 320, "scenery.canopy"),
-    P("cj4_bg1.png", 480, 160, "scenery.far_layer", 4),
+    P("cj4_bg1.png", 480, 320, "scenery.far_layer", 4),
 ]
 
 # ---- particle lists of the stages 1 to 3, each with its small texture ------------------------
