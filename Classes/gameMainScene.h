@@ -86,7 +86,7 @@ class gameMainScene : public eng::Layer {
     eng::MenuItemToggle* getSoundToggle() const { return sound_; }
     eng::MenuItemToggle* getMusicToggle() const { return music_; }
     eng::Sprite* getLockMarker() const { return lock_; }
-    eng::Node* getSelectionMarker() const { return marker_; }
+    eng::DrawNode* getSelectionMarker() const { return marker_; }
     int getSelectionIndex() const { return selectedIndex_; }
     eng::Node* getHelpLayer() const { return helpLayer_; }
     eng::Node* getInfoLayer() const { return infoLayer_; }

@@ -14,6 +14,8 @@
 #include "StageScenery.h"
 #include "UserData.h"
 #include "engine/Log.h"
+#include "gameMainScene.h"
+#include "logoScene.h"
 #include "selectMissionScene.h"
 #include "vegetableMainFrame.h"
 
@@ -52,7 +54,7 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
     Navigator::setWorldSelectionFactory(selectMissionScene::scene);
     // Screens not built yet open the first game screen there is, challenge stage 1, so the
     // game always starts playable.
-    for (const char* screen : {"logo", "menu", "shop", "mission"})
+    for (const char* screen : {"shop", "mission"})
         targets.add(screen, [screen](int) {
             ENG_LOG("start: the %s screen is not built yet; starting challenge stage 1", screen);
             UserData::getData()->challengeStage = 101;
@@ -60,6 +62,11 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         });
     // Until the shop hub exists, its buttons start the stage anew.
     Navigator::setChallengeFactory(makeChallengeScene);
+    // The front end: the logo scene starts every ordinary run, the main menu is reached from
+    // it and from every screen that goes back.
+    targets.add("logo", [](int) { return logoScene::scene(); });
+    targets.add("menu", [](int) { return gameMainScene::scene(); });
+    Navigator::setMainMenuFactory(gameMainScene::scene);
     GameStats::setProvider(std::make_unique<ChallengeStats>());
 
     hooks.makeAutoplayer = []() -> GameHooks::AutoplayStep {
