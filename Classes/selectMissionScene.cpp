@@ -9,6 +9,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -79,6 +80,7 @@ void selectMissionScene::announceChallengeMode() {
         return;
     UserData* profile = UserData::getData();
     profile->challengeOpen = true;
+    ENG_LOG("selectMissionScene: challenge mode is open");
     challengeAlert_ = questionAlert(
         menu_selector(this, &selectMissionScene::enterInfiniteCallBack),
         menu_selector(this, &selectMissionScene::cancelEnterInfiniteCallBack), kChallengeNews);

@@ -1,0 +1,94 @@
+// Pictures of the two selection screens as a player sees them, drawn offscreen at both sizes:
+// the stage selection, its unlock question, the loading bar, the world selection, a locked
+// world's message and the challenge-mode news. Each must really show the screen (many
+// colours); the files land in <build>/screens/ for a person to look at.
+#include <filesystem>
+#include <set>
+
+#include "SelectionTestSupport.h"
+#include "engine/Image.h"
+#include "selectMissionScene.h"
+#include "vegetableMainFrame.h"
+
+namespace {
+
+size_t colourCount(const eng::Image& image) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7) {
+            const uint8_t* p = image.pixelAt(x, y);
+            seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+    return seen.size();
+}
+
+class SelectionScreens : public SelectionTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        // Drawn for real, at the size under test.
+        harness.reset();
+        vt::HarnessOptions o;
+        o.width = GetParam();
+        o.height = GetParam() * 2 / 3;
+        o.render = true;
+        o.renderer = eng::HeadlessBackend::Renderer::Software;
+        harness = std::make_unique<vt::Harness>(o);
+        ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
+        ASSERT_TRUE(UserData::writeDefaults());
+        DBTool::shareddatarelease();
+        const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
+        std::filesystem::create_directories(dir);
+        prefix = dir + "selection_" + std::to_string(GetParam()) + "_";
+    }
+    void shoot(const char* name) {
+        const std::string path = prefix + name + ".png";
+        ASSERT_TRUE(harness->screenshot(path)) << path;
+        EXPECT_GT(colourCount(harness->frame()), 40u) << name << " looks empty";
+    }
+    std::string prefix;
+};
+
+TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
+    UserData* profile = UserData::getData();
+    profile->challengeOpen = true;
+    profile->coins = 1500;
+    profile->bestScore = 12345.f;
+    vegetableMainFrame* frame = open<vegetableMainFrame>(&vegetableMainFrame::scene);
+    ASSERT_NE(frame, nullptr);
+    harness->stepSeconds(0.5);
+    ASSERT_NE(frame->getAlert(), nullptr);  // the Redwood news
+    shoot("stages_news");
+    press(buttonsOf(frame->getAlert()).front());
+
+    frame = open<vegetableMainFrame>(&vegetableMainFrame::scene);
+    harness->stepSeconds(1.0);
+    shoot("stages");
+    press(frame->tree(2).item);
+    shoot("stages_unlock");
+    press(buttonsOf(frame->getAlert()).back());
+    shoot("stages_short");
+    press(buttonsOf(frame->getAlert()).front());
+    harness->tap(centreOf(frame->tree(0).item));
+    harness->stepSeconds(1.5);
+    shoot("loading");
+
+    selectMissionScene* worlds = open<selectMissionScene>(&selectMissionScene::scene);
+    ASSERT_NE(worlds, nullptr);
+    harness->stepSeconds(1.0);
+    shoot("worlds");
+    harness->tap(centreOf(worlds->tree(3).item));
+    harness->stepSeconds(0.4);
+    shoot("worlds_locked");
+
+    DBTool::getdata()->updateMission_star(selectMissionScene::kLastLevelOfWorld1, 3);
+    eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
+    worlds = open<selectMissionScene>(&selectMissionScene::scene);
+    harness->stepSeconds(0.5);
+    ASSERT_NE(worlds->getChallengeAlert(), nullptr);
+    shoot("worlds_challenge_news");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, SelectionScreens, ::testing::Values(480, 960));
+
+}  // namespace
