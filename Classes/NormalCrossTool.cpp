@@ -3,7 +3,6 @@
 #include "NormalCrossTool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -17,12 +16,9 @@
 #include "engine/MessageBox.h"
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
+#include "engine/UserDefault.h"
 
 namespace {
-// Offer-wall points reported and not yet moved into the profile. 64 bits: no sum of int
-// reports a shell could make in a session overflows it.
-std::atomic<int64_t> pendingWallPoints{0};
-
 const char* orEmpty(const char* text) {
     return text ? text : "";
 }
@@ -111,32 +107,46 @@ bool NormalCrossTool::shareCutScreen(const char* fileName) {
 }
 
 void NormalCrossTool::addEarnedPoints(int points) {
-    if (points <= 0) return;
-    pendingWallPoints.fetch_add(points, std::memory_order_relaxed);
+    if (!UserData::addWallJems(points))
+        ENG_LOG("offer wall: %d point(s) could not be stored yet; they are kept for the next save",
+                points);
 }
 
 long long NormalCrossTool::pendingEarnedPoints() {
-    return pendingWallPoints.load(std::memory_order_relaxed);
+    return UserData::storedWallJems();
 }
 
 float NormalCrossTool::collectEarnedPoints() {
     UserData* profile = UserData::getData();
-    int64_t points = pendingWallPoints.exchange(0, std::memory_order_relaxed);
-    if (points > 0) profile->wallJems += static_cast<float>(points);
+    profile->wallJems = static_cast<float>(UserData::storedWallJems());
     return profile->wallJems;
 }
 
 int NormalCrossTool::creditWallJems() {
     UserData* profile = UserData::getData();
-    float waiting = std::floor(collectEarnedPoints());
-    if (!(waiting >= 1.f)) return 0;
-    // Never push jems past what an int holds; anything beyond stays waiting.
-    double room = static_cast<double>(INT_MAX) - std::max(profile->jems, 0);
-    int credited = static_cast<int>(std::min(static_cast<double>(waiting), room));
-    if (credited <= 0) return 0;
-    profile->jems += credited;
-    profile->wallJems = static_cast<float>(std::max(0.0, waiting - static_cast<double>(credited)));
-    profile->saveData();
+    int credited = 0;
+    {
+        // No report may land between reading the waiting points and clearing them.
+        auto hold = eng::UserDefault::lock();
+        const float waiting = std::floor(collectEarnedPoints());
+        if (!(waiting >= 1.f)) return 0;
+        // Never push jems past what an int holds; anything beyond stays waiting.
+        const double room = static_cast<double>(INT_MAX) - std::max(profile->jems, 0);
+        credited = static_cast<int>(std::min(static_cast<double>(waiting), room));
+        if (credited <= 0) return 0;
+        const int left = static_cast<int>(waiting) - credited;
+        profile->jems += credited;
+        profile->wallJems = static_cast<float>(left);
+        // The cleared points and the new jems reach the disk in the save's one commit.
+        UserData::setWaitingWallJems(left);
+        if (!profile->saveData()) {
+            profile->jems -= credited;
+            profile->wallJems = waiting;
+            UserData::setWaitingWallJems(static_cast<int>(waiting));
+            ENG_LOG("offer wall: the profile could not be saved; %d jem(s) stay waiting", credited);
+            return 0;
+        }
+    }
     char message[64];
     std::snprintf(message, sizeof message, "Congratulation,you got %d jems", credited);
     eng::MessageBox(message, "Alert");

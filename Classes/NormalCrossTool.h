@@ -3,9 +3,11 @@
 // on the offer wall). Requests go through the engine's Java bridge on the game thread; the
 // screenshot for sharing is taken natively into the writable folder.
 //
-// The offer-wall report arrives on the shell's own thread. It only adds to a lock-free
-// pending count; the game thread moves that count into the profile's `wallJems` and credits
-// the whole part to `jems`, so neither a report nor the crediting can be lost or torn.
+// The offer-wall report arrives on the shell's own thread. It adds the points to the profile
+// store's uncredited count and commits that count before it returns, so a crash or exit
+// before the next crediting loses none. The game thread credits the whole part to `jems`
+// and clears the count in the same commit, holding the store's lock from read to write, so
+// no point is credited twice and no report landing meanwhile is lost.
 #pragma once
 
 #include <string>
@@ -37,12 +39,12 @@ class NormalCrossTool {
     // Where shareCutScreen puts `fileName`: the writable folder followed by the name.
     static std::string sharedFilePath(const char* fileName);
 
-    // Any thread (the shell's): points earned on the offer wall. Non-positive reports are
-    // ignored.
+    // Any thread (the shell's): points earned on the offer wall, stored at once.
+    // Non-positive reports are ignored.
     static void addEarnedPoints(int points);
-    // Any thread: points reported and not yet moved into the profile.
+    // Any thread: points reported and not yet credited.
     static long long pendingEarnedPoints();
-    // Game thread: moves the reported points into the profile's `wallJems`; returns it.
+    // Game thread: refreshes the profile's `wallJems` from the store; returns it.
     static float collectEarnedPoints();
     // Game thread: credits the whole part of `wallJems` to `jems`, clears it, saves the
     // profile and shows the player what was credited. Returns the jems credited (0: nothing

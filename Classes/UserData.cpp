@@ -6,6 +6,8 @@
 // digests (which would make the next start wipe the profile).
 #include "UserData.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -167,6 +169,7 @@ UserData::UserData()
     revives = bounded(kRevives, revives, 0, INT_MAX);
     bestScore = static_cast<float>(bounded(kBestScore, static_cast<int>(bestScore), 0, INT_MAX));
     maxLives = extraLives + kBasicLives;
+    wallJems = static_cast<float>(storedWallJems());
 }
 
 int UserData::bounded(int key, int value, int low, int high) {
@@ -250,6 +253,30 @@ bool UserData::saveData() {
         storeIntegerForKey(kSavedKeys[k], values[k]);
     storeDigests();
     return eng::UserDefault::getInstance()->flush();
+}
+
+bool UserData::addWallJems(int points) {
+    if (points <= 0) return true;
+    // Reports that arrive together share one commit: each adds to the count not yet
+    // written, then whoever holds the store's lock writes all of it. A report whose points
+    // another thread took has waited for that thread's commit when it gets the lock.
+    static std::atomic<long long> unwritten{0};
+    unwritten.fetch_add(points);
+    auto hold = eng::UserDefault::lock();
+    const long long taken = unwritten.exchange(0);
+    if (taken == 0) return true;
+    const long long sum = std::max(storedWallJems(), 0) + taken;
+    const int stored = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+    return eng::UserDefault::getInstance()->setStringForKeyAndFlush(
+        keyName(kWallJems).c_str(), Encrypt(std::to_string(stored), cipherKey()));
+}
+
+int UserData::storedWallJems() {
+    return getIntegerForKey(kWallJems);
+}
+
+void UserData::setWaitingWallJems(int points) {
+    storeIntegerForKey(kWallJems, std::max(points, 0));
 }
 
 bool UserData::writeDefaults() {

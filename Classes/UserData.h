@@ -26,6 +26,9 @@ class UserData {
         kStage4Open = 10,
         kCoinsDigest = 12,
         kJemsDigest = 13,
+        // Offer-wall points reported and not yet credited; written only by the report and
+        // by the crediting, never by saveData (a save must not undo a report it has not seen).
+        kWallJems = 14,
         kWorld2ByScore = 15,
         kWorld3ByScore = 16,
         kWorld4ByScore = 17,
@@ -85,6 +88,16 @@ class UserData {
     // there. When the resource cannot be read nothing in the writable folder changes, a line
     // is logged and the result is false.
     static bool copyData(const char* name);
+
+    // Any thread (the offer wall reports on the shell's): adds the points to the stored
+    // uncredited ones and commits that one key at once, so a crash or exit right after the
+    // report loses nothing. Non-positive reports are ignored; the sum stops at INT_MAX.
+    static bool addWallJems(int points);
+    // Any thread: the stored uncredited points.
+    static int storedWallJems();
+    // Sets the uncredited points for the next save to commit (the crediting, holding the
+    // store's lock from its read to that save).
+    static void setWaitingWallJems(int points);
 
     // The first-run profile: every default value and both digests, flushed in one step.
     // The in-memory profile, if any, is dropped so that the next getData() sees them.

@@ -22,6 +22,12 @@ namespace fs = std::filesystem;
 namespace {
 UserDefault* gInstance = nullptr;
 
+// One lock for the instance and its values: the offer wall reports from the shell's thread.
+std::recursive_mutex& storeMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 constexpr const char* kFileName = "UserDefault.sqlite";
 constexpr const char* kLegacyName = "UserDefault.xml";
 constexpr const char* kCreateTable = "CREATE TABLE data(key TEXT PRIMARY KEY, value TEXT)";
@@ -72,7 +78,12 @@ void retireLegacyFile(const std::string& dir) {
 }
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> UserDefault::lock() {
+    return std::unique_lock<std::recursive_mutex>(storeMutex());
+}
+
 UserDefault* UserDefault::getInstance() {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     if (!gInstance) {
         const std::string dir = FileUtils::getInstance()->getWritablePath();
         gInstance = new UserDefault(dir + kFileName);
@@ -83,11 +94,13 @@ UserDefault* UserDefault::getInstance() {
 }
 
 void UserDefault::destroyInstance() {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     delete gInstance;
     gInstance = nullptr;
 }
 
 UserDefault* UserDefault::openAt(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     destroyInstance();
     gInstance = new UserDefault(path);
     gInstance->load();
@@ -247,6 +260,7 @@ std::string UserDefault::readValue(const char* key, bool& found) {
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     bool found;
     std::string v = readValue(key, found);
     if (!found) return defaultValue;
@@ -256,6 +270,7 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     bool found;
     std::string v = readValue(key, found);
     if (!found || v.empty()) return defaultValue;
@@ -267,12 +282,14 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     bool found;
     std::string v = readValue(key, found);
     return found ? v : defaultValue;
 }
 
 bool UserDefault::hasKey(const char* key) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     return key && values_.count(key) > 0;
 }
 
@@ -285,6 +302,7 @@ void UserDefault::setIntegerForKey(const char* key, int value) {
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     if (!key) {
         ENG_LOG("UserDefault: a value was set without a key");
         return;
@@ -294,7 +312,27 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
 }
 
 bool UserDefault::flush() {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
     if (pending_.empty()) return true;
+    if (!commit(pending_)) return false;
+    pending_.clear();
+    return true;
+}
+
+bool UserDefault::setStringForKeyAndFlush(const char* key, const std::string& value) {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
+    if (!key) {
+        ENG_LOG("UserDefault: a value was set without a key");
+        return false;
+    }
+    values_[key] = value;
+    pending_[key] = value;
+    if (!commit({{key, value}})) return false;
+    pending_.erase(key);
+    return true;
+}
+
+bool UserDefault::commit(const std::map<std::string, std::string>& values) {
     if (!db_) {
         ENG_LOG("UserDefault: flush failed, the store %s is not open", path_.c_str());
         return false;
@@ -304,7 +342,7 @@ bool UserDefault::flush() {
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", -1,
                                 &stmt, nullptr);
-    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
         sqlite3_bind_text(stmt, 1, it->first.data(), static_cast<int>(it->first.size()),
                           SQLITE_STATIC);
         sqlite3_bind_text(stmt, 2, it->second.data(), static_cast<int>(it->second.size()),
@@ -316,12 +354,11 @@ bool UserDefault::flush() {
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        ENG_LOG("UserDefault: flush of %zu value(s) to %s failed: %s", pending_.size(),
-                path_.c_str(), sqlite3_errmsg(db_));
+        ENG_LOG("UserDefault: flush of %zu value(s) to %s failed: %s", values.size(), path_.c_str(),
+                sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    pending_.clear();
     return true;
 }
 

@@ -93,6 +93,28 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveARestartAndUnflushedOnesDoNot) {
     EXPECT_EQ(s->getStringForKey("lastDate", "none"), "none");
 }
 
+// A value written alone from another thread commits only itself: a save the game thread is
+// still building (set, not flushed) neither lands half-way nor is lost.
+TEST_F(UserDefaultTest, OneKeyWrittenAloneLeavesTheOthersPending) {
+    UserDefault* s = UserDefault::openAt(path_);
+    s->setStringForKey("tarrowick1", "old");
+    ASSERT_TRUE(s->flush());
+    s->setStringForKey("tarrowick1", "half-built");
+    std::thread other([s] { EXPECT_TRUE(s->setStringForKeyAndFlush("tarrowick14", "AB")); });
+    other.join();
+    EXPECT_EQ(s->getStringForKey("tarrowick1"), "half-built");
+    s = reopen();
+    EXPECT_EQ(s->getStringForKey("tarrowick14"), "AB");
+    EXPECT_EQ(s->getStringForKey("tarrowick1"), "old");
+
+    s->setStringForKey("tarrowick1", "new");
+    ASSERT_TRUE(s->setStringForKeyAndFlush("tarrowick14", "CD"));
+    ASSERT_TRUE(s->flush()) << "what was left pending is still written by the next flush";
+    s = reopen();
+    EXPECT_EQ(s->getStringForKey("tarrowick1"), "new");
+    EXPECT_EQ(s->getStringForKey("tarrowick14"), "CD");
+}
+
 TEST_F(UserDefaultTest, ValuesThatDoNotFitTheAskedTypeReadAsTheDefault) {
     UserDefault* s = UserDefault::openAt(path_);
     struct Case {

@@ -168,14 +168,56 @@ class WallPointsTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        NormalCrossTool::collectEarnedPoints();  // nothing left over from another test
-        UserData::getData()->wallJems = 0.f;
+        // Every report is committed on its own before it returns; in a folder in memory
+        // these tests measure the interleaving of threads, not the disk's fsync.
+        std::string pattern = "/dev/shm/veg-wall-XXXXXX";
+        if (::mkdtemp(pattern.data())) storeDir = pattern + "/";
+        storePath = (storeDir.empty() ? dir : storeDir) + "UserDefault.sqlite";
+        eng::UserDefault::openAt(storePath);
+        UserData::releaseShare();
+        UserData::getData()->jems = 2;
         eng::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
             boxes.emplace_back(message, title);
         });
     }
+    void TearDown() override {
+        UiTest::TearDown();
+        std::error_code ec;
+        if (!storeDir.empty()) std::filesystem::remove_all(storeDir, ec);
+    }
+    // The process ends and a new one starts on the same store.
+    void restart() {
+        UserData::releaseShare();
+        eng::UserDefault::destroyInstance();
+        eng::UserDefault::openAt(storePath);
+    }
+    std::string storeDir, storePath;
     std::vector<std::pair<std::string, std::string>> boxes;
 };
+
+// Points reported and not yet credited survive the end of the process; crediting them is
+// saved with the cleared count, so a later start credits nothing again. A profile save made
+// between the report and the credit does not undo the report.
+TEST_F(WallPointsTest, ReportedPointsOutliveARestartAndAreCreditedOnce) {
+    UserData* profile = UserData::getData();
+    profile->jems = 5;
+    profile->saveData();
+    std::thread shell([] { NormalCrossTool::addEarnedPoints(30); });
+    shell.join();
+    profile->coins = 77;
+    profile->saveData();  // the game thread saves, unaware of the report
+    restart();
+    EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 30);
+    EXPECT_FLOAT_EQ(UserData::getData()->wallJems, 30.f) << "loaded with the profile";
+    EXPECT_EQ(UserData::getData()->coins, 77);
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 30);
+    ASSERT_EQ(boxes.size(), 1u);
+    restart();
+    EXPECT_EQ(UserData::getData()->jems, 35);
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 0);
+    EXPECT_EQ(boxes.size(), 1u) << "nothing was waiting, so nothing is shown";
+    EXPECT_EQ(UserData::getData()->jems, 35);
+}
 
 TEST_F(WallPointsTest, ReportsAddUpAndOnlyCreditingChangesJems) {
     UserData* profile = UserData::getData();
@@ -247,6 +289,29 @@ TEST_F(WallPointsTest, ConcurrentReportsAreNeitherLostNorTorn) {
     EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 0);
 }
 
+// The loaded library keeps its own profile store in its default writable folder; point that
+// at a temporary folder so that no test writes into the player's real one. In memory where
+// there is such a folder: each offer-wall report is committed on its own.
+struct ScopedDataHome {
+    std::string dir;
+    std::string previous;
+    bool hadPrevious = false;
+    ScopedDataHome() {
+        std::string pattern = "/dev/shm/veg-home-XXXXXX";
+        dir = ::mkdtemp(pattern.data()) ? pattern + "/" : makeTempDir("home");
+        if (const char* old = std::getenv("XDG_DATA_HOME")) previous = old, hadPrevious = true;
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    ~ScopedDataHome() {
+        if (hadPrevious)
+            ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 // The library the Java shell loads exports the two entry points under their JNI names.
 TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
 #ifndef VEG_HAVE_JNI
@@ -254,6 +319,7 @@ TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
 #else
     std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
     if (!std::ifstream(lib).good()) GTEST_SKIP() << lib << " is not built";
+    ScopedDataHome home;
     void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();
     using Report = void (*)(void*, void*, int);
@@ -325,6 +391,7 @@ TEST(JniLibrary, InARealJvmRequestsReachTheShellAndWallPointsArrive) {
         if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
     std::string out;
     ASSERT_EQ(runCommand(javac + " -d '" + classes + "'" + sources, out), 0) << out;
+    ScopedDataHome home;
     const int rc = runCommand(java + " -Xcheck:jni -cp '" + classes +
                                   "' com.vornik.vegetable.GameShellCheck '" + lib + "'",
                               out);

@@ -5,9 +5,12 @@
 // writes everything set since the last flush in one transaction.
 // A store file that is not a healthy store of ours is kept aside as "<name>.corrupt" (the
 // player's data is never deleted silently) and an empty store is started in its place.
+// Thread-safe: every call holds the store's lock, and a caller that must read, change and
+// write without another thread in between holds lock() around the whole step.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 
 struct sqlite3;
@@ -33,6 +36,12 @@ class UserDefault {
     // Writes every set since the last flush in one atomic step. Returns false (and logs)
     // when the disk refused; the values stay pending for the next flush.
     bool flush();
+    // Sets one value and writes it alone, leaving what others set pending: a thread that is
+    // not the game's must not commit half of a save the game thread is building.
+    bool setStringForKeyAndFlush(const char* key, const std::string& value);
+
+    // The store's lock, held around a read-change-write that no other thread may split.
+    static std::unique_lock<std::recursive_mutex> lock();
 
     // An older storage form left behind (a "UserDefault.xml" from an earlier version) is
     // still present in the writable folder. Opening the store there (getInstance) keeps that
@@ -54,6 +63,7 @@ class UserDefault {
     void close();
     void moveAside();
     std::string readValue(const char* key, bool& found);
+    bool commit(const std::map<std::string, std::string>& values);
 
     std::string path_;
     sqlite3* db_ = nullptr;                       // open while the store is usable
