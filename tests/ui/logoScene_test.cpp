@@ -52,8 +52,8 @@ class LogoSceneTest : public FrontEndFixture {
     // One start of the game: the logo scene runs until it has handed over to the reward
     // layer or the menu. With a service, waits for its answer first.
     void startGame() {
-        harness->run(logoScene::scene());
         const std::size_t before = server ? server->requests().size() : 0;
+        harness->run(logoScene::scene());
         if (server && !RemoteConfig::getInstance()->serviceAddress().empty()) {
             ASSERT_TRUE(server->waitForRequests(before + 1, 5000));
             // The answer lands within a few frames of wall time.
