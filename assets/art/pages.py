@@ -6,16 +6,21 @@ import boards
 import ui
 import vegetables
 
-W, H = 220, 200
+W, H = 220, 140
+# The pictures are laid out on a 200-point-tall card and drawn here a little smaller and
+# closer together, so that the page leaves room below it for the book's row of page dots.
+PICTURE_SCALE = 0.72
 
 
 def _card(title, lines, pictures):
     s = rect(2, 2, W - 4, H - 4, rx=12, fill="#fffdf4", stroke="#c89a5a", sw=1.5)
-    s += text(W / 2, 28, title, 18, fill="#ff8a1a", sw=1.7)
+    s += text(W / 2, 24, title, 16, fill="#ff8a1a", sw=1.6)
     for svg, x, y, w, h in pictures:
-        s += embed(svg, x, y, w, h)
+        cx, cy = x + w / 2, 34 + (y + h / 2 - 40) * 0.62
+        pw, ph = w * PICTURE_SCALE, h * PICTURE_SCALE
+        s += embed(svg, cx - pw / 2, cy - ph / 2, pw, ph)
     for k, ln in enumerate(lines):
-        s += text(W / 2, 150 + k * 16, ln, 11.5, fill="#3a2414", stroke=None)
+        s += text(W / 2, 100 + k * 14, ln, 10.5, fill="#3a2414", stroke=None)
     return doc(W, H, s)
 
 

@@ -21,17 +21,6 @@ std::string screensDir() {
     return dir;
 }
 
-// Distinct colours in a coarse sample of the frame.
-size_t colourCount(const eng::Image& image) {
-    std::set<uint32_t> seen;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) {
-            const uint8_t* p = image.pixelAt(x, y);
-            seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-        }
-    return seen.size();
-}
-
 }  // namespace
 
 class ChallengeScreens : public PlayFixture, public ::testing::WithParamInterface<int> {};
@@ -60,7 +49,7 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
         ASSERT_TRUE(harness->screenshot(path)) << path;
         const eng::Image frame = harness->frame();
         EXPECT_EQ(frame.width(), width);
-        EXPECT_GT(colourCount(frame), 40u) << name << " looks empty";
+        EXPECT_GT(vt::colourCount(frame), 40u) << name << " looks empty";
     };
 
     // In play: the built-in player catches for a while.

@@ -12,16 +12,6 @@
 
 namespace {
 
-size_t colourCount(const eng::Image& image) {
-    std::set<uint32_t> seen;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) {
-            const uint8_t* p = image.pixelAt(x, y);
-            seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-        }
-    return seen.size();
-}
-
 class SelectionScreens : public SelectionTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
@@ -44,7 +34,7 @@ class SelectionScreens : public SelectionTest, public ::testing::WithParamInterf
     void shoot(const char* name) {
         const std::string path = prefix + name + ".png";
         ASSERT_TRUE(harness->screenshot(path)) << path;
-        EXPECT_GT(colourCount(harness->frame()), 40u) << name << " looks empty";
+        EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
     }
     std::string prefix;
 };

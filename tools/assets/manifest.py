@@ -182,7 +182,7 @@ HELP = [
     P("help_dian1.png", 10, 10, "ui.dot", True),
     P("help_jt.png", 28, 38, "ui.page_arrow"),
 ]
-HELP += [P(f"help{i}.png", 220, 200, "pages.help_page", i) for i in range(1, 7)]
+HELP += [P(f"help{i}.png", 220, 140, "pages.help_page", i) for i in range(1, 7)]
 
 # ---- sestore: the shop hub's entries and captions --------------------------------------------
 SESTORE = [

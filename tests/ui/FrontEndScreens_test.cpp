@@ -1,0 +1,81 @@
+// Pictures of the front end as a player meets it, drawn offscreen at both sizes: the logo,
+// the comic, the daily rewards, the main menu (with its welcome gift, its padlock message
+// and the remote's marker), the help book and the information page. Each must really show
+// the screen (many colours); the files land in <build>/screens/ for a person to look at.
+#include <filesystem>
+
+#include "FrontEndFixture.h"
+#include "dayLoginLayer.h"
+#include "engine/Image.h"
+#include "engine/KeypadDispatcher.h"
+#include "gameMainScene.h"
+#include "logoScene.h"
+#include "playhelpLayer.h"
+
+namespace {
+
+class FrontEndScreens : public FrontEndFixture, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        boot(GetParam(), GetParam() * 2 / 3, true);
+        const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
+        std::filesystem::create_directories(dir);
+        prefix = dir + "frontend_" + std::to_string(GetParam()) + "_";
+    }
+    void shoot(const char* name) {
+        const std::string path = prefix + name + ".png";
+        ASSERT_TRUE(harness->screenshot(path)) << path;
+        EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
+    }
+    std::string prefix;
+};
+
+TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
+    offline();
+    harness->run(logoScene::scene());
+    harness->stepSeconds(3.0);
+    shoot("logo");
+    harness->stepSeconds(8.3);  // the comic's last panel is in
+    shoot("comic");
+    harness->stepSeconds(1.5);
+    ASSERT_NE(shown<dayLoginLayer>(), nullptr);
+    shoot("daily_login");
+
+    harness->run(gameMainScene::scene());
+    harness->stepSeconds(1.0);
+    gameMainScene* menu = shown<gameMainScene>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getChildByTag(gameMainScene::kGiftTag), nullptr);
+    shoot("menu_gift");
+    menu->releaseAlertLabelCallBack(nullptr);
+    harness->stepSeconds(2.0);
+    shoot("menu");
+    press(menu->getItem(gameMainScene::kChallengeTag));
+    harness->stepSeconds(0.5);
+    shoot("menu_locked");
+    menu->close_lockCallBack(nullptr);
+    for (int i = 0; i < 3; ++i) harness->key(eng::KeyCode::Up);
+    harness->stepSeconds(0.2);
+    shoot("menu_keys");
+
+    harness->key(eng::KeyCode::Enter);  // the information page (fourth item)
+    harness->stepSeconds(0.6);
+    ASSERT_NE(menu->getInfoLayer(), nullptr);
+    shoot("info");
+    harness->key(eng::KeyCode::Back);
+    harness->stepSeconds(0.6);
+
+    press(menu->getItem(gameMainScene::kAboutTag));
+    harness->stepSeconds(0.6);
+    auto* book = static_cast<playhelpLayer*>(menu->getHelpLayer());
+    ASSERT_NE(book, nullptr);
+    shoot("help_1");
+    press(book->getForwardArrow());
+    press(book->getForwardArrow());
+    harness->stepSeconds(0.5);
+    shoot("help_3");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, FrontEndScreens, ::testing::Values(480, 960));
+
+}  // namespace
