@@ -136,13 +136,33 @@ void BaseScene::selectGangplank() {
     boardsInUse = db->getStateOfgangplankArray();
 }
 
-void BaseScene::initRescourseData() {
-    const Size w = win();
-    const float W = w.width, H = w.height;
+int BaseScene::heartLimit() const {
+    return UserData::getData()->maxLives;
+}
 
+void BaseScene::initRescourseData() {
     addKindOfVegetable();
     addKindOfProps();
     selectGangplank();
+    buildPlayArea();
+    if (!boardBatch) return;
+
+    // The board: single-use boards are consumed now, but this game still plays with them.
+    const Size w = win();
+    const int boardKind = boardsInUse.empty() ? GANGPLANK_1 : boardsInUse.front().id;
+    if (boardKind >= GANGPLANK_2 && boardKind <= GANGPLANK_5)
+        DBTool::getdata()->updateGangplank_BuyState(boardKind);
+    board = GangPlankSprite::gangPlankFactory(boardKind);
+    if (board) {
+        board->setPosition(0.5f * w.width, 0.25f * w.height);
+        board->baseY = board->getPositionY();
+        boardBatch->addChild(board);
+    }
+}
+
+void BaseScene::buildPlayArea() {
+    const Size w = win();
+    const float W = w.width, H = w.height;
     playMusicEffect(2);
 
     redFrame = DrawNode::create();
@@ -164,7 +184,7 @@ void BaseScene::initRescourseData() {
 
     pauseLayer = PauseLayer::create([this](Ref* s) { resumeSelector(s); },
                                     [this](Ref* s) { exitSelector(s); },
-                                    [this](Ref* s) { playAgain_menuSelector(s); }, stage);
+                                    [this](Ref* s) { playAgain_menuSelector(s); }, modeTag());
     if (pauseLayer) {
         pauseLayer->setTouchEnabled(false);
         pauseLayer->setVisible(false);
@@ -262,16 +282,6 @@ void BaseScene::initRescourseData() {
         if (pauseMenu) pauseMenu->setPosition(0, 0);
     }
 
-    // The board: single-use boards are consumed now, but this game still plays with them.
-    const int boardKind = boardsInUse.empty() ? GANGPLANK_1 : boardsInUse.front().id;
-    if (boardKind >= GANGPLANK_2 && boardKind <= GANGPLANK_5)
-        DBTool::getdata()->updateGangplank_BuyState(boardKind);
-    board = GangPlankSprite::gangPlankFactory(boardKind);
-    if (board) {
-        board->setPosition(0.5f * W, 0.25f * H);
-        board->baseY = board->getPositionY();
-        boardBatch->addChild(board);
-    }
     boardBatch->setVisible(false);
 
     // The vegetable clock: the engine's scheduler ticks playClock, which ticks vegetableClock.
@@ -425,17 +435,37 @@ void BaseScene::spawnBonusVegetable(float span) {
     addVegetable(v);
 }
 
-void BaseScene::spawnNormalVegetable(float span, int kind) {
-    const Size w = win();
+VegetableSprite* BaseScene::makeVegetable(int kind, float span) {
     VegetableSprite* v = VegetableSprite::vegetableFactory(kind);
-    if (!v) return;
+    if (!v) return nullptr;
     v->setAnchorPoint({0.5f, 0.f});
     v->setActionManager(vegetableClock);
     v->setArray(v->kind);
     v->jumpKind = static_cast<int>(rnd(1.f, 4.f));
     v->leapSpan = span;
+    return v;
+}
+
+void BaseScene::launchVegetable(VegetableSprite* v, bool fromLeft, int direction, int offset) {
+    const Size w = win();
     static constexpr float kStartHeights[4] = {0.f, 0.64f, 0.49f, 0.32f};
     const float startY = kStartHeights[std::clamp(v->jumpKind, 1, 3)] * w.height;
+    v->direction = direction;
+    const float vw = v->getContentSize().width;
+    if (fromLeft) {
+        v->setPosition(-vw / 2.f, startY);
+        v->runAction(AnimationManager::createLeftMovePosition(v, offset, true));
+    } else {
+        v->setPosition(w.width + vw / 2.f, startY);
+        v->setFlipX(true);
+        v->runAction(AnimationManager::createRightMovePosition(v, offset, true));
+    }
+    addVegetable(v);
+}
+
+void BaseScene::spawnNormalVegetable(float span, int kind) {
+    VegetableSprite* v = makeVegetable(kind, span);
+    if (!v) return;
 
     bool left = true;
     int direction = 1;
@@ -457,17 +487,7 @@ void BaseScene::spawnNormalVegetable(float span, int kind) {
     } else {
         randomSide();
     }
-    v->direction = direction;
-    const float vw = v->getContentSize().width;
-    if (left) {
-        v->setPosition(-vw / 2.f, startY);
-        v->runAction(AnimationManager::createLeftMovePosition(v, bonusOffset, true));
-    } else {
-        v->setPosition(w.width + vw / 2.f, startY);
-        v->setFlipX(true);
-        v->runAction(AnimationManager::createRightMovePosition(v, bonusOffset, true));
-    }
-    addVegetable(v);
+    launchVegetable(v, left, direction, bonusOffset);
 }
 
 void BaseScene::removeVegetable(VegetableSprite* v) {
@@ -497,6 +517,7 @@ void BaseScene::resetCombo() {
 }
 
 void BaseScene::shrinkBoard() {
+    if (rules.boardKeepsLength) return;
     board->setMiddleWidth(board->middleWidth() * 0.7f);
 }
 
@@ -545,7 +566,7 @@ void BaseScene::vegetableHandle(float /*dt*/) {
             v->setScaleY(0.8f);
             v->runAction(ScaleTo::create(0.05f, 1.f));
             playSoundEffect(8);
-            if (!board->isPan && !board->isProtected) {
+            if (!board->isPan && !board->isProtected && !rules.boardKeepsLength) {
                 const float limit =
                     board->kind == GANGPLANK_4 ? board->fullWidth : 0.7f * board->fullWidth;
                 if (board->middleWidth() <= limit)
@@ -592,7 +613,7 @@ void BaseScene::vegetableHandle(float /*dt*/) {
                 }
             } else if (kind == VEGETABLE_14) {
                 shown = 10, scoreStep = 0;
-                if (lives < profile->maxLives) {
+                if (lives < heartLimit()) {
                     flyHeartTo(Vec2(v->getPositionX(), board->getPositionY()));
                     ++lives;
                 }
@@ -701,10 +722,10 @@ void BaseScene::reJumpTo(VegetableSprite* v) {
 
 // --- prop balls and magic bottles -------------------------------------------------------
 
-void BaseScene::throwBall(int kind, bool left, float duration) {
+ballSprite* BaseScene::throwBall(int kind, bool left, float duration) {
     const Size w = win();
     ballSprite* ball = ballSprite::ballFactory(kind);
-    if (!ball) return;
+    if (!ball) return nullptr;
     const float startY = rnd(0.5f * w.height, w.height);
     const float targetX =
         left ? rnd(0.2f * w.width, 0.9f * w.width) : rnd(0.1f * w.width, 0.8f * w.width);
@@ -718,6 +739,7 @@ void BaseScene::throwBall(int kind, bool left, float duration) {
         playSoundEffect(2);
         UserData::getData()->bombEffectId = playSoundEffect(19);
     }
+    return ball;
 }
 
 void BaseScene::throwCoinBurst() {
@@ -875,6 +897,11 @@ void BaseScene::catchBall(ballSprite* ball) {
         CommonTools::addParticle(this, hudBatch, 50, ball, &BaseScene::releaseAnimate);
         if (cue16) playSoundEffect(16);
     };
+    if (rules.panRefusesEveryBall && board->isPan) {
+        // Refused, but a bomb's fuse must not go on burning after the ball is gone.
+        if (ball->kind == BALL_5) audio()->stopEffect(profile->bombEffectId);
+        return;
+    }
     switch (ball->kind) {
         case BALL_1:
             playClock->setTimeScale(0.8f);
@@ -908,7 +935,7 @@ void BaseScene::catchBall(ballSprite* ball) {
             explodeBomb(ball);
             break;
         case BALL_6:
-            if (lives < profile->maxLives) {
+            if (lives < heartLimit()) {
                 flyHeartTo(Vec2(ball->getPositionX(), board->getPositionY()));
                 ++lives;
             }
@@ -1098,6 +1125,8 @@ bool BaseScene::onTouchBegan(Touch* /*touch*/) {
         schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
         waitingForStart = false;
         state = GameState::Running;
+        setVisible(true);
+        if (pauseMenu) pauseMenu->setVisible(true);
         if (pauseButton) pauseButton->setVisible(true);
         boardBatch->setVisible(true);
         hudBatch->setVisible(true);
@@ -1207,11 +1236,14 @@ void BaseScene::endScene() {
         panHint->stopAllActions();
         panHint->setVisible(false);
     }
-    pausePlayObjects(false);
-    reliveLayer = mission_reliveLayer::create([this](Ref* s) { displyLoser_Selector(s); },
-                                              [this](Node* n) { releaseLayer(n); },
-                                              [this](Ref* s) { useRelive_menuSelector(s); },
-                                              [this](Ref* s) { useRelive_menuSelector(s); }, stage);
+    if (rules.reviveFreezesBalls)
+        pausePlayObjects(false);
+    else
+        for (auto* v : vegetables) v->pauseSchedulerAndActions();
+    reliveLayer = mission_reliveLayer::create(
+        [this](Ref* s) { displyLoser_Selector(s); }, [this](Node* n) { releaseLayer(n); },
+        [this](Ref* s) { useRelive_menuSelector(s); },
+        [this](Ref* s) { useRelive_menuSelector(s); }, modeTag());
     if (board) {
         if (board->leftCap) board->leftCap->setVisible(true);
         if (board->rightCap) board->rightCap->setVisible(true);
@@ -1220,7 +1252,7 @@ void BaseScene::endScene() {
     hudBatch->setVisible(false);
     if (pauseMenu) pauseMenu->setVisible(false);
     stopAllActions();
-    if (reliveLayer) addChild(reliveLayer, 3);
+    if (reliveLayer) addChild(reliveLayer, rules.reviveLayerZ);
     stopFrameHandlers();
     state = GameState::Revive;
 }
@@ -1239,7 +1271,7 @@ void BaseScene::useRelive_menuSelector(Ref* /*sender*/) {
     }
     resumeSchedulerAndActions();
     schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
-    lives = profile->extraLives + 3;
+    lives = heartLimit();
     if (board) {
         // The revive ends the pan: the next one needs the full four shakes again.
         board->isPan = false;
@@ -1327,15 +1359,18 @@ void BaseScene::countLost(const VegetableSprite* v) {
 
 // --- the stages ---------------------------------------------------------------------------
 
-bool BaseScene::initStage(int stageNumber) {
-    const StageScenery& scenery = stageScenery(stageNumber);
+void BaseScene::loadPlayAtlases(int stageNumber) {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     // The play atlases, the first stage's cliff (the walk length is measured on it) and the
     // stage's own scenery.
     for (const char* atlas :
          {"pb.plist", "pb1.plist", "banzi.plist", "shucai1.plist", "fengmian.plist", "cj1.plist"})
         frames->addSpriteFramesWithFile(atlas);
-    frames->addSpriteFramesWithFile(scenery.atlas);
+    frames->addSpriteFramesWithFile(stageScenery(stageNumber).atlas);
+}
+
+bool BaseScene::initStage(int stageNumber) {
+    loadPlayAtlases(stageNumber);
     stage = stageNumber;
     initRescourseData();
     addBackground();

@@ -32,7 +32,8 @@ class numProcess;
 
 class BaseScene : public eng::Layer {
   public:
-    enum class GameState { Waiting, Running, Paused, Revive, Ended };
+    // Ended closes a challenge game; a mission game ends Won or Lost.
+    enum class GameState { Waiting, Running, Paused, Revive, Ended, Won, Lost };
 
     // Tags of children that other code finds by tag.
     static constexpr int kStartHintTag = 202;
@@ -62,7 +63,7 @@ class BaseScene : public eng::Layer {
 
     // One frame of play, in the order the stages run them.
     void updateVegetables(float dt, int kind);
-    void vegetableHandle(float dt);
+    virtual void vegetableHandle(float dt);
     void reJumpTo(VegetableSprite* v);
     void updateBall(float dt);
     void colorBallHandle(float dt);
@@ -73,9 +74,9 @@ class BaseScene : public eng::Layer {
     // Control, pause, revive and end.
     void pauseSelector(eng::Ref* sender);
     void resumeSelector(eng::Ref* sender);
-    void exitSelector(eng::Ref* sender);
-    void playAgain_menuSelector(eng::Ref* sender);
-    void endScene();
+    virtual void exitSelector(eng::Ref* sender);
+    virtual void playAgain_menuSelector(eng::Ref* sender);
+    virtual void endScene();
     void useRelive_menuSelector(eng::Ref* sender);
     void displyLoser_Selector(eng::Ref* sender);
     void releaseLayer(eng::Node* sender);
@@ -87,7 +88,7 @@ class BaseScene : public eng::Layer {
     // What the stage draws each frame and where a spawn may come from.
     virtual void playBack_could(float dt);
     // The per-frame handler, started by the first touch.
-    void gameUpdate(float dt);
+    virtual void gameUpdate(float dt);
     // The kind a normal-phase spawn may use in this frame.
     int chooseKind();
 
@@ -176,7 +177,40 @@ class BaseScene : public eng::Layer {
     BaseScene();
     // What every stage does when it is made: its atlases, `stage`, the game, its scenery.
     bool initStage(int stageNumber);
+    // The play atlases and those of the stage's (or world's) scenery.
+    static void loadPlayAtlases(int stageNumber);
     void addBackground();
+    // The play area both modes share: heads-up display, hearts for `lives`, pause layer and
+    // button, batches and the vegetable clock. No board: each mode makes its own.
+    void buildPlayArea();
+
+    // Where a mission game's rules differ from a challenge game's (the mission sets them).
+    struct PlayRules {
+        bool boardKeepsLength = false;     // no growing on a catch, no shrinking on a loss
+        bool panRefusesEveryBall = false;  // a pan takes no ball's effect, not just protection
+        bool reviveFreezesBalls = true;    // the revive offer also stops the balls and the fuse
+        int reviveLayerZ = 3;
+    };
+    PlayRules rules;
+    // The number the pause and revive layers carry: the stage, or a mission's level id.
+    virtual int modeTag() const { return stage; }
+    // Hearts the game may hold.
+    virtual int heartLimit() const;
+    // The board's own look after protection or a pan wears off.
+    virtual void restoreBoardLook();
+    // The result of a lost game, once the revive offer is over (`fuseResumes`: by timeout).
+    virtual void showResult(bool fuseResumes);
+
+    // A vegetable of `kind` with its leap (`span`) and a height of 1 to 3, not yet thrown.
+    VegetableSprite* makeVegetable(int kind, float span);
+    // Throws it in from the left or right edge, heading for `direction` (1 left, 2 right).
+    void launchVegetable(VegetableSprite* v, bool fromLeft, int direction, int offset);
+    void addVegetable(VegetableSprite* v);
+    ballSprite* throwBall(int kind, bool left, float duration);
+    void startFrameHandlers();
+    void stopFrameHandlers();
+    void setGameState(GameState s) { state = s; }
+    void resumePlayObjects(bool includeBottles);
 
     // The stage's cloud sprites, in field order; `clouds` is rebuilt from them every frame.
     std::vector<eng::Node*> stageClouds;
@@ -184,25 +218,18 @@ class BaseScene : public eng::Layer {
   private:
     void spawnBonusVegetable(float span);
     void spawnNormalVegetable(float span, int kind);
-    void addVegetable(VegetableSprite* v);
     void removeVegetable(VegetableSprite* v);
     void loseHeart();
     void resetCombo();
     void shrinkBoard();
-    void restoreBoardLook();
     void protectBoard();
-    void throwBall(int kind, bool left, float duration);
     void throwCoinBurst();
     void catchBall(ballSprite* ball);
     void explodeBomb(ballSprite* ball);
     void flyHeartTo(const eng::Vec2& from);
     void redrawHearts();
     void pausePlayObjects(bool includeBottles);
-    void resumePlayObjects(bool includeBottles);
     bool bombInPlay() const;
-    void startFrameHandlers();
-    void stopFrameHandlers();
-    void showResult(bool fuseResumes);
     void countSaved(const VegetableSprite* v);
     void countLost(const VegetableSprite* v);
     void addDecorations(const struct StageScenery& scenery, float cliffHeight);

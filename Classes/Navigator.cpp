@@ -13,6 +13,7 @@ Navigator::StageFactory shopHubFactory;
 Navigator::ScreenFactory mainMenuFactory;
 Navigator::ScreenFactory worldSelectionFactory;
 Navigator::StageFactory missionWorldFactory;
+Navigator::StageFactory missionLevelFactory;
 int stagePlayedLast = 1;
 
 int validStage(int stage) {
@@ -40,7 +41,12 @@ void Navigator::setMissionWorldFactory(StageFactory factory) {
     missionWorldFactory = std::move(factory);
 }
 
+void Navigator::setMissionLevelFactory(StageFactory factory) {
+    missionLevelFactory = std::move(factory);
+}
+
 void Navigator::reset() {
+    missionLevelFactory = {};
     challengeFactory = {};
     stageSelectionFactory = {};
     shopHubFactory = {};
@@ -71,6 +77,9 @@ bool Navigator::replaceWith(eng::Scene* scene, const char* where, Transition tra
             break;
         case Transition::FadeDown:
             shown = eng::TransitionFadeDown::create(kTransitionSeconds, scene);
+            break;
+        case Transition::FadeUp:
+            shown = eng::TransitionFadeUp::create(kTransitionSeconds, scene);
             break;
         case Transition::MoveInFromTop:
             shown = eng::TransitionMoveInT::create(kTransitionSeconds, scene);
@@ -115,4 +124,8 @@ bool Navigator::toWorldSelection(Transition transition) {
 bool Navigator::toMissionWorld(int world, Transition transition) {
     return replaceWith(made(missionWorldFactory, validStage(world)), "the mission world map",
                        transition);
+}
+
+bool Navigator::startMissionLevel(int levelId) {
+    return replaceWith(made(missionLevelFactory, levelId), "the mission level");
 }

@@ -26,6 +26,8 @@ class Navigator {
     static void setWorldSelectionFactory(ScreenFactory factory);
     // A maker of the map of mission world 1 to 4.
     static void setMissionWorldFactory(StageFactory factory);
+    // A maker of mission level 101 to 406.
+    static void setMissionLevelFactory(StageFactory factory);
     // Forgets every maker (tests).
     static void reset();
 
@@ -34,7 +36,7 @@ class Navigator {
     // The shop hub, from which the player starts the next game of `stage`.
     static bool toShopHub(int stage);
     // How a move looks; the screens name theirs.
-    enum class Transition { None, ProgressInOut, ProgressOutIn, FadeDown, MoveInFromTop };
+    enum class Transition { None, ProgressInOut, ProgressOutIn, FadeDown, FadeUp, MoveInFromTop };
     static constexpr float kTransitionSeconds = 0.5f;
 
     // The challenge stage selection.
@@ -45,6 +47,8 @@ class Navigator {
     static bool toWorldSelection(Transition transition = Transition::None);
     // The map of mission world 1 to 4 (anything else: world 1).
     static bool toMissionWorld(int world, Transition transition = Transition::None);
+    // Mission level `levelId` (101 to 406), new.
+    static bool startMissionLevel(int levelId);
 
     // The stage played last (set by restartChallenge and toShopHub), 1 when none.
     static int lastStage();

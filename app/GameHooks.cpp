@@ -9,6 +9,8 @@
 #include "AutoPlayer.h"
 #include "BaseScene.h"
 #include "FrontEndPlayer.h"
+#include "MissionLevels.h"
+#include "MissionTable.h"
 #include "GameStats.h"
 #include "Navigator.h"
 #include "StageScenery.h"
@@ -21,6 +23,10 @@
 
 namespace {
 
+// The run started on one mission level (--start mission:L): the built-in player ends it once
+// the level is decided.
+bool singleLevelRun = false;
+
 class ChallengeStats : public GameStats {
   public:
     void fill(GameStatsSnapshot& out) const override {
@@ -29,7 +35,8 @@ class ChallengeStats : public GameStats {
         out.jems = profile->jems;
         BaseScene* game = AutoPlayer::findGame();
         if (!game) return;
-        static const char* const kStates[] = {"waiting", "running", "paused", "revive", "ended"};
+        static const char* const kStates[] = {"waiting", "running", "paused", "revive",
+                                              "ended",   "won",     "lost"};
         out.state = kStates[static_cast<int>(game->getGameState())];
         out.score = game->score;
         out.lives = game->lives;
@@ -37,6 +44,12 @@ class ChallengeStats : public GameStats {
         out.thrown = game->thrownCount;
         out.saved = game->savedCount;
         out.lost = game->lostCount;
+        if (auto* mission = dynamic_cast<BaseMissionScene*>(game); mission && mission->getBoard()) {
+            out.level = mission->missionId;
+            out.target = mission->goalTarget;
+            out.stars = mission->starsEarned();
+            out.won = mission->getGameState() == BaseScene::GameState::Won;
+        }
     }
 };
 
@@ -54,7 +67,20 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
     Navigator::setWorldSelectionFactory(selectMissionScene::scene);
     // Screens not built yet open the first game screen there is, challenge stage 1, so the
     // game always starts playable.
-    for (const char* screen : {"shop", "mission"})
+    // A level as if chosen on its world's map: the first two start at once, the others
+    // through the recommendation.
+    targets.add("mission", [](int level) -> eng::Scene* {
+        if (!missionLevel(level)) return nullptr;
+        singleLevelRun = true;
+        eng::Scene* scene = makeMissionWorldScene(level / 100);
+        auto* map = scene ? dynamic_cast<MissionWorld*>(scene->getChildren().front()) : nullptr;
+        if (!map) return scene;
+        map->scheduleOnce([map, level](float) { map->chooseLevel(level); }, "startTarget", 0.f);
+        return scene;
+    });
+    Navigator::setMissionWorldFactory(makeMissionWorldScene);
+    Navigator::setMissionLevelFactory(makeMissionLevelScene);
+    for (const char* screen : {"shop"})
         targets.add(screen, [screen](int) {
             ENG_LOG("start: the %s screen is not built yet; starting challenge stage 1", screen);
             UserData::getData()->challengeStage = 101;
@@ -74,6 +100,14 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         // VEGETABLE_AUTOPLAY_REVIVE=0: the player declines every revive offer.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_REVIVE"))
             o.takeRevive = std::strcmp(v, "0") != 0;
+        // VEGETABLE_AUTOPLAY_RECOMMEND=1: rent the board a level recommends.
+        if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_RECOMMEND"))
+            o.takeRecommendation = std::strcmp(v, "1") == 0;
+        // VEGETABLE_AUTOPLAY_SKILL=careless: late reactions.
+        if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_SKILL"))
+            o.skill = std::strcmp(v, "careless") == 0 ? AutoPlayer::Skill::Careless
+                                                      : AutoPlayer::Skill::Strong;
+        o.endAfterMission = singleLevelRun;
         auto player = std::make_shared<FrontEndPlayer>(FrontEndPlayer::Options{o});
         return [player](std::vector<eng::InputEvent>& out) { player->step(out); };
     };

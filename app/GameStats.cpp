@@ -78,15 +78,21 @@ long peakRssKb() {
 }
 
 std::string statsJson(const RunFigures& run, const GameStatsSnapshot& g) {
-    char buf[512];
+    char mission[128] = "";
+    if (g.level)
+        std::snprintf(mission, sizeof mission,
+                      ",\"level\":%d,\"target\":%d,\"stars\":%d,\"won\":%s", g.level, g.target,
+                      g.stars, g.won ? "true" : "false");
+    char buf[640];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%llu,\"sim_seconds\":%.6f,\"wall_seconds\":%.6f,\"scene\":%s,"
                   "\"state\":%s,\"score\":%lld,\"lives\":%d,\"coins\":%d,\"jems\":%d,"
-                  "\"wave\":%d,\"thrown\":%d,\"saved\":%d,\"lost\":%d,\"draw_calls\":%d,"
+                  "\"wave\":%d,\"thrown\":%d,\"saved\":%d,\"lost\":%d%s,\"draw_calls\":%d,"
                   "\"peak_rss_kb\":%ld}",
                   (unsigned long long)run.frames, run.simSeconds, run.wallSeconds,
                   jsonString(g.scene).c_str(), jsonString(g.state).c_str(), g.score, g.lives,
-                  g.coins, g.jems, g.wave, g.thrown, g.saved, g.lost, run.drawCalls, run.peakRssKb);
+                  g.coins, g.jems, g.wave, g.thrown, g.saved, g.lost, mission, run.drawCalls,
+                  run.peakRssKb);
     return buf;
 }
 

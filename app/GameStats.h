@@ -19,6 +19,11 @@ struct GameStatsSnapshot {
     int thrown = 0;
     int saved = 0;
     int lost = 0;
+    // A mission game: its level id (0: not a mission), target, stars (0 to 3) and outcome.
+    int level = 0;
+    int target = 0;
+    int stars = 0;
+    bool won = false;
 };
 
 class GameStats {

@@ -9,6 +9,7 @@
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
@@ -212,6 +213,12 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
             cooldown_ = 10;
             return;
         }
+        case BaseScene::GameState::Won:
+        case BaseScene::GameState::Lost:
+            touchUp();
+            if (options_.endAfterMission && ++resultFrames_ == kResultFrames)
+                if (Application* app = Application::getInstance()) app->quit();
+            return;
         case BaseScene::GameState::Paused:
         case BaseScene::GameState::Ended:
             touchUp();
@@ -227,7 +234,12 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
         touchMove(finger_ + Vec2(static_cast<float>(shakeStep_) * 0.04f * win.width, 0));
         return;
     }
-    const float target = chooseBoardX(game);
+    float target = chooseBoardX(game);
+    if (options_.skill == Skill::Careless) {
+        aims_.push_back(target);
+        if (aims_.size() > static_cast<size_t>(kCarelessLag)) aims_.erase(aims_.begin());
+        target = aims_.front();
+    }
     const float delta = target - board->getPositionX();
     if (std::fabs(delta) > 0.25f) touchMove(finger_ + Vec2(delta, 0));
     // Forget objects that are gone.

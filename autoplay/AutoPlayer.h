@@ -18,9 +18,22 @@ class BaseScene;
 
 class AutoPlayer {
   public:
+    enum class Skill {
+        Strong,    // reads every object at once
+        Careless,  // reacts late: the board follows where things were heading a while ago
+    };
     struct Options {
         bool takeRevive = true;  // revive when the jems allow it; otherwise skip the offer
+        // On a world map: rent the recommended board, or start with the plain one.
+        bool takeRecommendation = false;
+        Skill skill = Skill::Strong;
+        // A mission game decided (won or lost): end the run once its result has been shown
+        // for a while, so a headless run of one level stops by itself.
+        bool endAfterMission = false;
     };
+    static constexpr int kResultFrames = 240;
+    // Frames by which a careless player's board lags behind its aim.
+    static constexpr int kCarelessLag = 16;
 
     explicit AutoPlayer(Options options);
 
@@ -62,5 +75,7 @@ class AutoPlayer {
     eng::Vec2 finger_;
     int shakeStep_ = 0;
     int cooldown_ = 0;
+    int resultFrames_ = 0;
     std::map<const eng::Node*, Track> tracks_;
+    std::vector<float> aims_;  // the last aims, oldest first (careless play)
 };

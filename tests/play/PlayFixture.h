@@ -33,6 +33,13 @@ class PlayFixture : public ::testing::Test {
     // built.
     template <class Setup>
     void start(int stage, int width, int height, Setup setup) {
+        startScene([stage] { return makeChallengeScene(stage); }, width, height, setup);
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->getBoard(), nullptr);
+    }
+    // Starts the scene `make` gives; `game` is its play layer, if it has one.
+    template <class Make, class Setup>
+    void startScene(Make make, int width, int height, Setup setup) {
         vt::HarnessOptions o;
         o.width = width;
         o.height = height;
@@ -44,11 +51,9 @@ class PlayFixture : public ::testing::Test {
         ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
         ASSERT_TRUE(UserData::writeDefaults());
         setup(*UserData::getData());
-        harness->run(makeChallengeScene(stage));
+        harness->run(make());
         harness->step();
         game = AutoPlayer::findGame();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(game->getBoard(), nullptr);
     }
     void start(int stage = 1, int width = 480, int height = 320) {
         start(stage, width, height, [](UserData&) {});

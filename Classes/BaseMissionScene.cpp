@@ -1,0 +1,251 @@
+// BaseMissionScene: what a mission game does differently from a challenge game, its win and
+// loss, the ways on, and the purchase of the recommended board (see the header).
+#include "BaseMissionScene.h"
+
+#include "AppDelegate.h"
+#include "BuyInfoLayer.h"
+#include "CommonTools.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "MissionTable.h"
+#include "Navigator.h"
+#include "UserData.h"
+#include "VegetableSprite.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "numProcess.h"
+
+using namespace eng;
+
+namespace {
+constexpr const char* kFinishKey = "finishMission";
+constexpr const char* kBoughtKey = "boughtBoard";
+constexpr float kBottleEvery = 0.8f;
+
+int tagOf(Ref* sender) {
+    auto* node = dynamic_cast<Node*>(sender);
+    return node ? node->getTag() : 0;
+}
+}  // namespace
+
+BaseMissionScene::BaseMissionScene() {
+    rules.boardKeepsLength = true;
+    rules.panRefusesEveryBall = true;
+    rules.reviveFreezesBalls = false;
+    rules.reviveLayerZ = 10;
+}
+
+bool BaseMissionScene::init() {
+    if (!BaseScene::init()) return false;
+    lives = kMissionLives;
+    return true;
+}
+
+int BaseMissionScene::recommendedBoardPrice(int levelId) {
+    switch (levelId / 100) {
+        case 1:
+            if (levelId <= 102) return 0;
+            return DBTool::getdata()->getRewardOfMission(levelId) == 0 ? 0 : 20;
+        case 2:
+            return 20;
+        case 3:
+            return 30;
+        default:
+            return 40;
+    }
+}
+
+void BaseMissionScene::initRescourseData() {
+    buildPlayArea();
+    if (!hudBatch) return;
+    const Size w = Director::getInstance()->getWinSize();
+    // The goal: "saved / target" at the bottom left.
+    Sprite* goal = Sprite::createWithSpriteFrameName("pb_missiongoal.png");
+    Sprite* slash = Sprite::createWithSpriteFrameName("pb_xg.png");
+    Sprite* digit = Sprite::createWithSpriteFrameName("pb_0.png");
+    if (goal && slash) {
+        const Size g = goal->getContentSize();
+        goal->setPosition(g.width / 2.f, 0.05f * w.height);
+        hudBatch->addChild(goal);
+        const float digitW = digit ? digit->getContentSize().width : 0.f;
+        slash->setPosition(goal->getPositionX() + g.width / 2.f + 4.f * digitW,
+                           goal->getPositionY());
+        hudBatch->addChild(slash);
+        const float sw = slash->getContentSize().width;
+        targetDisplay = numProcess::create(hudBatch, "pb_");
+        if (targetDisplay) {
+            targetDisplay->setAnchPos({0, 0.5f});
+            targetDisplay->setPos({slash->getPositionX() + sw, slash->getPositionY()});
+            targetDisplay->setNum(goalTarget);
+            addChild(targetDisplay, 2);
+        }
+        progressDisplay = numProcess::create(hudBatch, "pb_");
+        if (progressDisplay) {
+            progressDisplay->setAnchPos({1, 0.5f});
+            progressDisplay->setPos({slash->getPositionX() - sw, slash->getPositionY()});
+            progressDisplay->setNum(0);
+            addChild(progressDisplay, 2);
+        }
+    }
+    reorderChild(hudBatch, 3);
+    if (pauseMenu) pauseMenu->setVisible(false);
+}
+
+void BaseMissionScene::vegetableHandle(float dt) {
+    if (board) board->restAtBase();
+    const int before = savedCount;
+    BaseScene::vegetableHandle(dt);
+    if (savedCount != before && progressDisplay) progressDisplay->setNum(savedCount);
+}
+
+void BaseMissionScene::updateMagicBottle(float dt) {
+    bottleTimer += dt;
+    if (bottleTimer > kBottleEvery) {
+        BaseScene::updateMagicBottle(dt);
+        bottleTimer = 0.f;
+    }
+    vegetableHandle(dt);
+}
+
+void BaseMissionScene::restoreBoardLook() {
+    if (!board) return;
+    const int rental = missionRentalBoard(missionId);
+    const bool rented = UserData::getData()->isbuyGangplank && rental > 0;
+    if (GangPlankSprite* model = GangPlankSprite::gangPlankFactory(rented ? rental : GANGPLANK_1))
+        board->takeLookOf(model);
+}
+
+void BaseMissionScene::endScene() {
+    UserData* profile = UserData::getData();
+    if (profile->coins < coins) profile->coins = coins;
+    BaseScene::endScene();
+}
+
+void BaseMissionScene::showResult(bool fuseResumes) {
+    UserData* profile = UserData::getData();
+    profile->isbuyGangplank = false;
+    // Skipping the offer silences the music; letting it run out does not.
+    if (!fuseResumes) AudioEngine::getInstance()->stopBackgroundMusic();
+    showLoseLayer();
+    for (auto* v : vegetables) v->resumeSchedulerAndActions();
+    setGameState(GameState::Lost);
+}
+
+void BaseMissionScene::finishMission() {
+    unscheduleAllSelectors();
+    if (hudBatch) hudBatch->setVisible(false);
+    if (boardBatch) boardBatch->setVisible(false);
+    // A better win raises the level's best score; a weaker one leaves it.
+    DBTool* db = DBTool::getdata();
+    if (score > db->getBestScoreOfMission(missionId)) db->updateMission_bestScore(missionId, score);
+    if (pauseButton) pauseButton->setVisible(false);
+    AudioEngine::getInstance()->stopBackgroundMusic();
+    starsEarned_ = missionStars(missionId, score, lives);
+    showWinLayer();
+    UserData::getData()->saveData();
+}
+
+void BaseMissionScene::playAgain_menuSelector(Ref* sender) {
+    const int id = tagOf(sender);
+    if (!missionLevel(id)) return;
+    Navigator::startMissionLevel(id);
+}
+
+void BaseMissionScene::nextMission_Selector(Ref* sender) {
+    const int id = tagOf(sender);
+    if (!missionLevel(id)) return;
+    playMusicEffect(1);
+    if (id % 100 == 6)
+        Navigator::toWorldSelection();
+    else
+        Navigator::toMissionWorld(id / 100);
+}
+
+void BaseMissionScene::exitSelector(Ref* /*sender*/) {
+    UserData::getData()->isbuyGangplank = false;
+    playMusicEffect(1);
+    Navigator::toWorldSelection();
+}
+
+// --- the recommended board, on a world map ----------------------------------------------
+
+void BaseMissionScene::buyRecommedGangplank(Ref* /*sender*/) {
+    openPurchase();
+}
+
+void BaseMissionScene::backSelectMission(Ref* sender) {
+    switch (tagOf(sender)) {
+        case kBackToRecommendTag:
+            closePurchase(true);
+            break;
+        case kBackToMapTag:
+            closeRecommendation();
+            break;
+        default:
+            Navigator::toWorldSelection(Navigator::Transition::FadeUp);
+            break;
+    }
+}
+
+void BaseMissionScene::yes_selector(Ref* sender) {
+    const int id = tagOf(sender);
+    if (!missionLevel(id)) return;
+    UserData* profile = UserData::getData();
+    const int price = recommendedBoardPrice(id);
+    if (profile->coins >= price) {
+        closePurchase(false);
+        profile->isbuyGangplank = true;
+        if (price > 0) {
+            profile->coins -= price;
+            profile->saveData();
+        }
+        const Size w = Director::getInstance()->getWinSize();
+        Label* done = Label::create("change Succeed!", "Arial", 20.f * w.width / 480.f);
+        if (done) {
+            done->setColor(Color3B{255, 0, 0});
+            done->setPosition(0.5f * w.width, 0.59f * w.height);
+            done->setTag(id);
+            addChild(done, 6);
+            Label* keep = done;
+            scheduleOnce([this, keep](float) { playAgain_menuSelector(keep); }, kBoughtKey, 2.5f);
+        } else {
+            Navigator::startMissionLevel(id);
+        }
+        return;
+    }
+    closePurchase(true);
+    if (id / 100 != 1) return;
+    setVisible(false);
+    showNotEnoughCoins();
+}
+
+void BaseMissionScene::cancelButton_CallBack(Ref* /*sender*/) {
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        scene->removeChildByTag(kNoCoinsAlertTag, true);
+    setVisible(true);
+}
+
+// --- the overlays -----------------------------------------------------------------------
+// TODO: the shared overlays once they land.
+
+void BaseMissionScene::showWinLayer() {}
+void BaseMissionScene::showLoseLayer() {}
+
+void BaseMissionScene::openRecommendation(int levelId) {
+    Navigator::startMissionLevel(levelId);
+}
+void BaseMissionScene::closeRecommendation() {
+    if (pauseMenu) pauseMenu->setEnabled(true);
+}
+void BaseMissionScene::openPurchase() {}
+void BaseMissionScene::closePurchase(bool /*backToRecommendation*/) {}
+void BaseMissionScene::showNotEnoughCoins() {}

@@ -1,0 +1,141 @@
+// MissionLevels: the set-up and per-frame handler every level shares, driven by its row of
+// the level table, and the maker of a level's scene by its id.
+#include "MissionLevels.h"
+
+#include <map>
+
+#include "BuyInfoLayer.h"
+#include "CommonTools.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "MissionTable.h"
+#include "UserData.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/UserDefault.h"
+
+using namespace eng;
+
+namespace {
+constexpr const char* kFinishKey = "finishMission";
+constexpr const char* kHintKey = "levelHint";
+constexpr float kFinishDelay = 1.f;
+constexpr float kHintSeconds = 3.f;
+constexpr const char* kChallengeOpenKey = "infiniteStart";
+
+template <class Level>
+Scene* makeScene() {
+    return Level::scene();
+}
+}  // namespace
+
+eng::Scene* makeMissionLevelScene(int levelId) {
+    static const std::map<int, Scene* (*)()> kMakers = {
+        {101, makeScene<Mission1_lv1>}, {102, makeScene<Mission1_lv2>},
+        {103, makeScene<Mission1_lv3>}, {104, makeScene<Mission1_lv4>},
+        {105, makeScene<Mission1_lv5>}, {106, makeScene<Mission1_lv6>},
+        {201, makeScene<Mission2_lv1>}, {202, makeScene<Mission2_lv2>},
+        {203, makeScene<Mission2_lv3>}, {204, makeScene<Mission2_lv4>},
+        {205, makeScene<Mission2_lv5>}, {206, makeScene<Mission2_lv6>},
+        {301, makeScene<Mission3_lv1>}, {302, makeScene<Mission3_lv2>},
+        {303, makeScene<Mission3_lv3>}, {304, makeScene<Mission3_lv4>},
+        {305, makeScene<Mission3_lv5>}, {306, makeScene<Mission3_lv6>},
+        {401, makeScene<Mission4_lv1>}, {402, makeScene<Mission4_lv2>},
+        {403, makeScene<Mission4_lv3>}, {404, makeScene<Mission4_lv4>},
+        {405, makeScene<Mission4_lv5>}, {406, makeScene<Mission4_lv6>},
+    };
+    auto it = kMakers.find(levelId);
+    return it == kMakers.end() ? nullptr : it->second();
+}
+
+bool MissionWorld::initLevel(int levelId) {
+    const MissionLevelData* level = missionLevel(levelId);
+    if (!level) return false;
+    DBTool* db = DBTool::getdata();
+    goalTarget = db->getNumOfMission(level->row);
+    missionId = levelId;
+    starScore = level->starScore;
+    if (worldNumber_ == 1) spawnInterval = level->spawnInterval;
+
+    loadPlayAtlases(worldNumber_);
+    BaseMissionScene::initRescourseData();
+    addBackground();
+    if (!boardBatch) return true;
+
+    // The rental board is used up by a win; without one (or on the first two levels) the
+    // plain board.
+    const bool rented = UserData::getData()->isbuyGangplank && level->rentalBoard > 0;
+    board = GangPlankSprite::gangPlankFactory(rented ? level->rentalBoard : GANGPLANK_1);
+    if (board) {
+        board->baseY = board->getPositionY();
+        boardBatch->addChild(board, -1);
+    }
+
+    if (levelId == 102 && db->getRewardOfMission(102) == 0) {
+        // The hint holds the start back for a few seconds.
+        if (Node* startHint = getChildByTag(kStartHintTag)) startHint->setVisible(false);
+        // TODO hint layer once it lands
+        scheduleOnce([this](float) { deleteLayer_sel(this); }, kHintKey, kHintSeconds);
+    }
+    return true;
+}
+
+void MissionWorld::deleteLayer_sel(Node* /*node*/) {
+    if (Node* startHint = getChildByTag(kStartHintTag)) startHint->setVisible(true);
+    removeChildByTag(kHintTag, true);
+}
+
+void MissionWorld::gameUpdate(float dt) {
+    const MissionLevelData* level = missionLevel(missionId);
+    if (!level) return;
+    playBack_could(dt);
+
+    const float a = CommonTools::randomValueBetween(0.f, 100.f) / 100.f;
+    for (const MissionShare& share : level->shares) {
+        if (a > share.bound) continue;
+        switch (share.action) {
+            case MissionShare::Action::Vegetable:
+                updateVegetables(dt, share.a);
+                break;
+            case MissionShare::Action::OneOf: {
+                const int kinds[3] = {share.a, share.b, share.c};
+                const int i =
+                    std::min(static_cast<int>(CommonTools::randomValueBetween(0.f, 3.f)), 2);
+                updateVegetables(dt, kinds[i]);
+                break;
+            }
+            case MissionShare::Action::Range:
+                updateVegetables(
+                    dt, std::min(static_cast<int>(CommonTools::randomValueBetween(
+                                     static_cast<float>(share.a), static_cast<float>(share.b + 1))),
+                                 share.b));
+                break;
+            case MissionShare::Action::Ball:
+                updateBall(dt, share.a);
+                break;
+            case MissionShare::Action::Bottles:
+                updateMagicBottle(dt);
+                break;
+            case MissionShare::Action::Nothing:
+                break;
+        }
+        break;
+    }
+    if (getGameState() != GameState::Running) return;
+    if (missionId >= 103) colorBallHandle(dt);
+    if (getGameState() != GameState::Running) return;
+    if (worldNumber_ >= 2) magicBottleHandle(dt);
+
+    if (vegetables.empty() && thrownCount == goalTarget && lives > 0) {
+        UserData::getData()->isbuyGangplank = false;
+        stopFrameHandlers();
+        setGameState(GameState::Won);
+        scheduleOnce([this](float) { finishMission(); }, kFinishKey, kFinishDelay);
+        if (missionId == 106) {
+            UserDefault* store = UserDefault::getInstance();
+            store->setBoolForKey(kChallengeOpenKey, true);
+            store->flush();
+        } else if (level->opens) {
+            DBTool::getdata()->updateMission_lock(level->opens);
+        }
+    }
+}

@@ -1,0 +1,210 @@
+// A mission game on the headless harness: what it does differently from a challenge game
+// (hearts, board length, the pan, the saved count), how it is won and lost, where the player
+// goes next, and every level played to its end by the built-in player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "MissionFixture.h"
+#include "engine/Scheduler.h"
+#include "engine/UserDefault.h"
+#include "mission_reliveLayer.h"
+
+namespace {
+bool overlayOf(const BaseScene* game) {
+    for (auto* c : game->getChildren())
+        if (dynamic_cast<mission_reliveLayer*>(c)) return true;
+    return false;
+}
+}  // namespace
+
+using MissionRules = MissionFixture;
+
+TEST_F(MissionRules, AMissionHoldsThreeHeartsWhateverTheProfileSays) {
+    for (int extra : {0, 2, 5}) {
+        startLevel(201, [extra](UserData& p) {
+            p.extraLives = extra;
+            p.maxLives = extra + 3;
+        });
+        EXPECT_EQ(mission->lives, 3) << extra;
+        EXPECT_EQ(mission->hearts.size(), 3u) << extra;
+        firstTouch();
+        // A heart from a ball or a tomato is no use with three hearts.
+        placeBall(BALL_6, true);
+        placeVegetable(VEGETABLE_14, true);
+        harness->step(2);
+        EXPECT_EQ(mission->lives, 3) << extra;
+        TearDown();
+    }
+}
+
+TEST_F(MissionRules, TheBoardNeitherGrowsNorShrinks) {
+    startLevel(201);
+    firstTouch();
+    const float width = board()->middleWidth();
+    placeVegetable(VEGETABLE_1, true);
+    harness->step();
+    EXPECT_EQ(mission->savedCount, 1);
+    EXPECT_FLOAT_EQ(board()->middleWidth(), width) << "after a catch";
+    placeVegetable(VEGETABLE_1, false);
+    harness->step();
+    EXPECT_EQ(mission->lives, 2);
+    EXPECT_FLOAT_EQ(board()->middleWidth(), width) << "after a loss";
+    placeVegetable(VEGETABLE_15, true);
+    harness->step();
+    EXPECT_FLOAT_EQ(board()->middleWidth(), width) << "after a spoiled one";
+}
+
+TEST_F(MissionRules, ASpoiledVegetableCountsAsSavedAndCostsAHeart) {
+    startLevel(201);
+    firstTouch();
+    placeVegetable(VEGETABLE_15, true);
+    harness->step();
+    EXPECT_EQ(mission->savedCount, 1);
+    EXPECT_EQ(mission->lives, 2);
+}
+
+TEST_F(MissionRules, APanTakesNoBallsEffect) {
+    startLevel(201);
+    firstTouch();
+    board()->isPan = true;
+    ballSprite* slow = placeBall(BALL_1, true);
+    ballSprite* stretch = placeBall(BALL_2, true);
+    harness->step();
+    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 1.f);
+    EXPECT_FALSE(board()->isStretched);
+    // Caught all the same: gone from play.
+    for (ballSprite* b : {slow, stretch})
+        EXPECT_EQ(std::count(mission->getBalls().begin(), mission->getBalls().end(), b), 0);
+
+    board()->isPan = false;
+    placeBall(BALL_1, true);
+    harness->step();
+    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 0.8f) << "off the pan it works";
+}
+
+TEST_F(MissionRules, TheLastVegetableSeenOffWinsAndTheWinIsShownASecondLater) {
+    struct Case {
+        int level;
+        int storedBest;
+        int score;
+        int bestAfter;
+    };
+    for (const Case c :
+         {Case{101, 0, 250, 250}, Case{101, 900, 250, 900}, Case{204, 10, 7000, 7000}}) {
+        startLevel(c.level, [](UserData& p) { p.isbuyGangplank = true; });
+        DBTool* db = DBTool::getdata();
+        db->updateMission_bestScore(c.level, c.storedBest);
+        firstTouch();
+        mission->thrownCount = mission->goalTarget;
+        mission->score = c.score;
+        harness->step();
+        EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Won) << c.level;
+        EXPECT_FALSE(UserData::getData()->isbuyGangplank) << "the rental board is used up";
+        EXPECT_EQ(db->getStateOfMission(c.level + 1), 1) << "the next level opens";
+        harness->stepSeconds(0.9);
+        EXPECT_EQ(db->getBestScoreOfMission(c.level), c.storedBest) << "not yet";
+        harness->stepSeconds(0.2);
+        EXPECT_EQ(db->getBestScoreOfMission(c.level), c.bestAfter) << c.level;
+        EXPECT_EQ(mission->starsEarned(), missionStars(c.level, c.score, 3));
+        EXPECT_FALSE(mission->hudBatch->isVisible());
+        TearDown();
+    }
+}
+
+TEST_F(MissionRules, NoWinWhileAVegetableIsStillInPlay) {
+    startLevel(101);
+    firstTouch();
+    mission->thrownCount = mission->goalTarget;
+    placeVegetable(VEGETABLE_1, true, 0.5f * win().width);
+    harness->step(5);
+    EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Running);
+}
+
+TEST_F(MissionRules, TheLastLevelOfWorldOneAnnouncesChallengeModeInsteadOfOpeningALevel) {
+    startLevel(106);
+    eng::UserDefault* store = harness->store();
+    EXPECT_FALSE(store->getBoolForKey("infiniteStart", false));
+    firstTouch();
+    mission->thrownCount = mission->goalTarget;
+    harness->step();
+    EXPECT_TRUE(store->getBoolForKey("infiniteStart", false));
+    EXPECT_EQ(DBTool::getdata()->getStateOfMission(107), 0);
+}
+
+TEST_F(MissionRules, ALostLevelChangesNeitherCoinsNorProgress) {
+    startLevel(104, [](UserData& p) { p.isbuyGangplank = true; });
+    firstTouch();
+    const int coins = UserData::getData()->coins;
+    for (int i = 0; i < 3; ++i) placeVegetable(VEGETABLE_1, false);
+    harness->step();
+    ASSERT_EQ(mission->getGameState(), BaseScene::GameState::Revive);
+    ASSERT_TRUE(overlayOf(mission));
+    EXPECT_EQ(mission->getReliveLayer()->getZOrder(), 10);
+    mission->displyLoser_Selector(mission->getReliveLayer()->getSkipItem());
+    harness->step();
+    EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Lost);
+    EXPECT_FALSE(UserData::getData()->isbuyGangplank);
+    EXPECT_EQ(UserData::getData()->coins, coins);
+    EXPECT_EQ(DBTool::getdata()->getStateOfMission(105), 0);
+}
+
+TEST_F(MissionRules, TheNextActionLeadsToTheWorldMapOrAfterTheLastLevelToTheWorldSelection) {
+    struct Case {
+        int tag;
+        const char* expected;  // class of the running layer afterwards; "" : no change
+    };
+    int selections = 0;
+    for (const Case c : {Case{101, "Mission1"}, Case{205, "Mission2"}, Case{305, "Mission3"},
+                         Case{206, "selection"}, Case{406, "selection"}, Case{999, ""}}) {
+        startLevel(201);
+        Navigator::setWorldSelectionFactory([&selections] {
+            ++selections;
+            return makeMissionWorldScene(4);
+        });
+        const int before = selections;
+        eng::RefPtr<eng::Node> sender(eng::Node::create());
+        sender->setTag(c.tag);
+        mission->nextMission_Selector(sender.get());
+        harness->step(2);
+        const std::string want = c.expected;
+        if (want == "selection") {
+            EXPECT_EQ(selections, before + 1) << c.tag;
+        } else if (want.empty()) {
+            EXPECT_EQ(AutoPlayer::findGame(), mission) << c.tag;
+        } else {
+            BaseScene* now = AutoPlayer::findGame();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(typeid(*now).name(), want == "Mission1"   ? typeid(Mission1).name()
+                                           : want == "Mission2" ? typeid(Mission2).name()
+                                                                : typeid(Mission3).name())
+                << c.tag;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(MissionRules, EveryLevelIsPlayedToAWinOrALossByTheBuiltInPlayer) {
+    for (int id : missionLevelIds()) {
+        startLevel(id);
+        AutoPlayer player(AutoPlayer::Options{});
+        std::vector<eng::InputEvent> events;
+        const bool decided = harness->stepUntil(
+            [&] {
+                events.clear();
+                player.step(events);
+                for (const auto& e : events) harness->app().inject(e);
+                const auto s = mission->getGameState();
+                return s == BaseScene::GameState::Won || s == BaseScene::GameState::Lost ||
+                       s == BaseScene::GameState::Revive;
+            },
+            60 * 240);
+        ASSERT_TRUE(decided) << id;
+        if (mission->getGameState() == BaseScene::GameState::Won) {
+            EXPECT_EQ(mission->thrownCount, mission->goalTarget) << id;
+        }
+        EXPECT_EQ(mission->goalTarget, DBTool::getdata()->getNumOfMission(missionLevel(id)->row));
+        TearDown();
+    }
+}

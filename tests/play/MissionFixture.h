@@ -1,0 +1,45 @@
+// A mission level on the headless harness: PlayFixture's fresh profile and helpers, started
+// on a level (or a world map) instead of a challenge stage.
+#pragma once
+
+#include "BaseMissionScene.h"
+#include "MissionLevels.h"
+#include "MissionTable.h"
+#include "Navigator.h"
+#include "PlayFixture.h"
+
+class MissionFixture : public PlayFixture {
+  protected:
+    void TearDown() override {
+        Navigator::reset();
+        PlayFixture::TearDown();
+    }
+    // The mission screens' makers, as the launcher registers them.
+    static void registerMakers() {
+        Navigator::setMissionWorldFactory(makeMissionWorldScene);
+        Navigator::setMissionLevelFactory(makeMissionLevelScene);
+    }
+    template <class Setup>
+    void startLevel(int levelId, Setup setup, int width = 480, int height = 320) {
+        registerMakers();
+        startScene([levelId] { return makeMissionLevelScene(levelId); }, width, height, setup);
+        mission = dynamic_cast<MissionWorld*>(game);
+        ASSERT_NE(mission, nullptr);
+        ASSERT_NE(mission->getBoard(), nullptr);
+    }
+    void startLevel(int levelId) {
+        startLevel(levelId, [](UserData&) {});
+    }
+    void startMap(int world, int width = 480, int height = 320) {
+        registerMakers();
+        startScene([world] { return makeMissionWorldScene(world); }, width, height,
+                   [](UserData&) {});
+        map = dynamic_cast<MissionWorld*>(game);
+        ASSERT_NE(map, nullptr);
+    }
+    // The mission layer of the running scene (after a replacement).
+    MissionWorld* running() const { return dynamic_cast<MissionWorld*>(AutoPlayer::findGame()); }
+
+    MissionWorld* mission = nullptr;
+    MissionWorld* map = nullptr;
+};
