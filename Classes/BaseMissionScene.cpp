@@ -248,4 +248,9 @@ void BaseMissionScene::closeRecommendation() {
 }
 void BaseMissionScene::openPurchase() {}
 void BaseMissionScene::closePurchase(bool /*backToRecommendation*/) {}
-void BaseMissionScene::showNotEnoughCoins() {}
+void BaseMissionScene::showNotEnoughCoins() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    AlertLayer* alert = AlertLayer::create([this](Ref* s) { cancelButton_CallBack(s); },
+                                           "pb_no.png", "Not enough coins!");
+    if (scene && alert) scene->addChild(alert, 10, kNoCoinsAlertTag);
+}

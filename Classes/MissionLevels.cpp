@@ -73,7 +73,10 @@ bool MissionWorld::initLevel(int levelId) {
     if (levelId == 102 && db->getRewardOfMission(102) == 0) {
         // The hint holds the start back for a few seconds.
         if (Node* startHint = getChildByTag(kStartHintTag)) startHint->setVisible(false);
-        // TODO hint layer once it lands
+        if (EatTouchLayer* hint = EatTouchLayer::create(
+                Color4B{0, 0, 0, 0},
+                "The more veggies\n you catch more chances\n to multiple your score!"))
+            addChild(hint, 3, kHintTag);
         scheduleOnce([this](float) { deleteLayer_sel(this); }, kHintKey, kHintSeconds);
     }
     return true;

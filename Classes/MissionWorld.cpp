@@ -157,16 +157,8 @@ void MissionWorld::addMissionIcon() {
         const int id = 100 * worldNumber_ + 1 + i;
         const Vec2 pos(0.25f * w.width * static_cast<float>(i % 3 + 1),
                        0.7f * w.height - 0.35f * w.height * static_cast<float>(i / 3));
-        // Until the shared level icon lands: a plain button.
-        Sprite* a = Sprite::createWithSpriteFrameName("pb_small_selv.png");
-        Sprite* b = Sprite::createWithSpriteFrameName("pb_small_selv.png");
-        if (!a || !b) continue;
-        MenuItemSprite* item =
-            MenuItemSprite::create(a, b, [this](Ref* s) { chooseMissionLevel(s); });
-        item->setTag(id);
-        item->setPosition(pos);
-        item->setEnabled(db->getStateOfMission(id) == 1);
-        pauseMenu->addChild(item);
+        createMissionLayer([this](Ref* s) { chooseMissionLevel(s); }, iconBatch, pauseMenu,
+                           "pb_small_selv.png", i, pos, db->getStateOfMission(id), id);
     }
 }
 

@@ -197,6 +197,8 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
     const Size win = Director::getInstance()->getWinSize();
     switch (game->getGameState()) {
         case BaseScene::GameState::Waiting:
+            // A hint may eat the first touches: lift the finger and try again now and then.
+            if (down_ && frame_ % 30 == 0) touchUp();
             if (!down_) touchDown(board->getPosition());
             return;
         case BaseScene::GameState::Running:

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "BuyInfoLayer.h"
 #include "MissionFixture.h"
+#include "engine/MenuItem.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "mission_reliveLayer.h"
@@ -207,4 +209,62 @@ TEST_F(MissionRules, EveryLevelIsPlayedToAWinOrALossByTheBuiltInPlayer) {
         EXPECT_EQ(mission->goalTarget, DBTool::getdata()->getNumOfMission(missionLevel(id)->row));
         TearDown();
     }
+}
+
+using MissionMaps = MissionFixture;
+
+namespace {
+eng::MenuItem* iconOf(MissionWorld* map, int levelId) {
+    return dynamic_cast<eng::MenuItem*>(map->pauseMenu->getChildByTag(levelId));
+}
+int starsShown(MissionWorld* map) {
+    int stars = 0;
+    for (auto* decoration : map->iconBatch->getChildren())
+        stars += static_cast<int>(decoration->getChildren().size());
+    return stars;
+}
+}  // namespace
+
+TEST_F(MissionMaps, IconsShowWhichLevelsAreOpenAndTheirStars) {
+    startMap(1);
+    ASSERT_NE(iconOf(map, 101), nullptr);
+    EXPECT_TRUE(iconOf(map, 101)->isEnabled());
+    EXPECT_FALSE(iconOf(map, 102)->isEnabled());
+    EXPECT_EQ(starsShown(map), 0);
+    TearDown();
+
+    startMap(1, [](UserData&) {
+        DBTool* db = DBTool::getdata();
+        db->updateMission_lock(102);
+        db->updateMission_star(101, 3);
+        db->updateMission_star(102, 1);
+    });
+    EXPECT_TRUE(iconOf(map, 102)->isEnabled());
+    EXPECT_FALSE(iconOf(map, 103)->isEnabled());
+    EXPECT_EQ(starsShown(map), 4);
+}
+
+TEST_F(MissionMaps, TheFirstTwoLevelsStartAtOnceALockedOneDoesNotReact) {
+    startMap(1, [](UserData&) { DBTool::getdata()->updateMission_lock(102); });
+    // Locked: no reaction.
+    harness->tap(iconOf(map, 103)->getPosition());
+    harness->step(2);
+    EXPECT_EQ(AutoPlayer::findGame(), map);
+    harness->tap(iconOf(map, 102)->getPosition());
+    harness->step(2);
+    auto* level = dynamic_cast<Mission1_lv2*>(AutoPlayer::findGame());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->missionId, 102);
+}
+
+TEST_F(MissionMaps, LevelTwoHoldsTheStartBackWhileItsHintShows) {
+    startLevel(102);
+    ASSERT_NE(mission->getChildByTag(MissionWorld::kHintTag), nullptr);
+    firstTouch();
+    harness->touchUp(board()->getPosition());
+    EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Waiting) << "the touch was eaten";
+    harness->stepSeconds(3.1);
+    EXPECT_EQ(mission->getChildByTag(MissionWorld::kHintTag), nullptr);
+    firstTouch();
+    EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Running);
 }

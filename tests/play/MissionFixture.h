@@ -30,12 +30,16 @@ class MissionFixture : public PlayFixture {
     void startLevel(int levelId) {
         startLevel(levelId, [](UserData&) {});
     }
-    void startMap(int world, int width = 480, int height = 320) {
+    // `setup` may change the fresh profile and database before the map is built.
+    template <class Setup>
+    void startMap(int world, Setup setup, int width = 480, int height = 320) {
         registerMakers();
-        startScene([world] { return makeMissionWorldScene(world); }, width, height,
-                   [](UserData&) {});
+        startScene([world] { return makeMissionWorldScene(world); }, width, height, setup);
         map = dynamic_cast<MissionWorld*>(game);
         ASSERT_NE(map, nullptr);
+    }
+    void startMap(int world) {
+        startMap(world, [](UserData&) {});
     }
     // The mission layer of the running scene (after a replacement).
     MissionWorld* running() const { return dynamic_cast<MissionWorld*>(AutoPlayer::findGame()); }
