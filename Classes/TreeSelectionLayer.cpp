@@ -77,10 +77,6 @@ bool TreeSelectionLayer::initSelection(eng::MenuCallback back) {
     backItem_->setTag(kBackTag);
     const eng::Size b = backItem_->getContentSize();
     backItem_->setPosition(0.7f * b.width, 0.9f * b.height);
-    backMenu_ = alertMenu::menuWithItem(backItem_);
-    backMenu_->setPosition(0, 0);
-    addChild(backMenu_, kMenuZ);
-
     treeBatch_ = eng::SpriteBatchNode::create("selv.png");
     if (!treeBatch_) return false;
     addChild(treeBatch_);
@@ -171,6 +167,8 @@ void TreeSelectionLayer::addTrees(const std::array<int, kTreeCount>& tags, eng::
             t.crown->addChild(t.lock, 1);
         }
     }
+    // After the trees, so that the keys' focus starts on the first tree.
+    treeMenu_->addChild(backItem_);
 }
 
 void TreeSelectionLayer::setTreeClosed(int index, bool closed) {

@@ -1,7 +1,9 @@
 // TreeSelectionLayer: what the challenge stage selection and the mission world selection
 // share: four trees over a sky with drifting clouds, one per stage or world, each with a
 // touchable name plate, a lock while it is closed, and a back button in the corner. The two
-// screens differ only in what a tree means and what touching it does.
+// screens differ only in what a tree means and what touching it does. The back button sits
+// in the trees' own menu, so that the arrow keys and a gamepad move between all five
+// buttons of the screen and Back presses it.
 #pragma once
 
 #include <array>
@@ -17,7 +19,6 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace eng
 
-class alertMenu;
 class missionSelMenu;
 class ParallaxNodeExtras;
 
@@ -44,7 +45,6 @@ class TreeSelectionLayer : public eng::Layer {
 
     const Tree& tree(int index) const { return trees_[static_cast<size_t>(index)]; }
     missionSelMenu* getTreeMenu() const { return treeMenu_; }
-    alertMenu* getBackMenu() const { return backMenu_; }
     eng::MenuItem* getBackItem() const { return backItem_; }
     ParallaxNodeExtras* getClouds() const { return clouds_; }
     const std::array<eng::Sprite*, 3>& getCloudSprites() const { return cloudSprites_; }
@@ -82,7 +82,6 @@ class TreeSelectionLayer : public eng::Layer {
   private:
     std::array<Tree, kTreeCount> trees_{};
     missionSelMenu* treeMenu_ = nullptr;
-    alertMenu* backMenu_ = nullptr;
     eng::MenuItem* backItem_ = nullptr;
     ParallaxNodeExtras* clouds_ = nullptr;
     std::array<eng::Sprite*, 3> cloudSprites_{};
