@@ -20,6 +20,7 @@
 #include "AutoPlayer.h"
 #include "BaseScene.h"
 #include "DBTool.h"
+#include "HeadlessRun.h"
 #include "StageScenery.h"
 #include "UserData.h"
 #include "engine/Application.h"
@@ -98,25 +99,13 @@ long peakRssKb() {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
-    char dirTemplate[] = "/tmp/veg-bench-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir) return 1;
-    eng::Log::setQuiet(true);
-    auto* files = eng::FileUtils::getInstance();
-    files->setResourceRoot(VEG_RESOURCES_DIR);
-    files->setWritablePath(dir);
-    eng::Random::instance().seed(o.seed);
-    eng::ParticleSystem::setRandomSeed(static_cast<uint32_t>(o.seed));
+    const std::string dir = startHeadlessRun("veg-bench-", o.seed);
+    if (dir.empty()) return 1;
 
     eng::HeadlessBackend backend;
     backend.setRenderer(o.software ? eng::HeadlessBackend::Renderer::Software
                                    : eng::HeadlessBackend::Renderer::OpenGL);
-    eng::BackendConfig config;
-    config.width = o.width;
-    config.height = o.height;
-    config.render = o.render;
-    config.fixedDt = 1.0 / 60.0;
-    if (!backend.open(config)) {
+    if (!openHeadless(backend, o.width, o.height, o.render)) {
         std::fprintf(stderr, "cannot open the headless backend\n");
         return 1;
     }

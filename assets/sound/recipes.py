@@ -1,6 +1,6 @@
 """Sound recipes: every effect cue ("sound<n>.mp3" is cueN) and the two music loops, made
 with the synthesis toolkit of the pipeline (tools/assets/audio.py). Each returns mono samples
-at 44.1 kHz; the pipeline normalises and encodes them.
+at 44.1 kHz; the pipeline sets their level (tools/assets/audio.py) and encodes them.
 
 Cues and what they sound like:
   1 magic bottle lands on the board: a magic poof with a falling sparkle
@@ -203,13 +203,18 @@ def cue16():
     return lowpass(x, 3500) * env(d, 0.01, None, 1.0, 0.12)
 
 
+def _pop(d, seed):
+    """A crackle: a burst of noise with a rounded start and end, below the encoder's top band."""
+    return lowpass(noise(d, seed), 7000) * env(d, 0.001, d * 0.5, 0.0, d * 0.3)
+
+
 def cue17():
     d = 0.9
     hiss = highpass(noise(d, 17), 2500) * env(d, 0.02, 0.5, 0.3, 0.15)
     rng = np.random.default_rng(17)
     pops = silence(d)
-    for at in rng.uniform(0, d - 0.05, 25):
-        place(pops, noise(0.006, int(at * 1000)) * env(0.006, 0.0005, 0.003, 0, 0.001), at, 1.2)
+    for at in rng.uniform(0, d - 0.05, 25):  # rounded pops: sharp clicks would only be peaks
+        place(pops, _pop(0.008, int(at * 1000)), at, 1.2)
     return 0.6 * hiss + pops
 
 
@@ -229,7 +234,7 @@ def cue19():
     hiss = highpass(noise(d, 19), 3500) * (0.55 + 0.15 * np.sin(2 * np.pi * 7 * t_axis(d)))
     rng = np.random.default_rng(19)
     for at in rng.uniform(0, d - 0.02, 120):
-        place(hiss, noise(0.004, int(at * 997)) * 1.5, at)
+        place(hiss, _pop(0.006, int(at * 997)), at, 1.5)
     return hiss * env(d, 0.05, None, 1.0, 0.05)
 
 

@@ -8,6 +8,8 @@
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -203,8 +205,10 @@ TEST(ShippedResourcesPair, HdFramesAreTwiceTheSmallOnes) {
     fu->setSearchPath(savedSearch);
 }
 
-// Every sound decodes through SDL_mixer (the desktop audio backend) and lasts as promised.
-TEST(ShippedSounds, EveryMp3DecodesWithASensibleLength) {
+// Every shipped sound decoded by SDL_mixer (the desktop audio backend) as 44.1 kHz mono
+// 16-bit samples, handed to `use` with its name; skips when there is no mixer.
+template <class Use>
+void forEachDecodedSound(Use use) {
     if (!resourcesBuilt()) GTEST_SKIP() << "resources not built";
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
@@ -219,18 +223,69 @@ TEST(ShippedSounds, EveryMp3DecodesWithASensibleLength) {
     for (const auto& [name, range] : manifest().sounds) {
         const std::string path = std::string(VEG_RESOURCES_DIR) + "/" + name;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
-        const double seconds = double(chunk->alen) / (freq * channels * 2);
-        EXPECT_GE(seconds, range.first) << name;
-        EXPECT_LE(seconds, range.second) << name;
-        if (name.rfind("index", 0) == 0) {
-            EXPECT_GE(seconds, 30.0) << name;
-        }
+        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        if (!chunk) continue;
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        use(name, range, std::vector<int16_t>(samples, samples + chunk->alen / 2),
+            double(chunk->alen) / (freq * channels * 2));
         Mix_FreeChunk(chunk);
     }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Every sound decodes through SDL_mixer and lasts as promised.
+TEST(ShippedSounds, EveryMp3DecodesWithASensibleLength) {
+    forEachDecodedSound([](const std::string& name, const std::pair<double, double>& range,
+                           const std::vector<int16_t>&, double seconds) {
+        EXPECT_GE(seconds, range.first) << name;
+        EXPECT_LE(seconds, range.second) << name;
+        if (name.rfind("index", 0) == 0) {
+            EXPECT_GE(seconds, 30.0) << name;
+        }
+    });
+}
+
+// The mixer adds the music and every cue sounding at once at full volume, so each sound keeps
+// its headroom: music (and the bonus jingle that stands in for it) peaks below -9.5 dBFS, a
+// cue below -7.5 dBFS; and every cue's loudest tenth of a second stands at least 6 dB over
+// the usual level of the music, so it is heard over it.
+TEST(ShippedSounds, EverySoundLeavesTheMixHeadroomAndCuesStandOverTheMusic) {
+    auto db = [](double v) { return v > 0 ? 20.0 * std::log10(v / 32768.0) : -120.0; };
+    struct Level {
+        double peak, loudest, usual;  // dBFS; RMS over 100 ms windows: the loudest, the median
+    };
+    std::map<std::string, Level> levels;
+    forEachDecodedSound([&](const std::string& name, const std::pair<double, double>&,
+                            const std::vector<int16_t>& x, double) {
+        int peak = 0;
+        for (int16_t v : x) peak = std::max(peak, std::abs(int(v)));
+        std::vector<double> windows;
+        const size_t n = std::min<size_t>(4410, x.size());  // a short click: all of it
+        for (size_t at = 0; n > 0 && at + n <= x.size(); at += std::max<size_t>(1, n / 2)) {
+            double sum = 0;
+            for (size_t i = at; i < at + n; ++i) sum += double(x[i]) * double(x[i]);
+            windows.push_back(std::sqrt(sum / double(n)));
+        }
+        if (windows.empty()) windows.push_back(0);  // no samples at all
+        std::sort(windows.begin(), windows.end());
+        levels[name] = {db(peak), db(windows.back()), db(windows[windows.size() / 2])};
+    });
+    if (levels.empty()) return;
+    auto musicLike = [](const std::string& name) {
+        return name.rfind("index", 0) == 0 || name == "sound9.mp3";
+    };
+    const double music = std::max(levels["index1.mp3"].usual, levels["index2.mp3"].usual);
+    for (const auto& [name, l] : levels) {
+        if (musicLike(name)) {
+            EXPECT_LE(l.peak, -9.5) << name;
+            continue;
+        }
+        EXPECT_LE(l.peak, -7.5) << name;
+        if (name == "sound15.mp3") continue;  // shipped with the set, never played by the game
+        EXPECT_GE(l.loudest, music + 6.0) << name << " (music at " << music << " dBFS)";
+    }
 }
 
 // The list holds every name the game asks for: each format with its numbers, the digit sets

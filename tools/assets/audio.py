@@ -133,11 +133,43 @@ def silence(seconds):
     return np.zeros(int(seconds * RATE))
 
 
-def normalise(x, rms=0.15, peak=0.89):
-    """Evens out loudness: aims at a common RMS level, never letting the peak pass `peak`."""
-    m = np.max(np.abs(x)) or 1.0
-    r = float(np.sqrt(np.mean(x ** 2))) or 1.0
-    return x * min(peak / m, rms / r)
+def loudest(x, window=0.1):
+    """RMS of the loudest `window` seconds (in half-window steps): how loud a sound is heard,
+    whatever the length of its tail."""
+    n = max(1, int(window * RATE))
+    hop = max(1, n // 2)
+    sq = np.concatenate(([0.0], np.cumsum(x ** 2)))
+    if len(x) <= n:
+        return float(np.sqrt(sq[-1] / max(1, len(x))))
+    starts = np.arange(0, len(x) - n + 1, hop)
+    return float(np.sqrt(np.max(sq[starts + n] - sq[starts]) / n))
+
+
+def soft_limit(x, ceiling, knee=0.6):
+    """Leaves samples below knee x ceiling as they are and bends the rest smoothly towards
+    the ceiling, which no sample reaches: peaks give way, loudness stays."""
+    k = knee * ceiling
+    a = np.abs(x)
+    over = a > k
+    y = x.copy()
+    y[over] = np.sign(x[over]) * (k + (ceiling - k) * np.tanh((a[over] - k) / (ceiling - k)))
+    return y
+
+
+# Levels of the mix. The mixer adds the music and every cue sounding at once at full volume,
+# so each part keeps its own headroom: the music's loudest moment sits at about -23 dBFS and
+# its peaks below -10.5, a cue's loudest moment at about -16.5 dBFS (some 10 dB over the
+# music's usual level, clearly heard) and its peaks below -8.4, so the music, a bomb, the fuse
+# and a landing or two at once still stay below full scale. The bonus jingle stands in for the music while it
+# plays, so it is levelled as music. (Figures: bench_audiomix.)
+MUSIC_LEVEL, MUSIC_CEILING = 0.07, 0.30
+CUE_LEVEL, CUE_CEILING = 0.15, 0.38
+MUSIC_LIKE = {"cue9"}
+
+
+def level(x, music):
+    loud, ceiling = (MUSIC_LEVEL, MUSIC_CEILING) if music else (CUE_LEVEL, CUE_CEILING)
+    return soft_limit(x * (loud / (loudest(x) or 1.0)), ceiling)
 
 
 def fade_edges(x, ms=4):
@@ -157,20 +189,39 @@ def write_wav(path, x):
         w.writeframes(pcm.tobytes())
 
 
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        pcm = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+        if w.getnchannels() > 1:
+            pcm = pcm.reshape(-1, w.getnchannels())[:, 0]
+    return pcm.astype(np.float64) / 32768.0
+
+
 def encode_mp3(sound, out_path):
-    """Renders the sound's recipe and encodes it with lame (music at a higher bit rate)."""
+    """Renders the sound's recipe, sets its level and encodes it with lame (music at a higher
+    bit rate). Encoding moves the peaks (sharp clicks most), so the decoded file is measured
+    and, where a peak passed the sound's ceiling, encoded again a little quieter."""
     import recipes
     x = getattr(recipes, sound.recipe)()
     music = sound.recipe.startswith("music")
-    x = normalise(x, 0.14 if music else 0.16)
+    music_like = music or sound.recipe in MUSIC_LIKE
+    x = level(x, music_like)
     if not music:
         x = fade_edges(x)
+    ceiling = MUSIC_CEILING if music_like else CUE_CEILING
     os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
-        write_wav(wav, x)
+        back = os.path.join(tmp, "back.wav")
         tmp_out = out_path + ".tmp"
         rate = "128" if music else "96"
-        subprocess.run(["lame", "--quiet", "-m", "m", "-b", rate, "--resample", "44.1", wav, tmp_out],
-                       check=True)
+        for _ in range(4):
+            write_wav(wav, x)
+            subprocess.run(["lame", "--quiet", "-m", "m", "-b", rate, "--resample", "44.1", wav,
+                            tmp_out], check=True)
+            subprocess.run(["lame", "--quiet", "--decode", tmp_out, back], check=True)
+            peak = float(np.max(np.abs(read_wav(back)))) or 1.0
+            if peak <= ceiling:
+                break
+            x = x * (0.97 * ceiling / peak)
         os.replace(tmp_out, out_path)

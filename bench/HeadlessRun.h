@@ -1,0 +1,36 @@
+// HeadlessRun: how a benchmark that plays the game headless starts: a fresh temporary
+// writable folder with the built resources as the root, a quiet log, the seeded random
+// sources, and the headless backend opened at a window size with a fixed 1/60 s step.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Backend.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
+
+// The writable folder (made under /tmp with `prefix`), or "" when it cannot be made.
+inline std::string startHeadlessRun(const char* prefix, uint64_t seed) {
+    std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+    if (!mkdtemp(pattern.data())) return "";
+    eng::Log::setQuiet(true);
+    auto* files = eng::FileUtils::getInstance();
+    files->setResourceRoot(VEG_RESOURCES_DIR);
+    files->setWritablePath(pattern);
+    eng::Random::instance().seed(seed);
+    eng::ParticleSystem::setRandomSeed(static_cast<uint32_t>(seed));
+    return pattern;
+}
+
+inline bool openHeadless(eng::HeadlessBackend& backend, int width, int height, bool render) {
+    eng::BackendConfig config;
+    config.width = width;
+    config.height = height;
+    config.render = render;
+    config.fixedDt = 1.0 / 60.0;
+    return backend.open(config);
+}
