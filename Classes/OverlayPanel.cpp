@@ -3,6 +3,13 @@
 
 #include "AnimationManager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "AnimationManager.h"
+#include "NormalCrossTool.h"
+#include "UserData.h"
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
@@ -11,6 +18,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "numProcess.h"
 
 namespace {
 constexpr const char* kStripEnd = "pb_t20.png";
@@ -18,6 +26,11 @@ constexpr const char* kStripTile = "pb_t21.png";
 constexpr float kTileScaleX = 1.01f;
 // Tiles overlap by a hair so no seam shows between them.
 constexpr float kTileOverlap = 0.01f;
+constexpr float kShareDelay = 0.05f;
+// The shell buttons are drawn from the main menu's atlas; a game started without passing
+// through the main menu has not loaded it yet.
+constexpr const char* kShellButtonFrame = "menu_more.png";
+constexpr const char* kShellButtonAtlas = "fengmian.plist";
 }  // namespace
 
 eng::LayerColor* OverlayPanel::makeVeil(uint8_t opacity, bool opening) {
@@ -121,4 +134,94 @@ void OverlayPanel::addWings(eng::Sprite* head) {
             wing->runAction(eng::RepeatForever::create(flap));
         }
     }
+}
+
+void OverlayPanel::enter(eng::Node* node, float wait, float grow,
+                         const std::function<void(eng::Node*)>& then) {
+    node->setScale(0.f);
+    node->runAction(eng::Sequence::create(eng::DelayTime::create(wait),
+                                          eng::ScaleTo::create(grow, 1.f),
+                                          eng::CallFuncN::create(then), nullptr));
+}
+
+numProcess* OverlayPanel::number(long long value) {
+    numProcess* number = numProcess::create(kPanelAtlas, "pb_");
+    if (number) number->setNum(std::max(value, 0LL));
+    return number;
+}
+
+OverlayPanel::Purse OverlayPanel::addPurse(eng::Node* layer, eng::SpriteBatchNode* batch) {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    UserData* profile = UserData::getData();
+    eng::Sprite* purse = frameSprite("pb_t3.png");
+    purse->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    purse->setPosition(win.width - purse->getContentSize().width, 0.02f * win.height);
+    batch->addChild(purse);
+    eng::Sprite* coinIcon = frameSprite("pb_zz.png");
+    coinIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    coinIcon->setPosition(0.f, 0.f);
+    purse->addChild(coinIcon);
+    eng::Sprite* jemIcon = frameSprite("pb_bs.png");
+    jemIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    jemIcon->setPosition(coinIcon->getPositionX(), 0.5f * purse->getContentSize().height);
+    purse->addChild(jemIcon);
+    Purse shown{number(profile->coins), number(profile->jems)};
+    if (!shown.coins || !shown.jems) return {};
+    shown.coins->setPos(
+        eng::Vec2(purse->getPositionX() + coinIcon->getContentSize().width, 0.07f * win.height));
+    shown.jems->setPos(
+        eng::Vec2(purse->getPositionX() + jemIcon->getContentSize().width, 0.15f * win.height));
+    layer->addChild(shown.coins, 2, kCoinDisplayTag);
+    layer->addChild(shown.jems, 2, kJemDisplayTag);
+    return shown;
+}
+
+OverlayPanel::ShellButtons OverlayPanel::shellButtons(const Strip& strip, eng::MenuCallback select,
+                                                      eng::MenuCallback share) {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    if (!frames->findSpriteFrame(kShellButtonFrame))
+        frames->addSpriteFramesWithFile(kShellButtonAtlas);
+    ShellButtons b;
+    b.more = button("menu_more.png", select);
+    b.rate = button("menu_rate.png", std::move(select));
+    b.share = button("menu_share.png", std::move(share));
+    if (!b.more || !b.rate || !b.share) return {};
+    b.more->setTag(kMoreGamesTag);
+    b.more->setPosition(strip.left->getPositionX() - 0.55f * b.more->getContentSize().width,
+                        0.65f * win.height);
+    b.rate->setTag(kRateTag);
+    b.rate->setPosition(b.more->getPositionX(),
+                        b.more->getPositionY() - b.more->getContentSize().height);
+    b.share->setTag(kShareTag);
+    b.share->setPosition(b.rate->getPositionX(),
+                         b.rate->getPositionY() - b.rate->getContentSize().height);
+    return b;
+}
+
+void OverlayPanel::askShell(eng::Ref* sender) {
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (!item) return;
+    switch (item->getTag()) {
+        case kMoreGamesTag:
+            NormalCrossTool::callExternal("MoreGame", "pointWall", "", "");
+            break;
+        case kRateTag:
+            NormalCrossTool::callExternal("RateGame", "pointWall", "", "");
+            break;
+        default:
+            break;
+    }
+}
+
+void OverlayPanel::shareScreen(eng::Node* owner, std::function<void(float)> then) {
+    ENG_LOG("分享");
+    // Nothing was saved: the shell is not asked to share a missing picture.
+    if (!NormalCrossTool::shareCutScreen(NormalCrossTool::kShareFile)) return;
+    owner->scheduleOnce(std::move(then), "share_callBack", kShareDelay);
+}
+
+void OverlayPanel::sendShare() {
+    std::string path = NormalCrossTool::sharedFilePath(NormalCrossTool::kShareFile);
+    NormalCrossTool::callExternal("Share", path.c_str(), "", "");
 }

@@ -4,11 +4,17 @@
 // damaged atlas still works (its buttons simply show nothing).
 #pragma once
 
+#include <functional>
+
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
 
+class numProcess;
+
 namespace eng {
+class Layer;
 class LayerColor;
+class Node;
 class Sprite;
 class SpriteBatchNode;
 }  // namespace eng
@@ -58,4 +64,41 @@ class OverlayPanel {
     static void addWings(eng::Sprite* head);
     // A button whose normal and selected images both show the frame.
     static eng::MenuItemSprite* button(const char* frameName, eng::MenuCallback callback);
+
+    // --- the pieces the result layers share -----------------------------------------------
+    static constexpr int kCoinDisplayTag = 998;
+    static constexpr int kJemDisplayTag = 999;
+    static constexpr int kMoreGamesTag = 6;
+    static constexpr int kRateTag = 7;
+    static constexpr int kShareTag = 8;
+
+    // Starts a node at scale 0: after `wait` it grows to full size in `grow`, then `then`
+    // runs with the node.
+    static void enter(eng::Node* node, float wait, float grow,
+                      const std::function<void(eng::Node*)>& then);
+    // A number in the "pb_" digits of the panel atlas (negative values show 0); null when
+    // the atlas is missing.
+    static numProcess* number(long long value);
+    // The purse at the bottom right: its frame and icons into `batch`, the coin display
+    // (tag 998) and jem display (tag 999) on `layer` at z-order 2, showing the profile.
+    struct Purse {
+        numProcess* coins = nullptr;
+        numProcess* jems = nullptr;
+    };
+    static Purse addPurse(eng::Node* layer, eng::SpriteBatchNode* batch);
+    // More games (tag 6), rate (7) and share (8), one under the other left of the panel.
+    struct ShellButtons {
+        eng::MenuItemSprite* more = nullptr;
+        eng::MenuItemSprite* rate = nullptr;
+        eng::MenuItemSprite* share = nullptr;
+    };
+    static ShellButtons shellButtons(const Strip& strip, eng::MenuCallback select,
+                                     eng::MenuCallback share);
+    // What more games and rate ask of the shell, by the sender's tag; other tags do nothing.
+    static void askShell(eng::Ref* sender);
+    // Saves the screenshot to share and, 0.05 s later, runs `then` once on `owner`; nothing
+    // is scheduled when the picture could not be saved.
+    static void shareScreen(eng::Node* owner, std::function<void(float)> then);
+    // Hands the saved picture to the shell.
+    static void sendShare();
 };

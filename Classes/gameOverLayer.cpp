@@ -25,18 +25,11 @@
 
 namespace {
 constexpr uint8_t kVeilOpacity = 150;
-constexpr const char* kDigits = "pb_";
 constexpr int kNumberZ = 2;
 // An award this large is paid as kRewardCap instead.
 constexpr int kLargeReward = 200;
-constexpr float kShareDelay = 0.05f;
 const eng::Vec2 kLeftMiddle(0.f, 0.5f);
 const eng::Vec2 kRightMiddle(1.f, 0.5f);
-
-// The shell buttons are drawn from the main menu's atlas; a game started without passing
-// through the main menu has not loaded it yet.
-constexpr const char* kShellButtonFrame = "menu_more.png";
-constexpr const char* kShellButtonAtlas = "fengmian.plist";
 
 // Stage factors by the profile's challenge stage; any other value plays unchanged.
 struct StageFactor {
@@ -45,19 +38,12 @@ struct StageFactor {
 };
 constexpr StageFactor kStageFactors[] = {{102, 1.1}, {103, 1.15}, {104, 1.2}};
 
-// Starts a node at scale 0: after `wait` it grows to full size in `grow`, then `then` runs
-// with the node (each entrance ends in releaseAnimate).
 void enter(eng::Node* node, float wait, float grow, const std::function<void(eng::Node*)>& then) {
-    node->setScale(0.f);
-    node->runAction(eng::Sequence::create(eng::DelayTime::create(wait),
-                                          eng::ScaleTo::create(grow, 1.f),
-                                          eng::CallFuncN::create(then), nullptr));
+    OverlayPanel::enter(node, wait, grow, then);
 }
 
 numProcess* makeNumber(int value) {
-    numProcess* number = numProcess::create(OverlayPanel::kPanelAtlas, kDigits);
-    if (number) number->setNum(std::max(value, 0));
-    return number;
+    return OverlayPanel::number(value);
 }
 }  // namespace
 
@@ -170,19 +156,13 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     }
 
     const float buttonY = 0.12f * win.height;
-    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    if (!frames->findSpriteFrame(kShellButtonFrame))
-        frames->addSpriteFramesWithFile(kShellButtonAtlas);
     eng::MenuItemSprite* back = OverlayPanel::button("pb_bt_menu.png", std::move(menuSelector));
     eng::MenuItemSprite* restart = OverlayPanel::button(
         "pb_bt_restart.png", menu_selector(this, &gameOverLayer::playAgain_menuSelector));
-    eng::MenuItemSprite* more = OverlayPanel::button(
-        "menu_more.png", menu_selector(this, &gameOverLayer::selectItemSelector));
-    eng::MenuItemSprite* rate = OverlayPanel::button(
-        "menu_rate.png", menu_selector(this, &gameOverLayer::selectItemSelector));
-    eng::MenuItemSprite* share = OverlayPanel::button(
-        "menu_share.png", menu_selector(this, &gameOverLayer::share_menuSelector));
-    if (!back || !restart || !more || !rate || !share) return false;
+    OverlayPanel::ShellButtons shell =
+        OverlayPanel::shellButtons(strip, menu_selector(this, &gameOverLayer::selectItemSelector),
+                                   menu_selector(this, &gameOverLayer::share_menuSelector));
+    if (!back || !restart || !shell.more) return false;
     back->setAnchorPoint(kLeftMiddle);
     back->setPosition(strip.left->getPositionX() - 0.1f * back->getContentSize().width, buttonY);
     enter(back, 1.4f, 0.2f, release);
@@ -192,39 +172,15 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
                          buttonY);
     restart->setTag(stage);
     enter(restart, 1.4f, 0.2f, release);
-    more->setTag(kMoreGamesTag);
-    more->setPosition(strip.left->getPositionX() - 0.55f * more->getContentSize().width,
-                      0.65f * win.height);
-    rate->setTag(kRateTag);
-    rate->setPosition(more->getPositionX(), more->getPositionY() - more->getContentSize().height);
-    share->setTag(kShareTag);
-    share->setPosition(rate->getPositionX(), rate->getPositionY() - rate->getContentSize().height);
-    menu = alertMenu::menuWithItems(restart, back, more, rate, share, nullptr);
+    menu = alertMenu::menuWithItems(restart, back, shell.more, shell.rate, shell.share, nullptr);
     if (!menu) return false;
     menu->setPosition(0, 0);
     veil->addChild(menu, 1);
 
-    eng::Sprite* purse = OverlayPanel::frameSprite("pb_t3.png");
-    purse->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    purse->setPosition(win.width - purse->getContentSize().width, 0.02f * win.height);
-    panelBatch->addChild(purse);
-    eng::Sprite* coinIcon = OverlayPanel::frameSprite("pb_zz.png");
-    coinIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    coinIcon->setPosition(0.f, 0.f);
-    purse->addChild(coinIcon);
-    eng::Sprite* jemIcon = OverlayPanel::frameSprite("pb_bs.png");
-    jemIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    jemIcon->setPosition(coinIcon->getPositionX(), 0.5f * purse->getContentSize().height);
-    purse->addChild(jemIcon);
-    coinDisplay = makeNumber(profile->coins);
-    jemDisplay = makeNumber(profile->jems);
+    OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);
+    coinDisplay = purse.coins;
+    jemDisplay = purse.jems;
     if (!coinDisplay || !jemDisplay) return false;
-    coinDisplay->setPos(
-        eng::Vec2(purse->getPositionX() + coinIcon->getContentSize().width, 0.07f * win.height));
-    jemDisplay->setPos(
-        eng::Vec2(purse->getPositionX() + jemIcon->getContentSize().width, 0.15f * win.height));
-    addChild(coinDisplay, kNumberZ, kCoinDisplayTag);
-    addChild(jemDisplay, kNumberZ, kJemDisplayTag);
 
     if (static_cast<float>(score) > profile->bestScore) {
         profile->bestScore = static_cast<float>(score);
@@ -279,30 +235,13 @@ void gameOverLayer::playAgain_menuSelector(eng::Ref* sender) {
 }
 
 void gameOverLayer::selectItemSelector(eng::Ref* sender) {
-    auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item) return;
-    switch (item->getTag()) {
-        case kMoreGamesTag:
-            NormalCrossTool::callExternal("MoreGame", "pointWall", "", "");
-            break;
-        case kRateTag:
-            NormalCrossTool::callExternal("RateGame", "pointWall", "", "");
-            break;
-        default:
-            break;
-    }
+    OverlayPanel::askShell(sender);
 }
 
 void gameOverLayer::share_menuSelector(eng::Ref* /*sender*/) {
-    ENG_LOG("分享");
-    if (!NormalCrossTool::shareCutScreen(NormalCrossTool::kShareFile)) {
-        // Nothing was saved: the shell is not asked to share a missing picture.
-        return;
-    }
-    scheduleOnce([this](float dt) { share_callBack(dt); }, "share_callBack", kShareDelay);
+    OverlayPanel::shareScreen(this, [this](float dt) { share_callBack(dt); });
 }
 
 void gameOverLayer::share_callBack(float /*dt*/) {
-    std::string path = NormalCrossTool::sharedFilePath(NormalCrossTool::kShareFile);
-    NormalCrossTool::callExternal("Share", path.c_str(), "", "");
+    OverlayPanel::sendShare();
 }

@@ -1,0 +1,172 @@
+// buyRecommend_Layer: the recommended board's purchase dialog (see the header).
+#include "buyRecommend_Layer.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "OverlayPanel.h"
+#include "UserData.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "numProcess.h"
+#include "recommendLayer.h"
+
+namespace {
+constexpr uint8_t kVeilOpacity = 150;
+constexpr eng::Color3B kGreyedOut{166, 166, 166};
+constexpr int kNumberZ = 2;
+// The level whose board must be taken until its reward has been collected.
+constexpr int kGuidedLevel = 103;
+constexpr float kShownLength = 0.8f;
+const eng::Vec2 kLeftMiddle(0.f, 0.5f);
+
+struct Description {
+    int kind;
+    const char* text;
+};
+constexpr Description kDescriptions[] = {
+    {2, "Harmonica board will double your coins in the game"},
+    {3, "Vornik Smoke board will protect you from bombs"},
+    {4, "iPhone 10 Board is the longest board out there"},
+    {5, "Make up board will protect you from spells"},
+    {6, "Metal board will give you an extra 10% score"},
+    {7, "Silver board will give you an extra 15% score"},
+    {8, "Gold board will give you an extra 20% score"},
+};
+constexpr int kPriceByWorld[] = {20, 20, 30, 40};
+}  // namespace
+
+std::string buyRecommend_Layer::descriptionOf(int kind, int levelId) {
+    std::string text;
+    for (const Description& d : kDescriptions)
+        if (d.kind == kind) text = d.text;
+    // World 1 pays with coupons.
+    if (levelId / 100 == 1) text += "\n(Use coupons)";
+    return text;
+}
+
+int buyRecommend_Layer::shownPrice(int levelId) {
+    const int world = std::clamp(levelId / 100, 1, 4);
+    return kPriceByWorld[world - 1];
+}
+
+GangPlankSprite* buyRecommend_Layer::showRecommend(int levelId) {
+    GangPlankSprite* board = recommendLayer::showRecommend(levelId);
+    if (board) board->description = descriptionOf(recommendLayer::recommendedKind(levelId), levelId);
+    return board;
+}
+
+buyRecommend_Layer* buyRecommend_Layer::create(eng::MenuCallback noSelector,
+                                               eng::MenuCallback yesSelector, int levelId) {
+    auto* layer = new buyRecommend_Layer();
+    if (layer->init(std::move(noSelector), std::move(yesSelector), levelId)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback yesSelector,
+                              int levelId) {
+    if (!eng::Layer::init()) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    levelId_ = levelId;
+
+    eng::LayerColor* veil = OverlayPanel::makeVeil(kVeilOpacity, false);
+    batch_ = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
+    if (!veil || !batch_) return false;
+    addChild(veil, -2);
+    veil->addChild(batch_, 0);
+
+    OverlayPanel::StripLayout layout;
+    layout.anchor = eng::Vec2(0.f, 0.f);
+    layout.leftAt = eng::Vec2(0.125f * win.width, win.height / 5);
+    layout.scaleY = 0.7f;
+    layout.runLimit = 0.65f * win.width;
+    layout.overlap = 0.02f;
+    OverlayPanel::Strip strip = OverlayPanel::buildStrip(batch_, layout);
+
+    board_ = showRecommend(levelId);
+    if (board_) {
+        board_->setMiddleWidth(kShownLength * board_->middleWidth());
+        board_->placeEndPieces();
+        board_->setPosition(win.width / 2, 0.65f * win.height);
+        addChild(board_, 1);
+    }
+    description_ = eng::Label::create(
+        board_ ? board_->description : descriptionOf(recommendLayer::recommendedKind(levelId),
+                                                      levelId),
+        "Arial", 14.f * win.height / 320.f, eng::Size(win.width / 2, 0.3f * win.height),
+        eng::TextHAlignment::Center, eng::TextVAlignment::Center);
+    if (!description_) return false;
+    description_->setPosition(win.width / 2, 0.45f * win.height);
+    veil->addChild(description_, 1);
+
+    eng::Sprite* priceCoin = OverlayPanel::frameSprite("pb_zz.png");
+    priceCoin->setPosition(0.43f * win.width,
+                           win.height / 5 + priceCoin->getContentSize().height / 2);
+    batch_->addChild(priceCoin, 1);
+    price_ = numProcess::create(OverlayPanel::kPanelAtlas, "pb_s");
+    if (!price_) return false;
+    price_->setNum(shownPrice(levelId));
+    price_->setAnchPos(kLeftMiddle);
+    price_->setPos(eng::Vec2(priceCoin->getPositionX() + priceCoin->getContentSize().width / 2,
+                             priceCoin->getPositionY()));
+    addChild(price_, kNumberZ);
+
+    yes_ = OverlayPanel::button("pb_yes.png", std::move(yesSelector));
+    no_ = OverlayPanel::button("pb_no.png", std::move(noSelector));
+    if (!yes_ || !no_) return false;
+    yes_->setTag(levelId);
+    yes_->setPosition(strip.right->getPositionX() + strip.right->getContentSize().width -
+                          yes_->getContentSize().width / 2,
+                      strip.left->getPositionY() + yes_->getContentSize().height / 2);
+    no_->setTag(kNoTag);
+    no_->setPosition(strip.left->getPositionX() + no_->getContentSize().width / 2,
+                     strip.right->getPositionY() + no_->getContentSize().height / 2);
+    if (levelId == kGuidedLevel && DBTool::getdata()->getRewardOfMission(levelId) == 0) {
+        no_->setColor(kGreyedOut);
+        no_->setEnabled(false);
+    }
+    menu_ = alertMenu::menuWithItems(yes_, no_, nullptr);
+    if (!menu_) return false;
+    menu_->setPosition(0, 0);
+    veil->addChild(menu_, 1);
+
+    UserData* profile = UserData::getData();
+    eng::Sprite* coinIcon = OverlayPanel::frameSprite("pb_zz.png");
+    coinIcon->setPosition(0.68f * win.width, 0.7f * win.height);
+    batch_->addChild(coinIcon, 1);
+    eng::Sprite* jemIcon = OverlayPanel::frameSprite("pb_bs.png");
+    jemIcon->setPosition(no_->getPositionX(), 0.7f * win.height);
+    batch_->addChild(jemIcon, 1);
+    coins_ = OverlayPanel::number(profile->coins);
+    jems_ = OverlayPanel::number(profile->jems);
+    if (!coins_ || !jems_) return false;
+    for (auto [number, icon, tag] :
+         {std::tuple{coins_, coinIcon, kCoinDisplayTag}, std::tuple{jems_, jemIcon, kJemDisplayTag}}) {
+        number->setAnchPos(kLeftMiddle);
+        number->setPos(eng::Vec2(icon->getPositionX() + icon->getContentSize().width / 2,
+                                 0.7f * win.height));
+        addChild(number, kNumberZ, tag);
+    }
+
+    setTouchEnabled(true);
+    return true;
+}
+
+void buyRecommend_Layer::registerWithTouchDispatcher() {
+    eng::Director::getInstance()->getTouchDispatcher()->addTargetedHandler(this, kPriority, true);
+    touchRegistered_ = true;
+}
+
+bool buyRecommend_Layer::onTouchBegan(eng::Touch* /*touch*/) {
+    return true;
+}

@@ -1,0 +1,506 @@
+// mission_winLayer: the result of a won mission level (see the header).
+#include "mission_winLayer.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "AnimationManager.h"
+#include "AppDelegate.h"
+#include "BuyInfoLayer.h"
+#include "CommonTools.h"
+#include "DBTool.h"
+#include "Navigator.h"
+#include "NormalCrossTool.h"
+#include "OverlayPanel.h"
+#include "UserData.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "numProcess.h"
+#include "reward_Layer.h"
+
+namespace {
+constexpr uint8_t kVeilOpacity = 150;
+constexpr int kNumberZ = 2;
+constexpr int kFlyingZ = 3;
+constexpr int kFingerZ = 3;
+constexpr int kCountUpCue = 14;
+constexpr int kThreeStarCue = 10;
+constexpr int kMenuMusic = 1;
+constexpr int kSparks = 50;
+constexpr int kFireworks = 5;
+// A score this many thousands and above pays the flat award.
+constexpr int kFlatFromThousands = 200;
+constexpr int kFlatAward = 100;
+constexpr const char* kUpdateScoreKey = "updateScore";
+const eng::Vec2 kLeftMiddle(0.f, 0.5f);
+
+// The one-time rewards; every level not listed gets the last row.
+struct RewardRow {
+    int levels[5];
+    mission_winLayer::Reward reward;
+};
+constexpr RewardRow kRewards[] = {
+    {{101}, {10, 0, "You are awarded 10 coins!"}},
+    {{102}, {0, 1, "You are awarded 1 jems!"}},
+    {{103, 201}, {20, 0, "You are awarded 20 coins!"}},
+    {{104, 202}, {0, 2, "You are awarded 2 jems!"}},
+    {{105, 203, 302}, {30, 0, "You are awarded 30 coins!"}},
+    {{106, 205, 303}, {50, 0, "You are awarded 50 coins!"}},
+    {{204}, {40, 0, "You are awarded 40 coins!"}},
+    {{206}, {0, 3, "You are awarded 3 jems!"}},
+    {{301}, {0, 4, "You are awarded 4 jems!"}},
+    {{305, 403}, {0, 5, "You are awarded 5 jems!"}},
+    {{306, 404}, {200, 0, "You are awarded 200 coins!"}},
+    {{402}, {150, 0, "You are awarded 150 coins!"}},
+    {{405}, {500, 0, "You are awarded 500 coins!"}},
+    {{406}, {0, 10, "You are awarded 10 jems!"}},
+};
+constexpr mission_winLayer::Reward kOtherReward{100, 0, "You are awarded 100 coins!"};
+
+int addCapped(int held, int more) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(held) + more, 0, INT_MAX));
+}
+
+float unit() {
+    return CommonTools::randomValueBetween(0.f, 1.f);
+}
+float sign() {
+    return CommonTools::randomValueBetween(0.f, 1.f) < 0.5f ? -1.f : 1.f;
+}
+}  // namespace
+
+mission_winLayer::mission_winLayer() {
+    // The interstitial is asked for as soon as the result exists, before it is built.
+    NormalCrossTool::callExternal("InsertAD", "gameover", "", "");
+}
+
+mission_winLayer::~mission_winLayer() = default;
+
+mission_winLayer* mission_winLayer::create(eng::MenuCallback restartSelector,
+                                           eng::MenuCallback nextSelector, int goalScore,
+                                           int score, int livesLeft, int levelId,
+                                           int bonusCount) {
+    auto* layer = new mission_winLayer();
+    if (layer->init(std::move(restartSelector), std::move(nextSelector), goalScore, score,
+                    livesLeft, levelId, bonusCount)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+int mission_winLayer::rating(int goalScore, int score, int livesLeft, int levelId) {
+    if (levelId == kFirstLevel) return 3;
+    int rated = 1;
+    if (score >= goalScore) ++rated;
+    if (livesLeft == 3) ++rated;
+    return rated;
+}
+
+int mission_winLayer::coinReward(int score, int bonusCount) {
+    const int thousands = std::max(score, 0) / 1000;
+    if (thousands >= kFlatFromThousands) return kFlatAward;
+    return static_cast<int>(
+        std::clamp<long long>(thousands + 2LL * std::max(bonusCount, 0), 0, INT_MAX));
+}
+
+mission_winLayer::Reward mission_winLayer::rewardOf(int levelId) {
+    for (const RewardRow& row : kRewards)
+        for (int level : row.levels)
+            if (level != 0 && level == levelId) return row.reward;
+    return kOtherReward;
+}
+
+bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback nextSelector,
+                            int goalScore, int score_, int livesLeft, int levelId_,
+                            int bonusCount_) {
+    if (!eng::Layer::init()) return false;
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    UserData* profile = UserData::getData();
+    DBTool* db = DBTool::getdata();
+
+    bonusCount = bonusCount_;
+    score = std::max(score_, 0);
+    levelId = levelId_;
+    storedStars = db->getStarOfMission(levelId);
+    rewardTaken = db->getRewardOfMission(levelId);
+
+    veil = OverlayPanel::makeVeil(kVeilOpacity, true);
+    panelBatch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
+    labelBatch = OverlayPanel::makeBatch(OverlayPanel::kLabelAtlas);
+    if (!veil || !panelBatch || !labelBatch) return false;
+    addChild(veil, -2);
+    veil->addChild(panelBatch, 0);
+    veil->addChild(labelBatch, 0);
+    OverlayPanel::Strip strip =
+        OverlayPanel::buildBottomStrip(panelBatch, 0.02f * win.height, 1.1f);
+    const float panelHeight = strip.left->getContentSize().height;
+
+    eng::Sprite* title = OverlayPanel::frameSprite("pb_win.png");
+    title->setPosition(win.width / 2, 0.72f * win.height);
+    labelBatch->addChild(title);
+    title->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.4f),
+        eng::CallFuncN::create([this](eng::Node* n) { playUpdateScore(n); }), nullptr));
+
+    eng::Sprite* scoreLabel = OverlayPanel::frameSprite("pb_score.png");
+    scoreLabel->setAnchorPoint(kLeftMiddle);
+    scoreLabel->setPosition(strip.left->getPositionX() + strip.left->getContentSize().width,
+                            0.6f * win.height);
+    labelBatch->addChild(scoreLabel);
+    scoreDisplay = OverlayPanel::number(0);
+    if (!scoreDisplay) return false;
+    scoreDisplay->setAnchPos(kLeftMiddle);
+    scoreDisplay->setPos(eng::Vec2(win.width / 2, scoreLabel->getPositionY()));
+    addChild(scoreDisplay, kNumberZ);
+
+    head = OverlayPanel::frameSprite("pb_head1.png");
+    head->setPosition(win.width / 2, 1.1f * panelHeight);
+    panelBatch->addChild(head);
+    OverlayPanel::addWings(head);
+
+    const float buttonY = 0.12f * win.height;
+    menuButton = OverlayPanel::button("pb_bt_menu.png",
+                                      menu_selector(this, &mission_winLayer::main_menuSelector));
+    restartButton = OverlayPanel::button("pb_bt_restart.png", std::move(restartSelector));
+    nextButton = OverlayPanel::button("pb_bt_next.png", std::move(nextSelector));
+    OverlayPanel::ShellButtons shell = OverlayPanel::shellButtons(
+        strip, menu_selector(this, &mission_winLayer::selectItemSelector),
+        menu_selector(this, &mission_winLayer::share_menuSelector));
+    if (!menuButton || !restartButton || !nextButton || !shell.more) return false;
+    menuButton->setPosition(win.width / 2 - menuButton->getContentSize().width, buttonY);
+    restartButton->setPosition(win.width / 2, buttonY);
+    nextButton->setPosition(win.width / 2 + nextButton->getContentSize().width, buttonY);
+    restartButton->setTag(levelId);
+    nextButton->setTag(levelId);
+    for (eng::MenuItemSprite* b : {menuButton, restartButton, nextButton}) b->setScale(0.f);
+    menu = alertMenu::menuWithItems(menuButton, restartButton, nextButton, shell.more, shell.rate,
+                                    shell.share, nullptr);
+    rewardMenu = alertMenu::menuWithItems(nullptr);
+    if (!menu || !rewardMenu) return false;
+    menu->setPosition(0, 0);
+    veil->addChild(menu, 1);
+    rewardMenu->setPosition(0, 0);
+    addChild(rewardMenu);
+
+    const eng::Vec2 chestAt(win.width / 2,
+                            restartButton->getPositionY() + restartButton->getContentSize().height);
+    // The first win of the first level teaches the chest: everything else waits under a
+    // veil until it has been opened. The veil registers after the buttons' menu and before
+    // the chest's, so it eats every touch but the chest's.
+    if (levelId == kFirstLevel && rewardTaken == 0) {
+        hintVeil = EatTouchLayer::create(eng::Color4B{10, 10, 10, kVeilOpacity});
+        finger = OverlayPanel::frameSprite("finger_1.png");
+        if (!hintVeil) return false;
+        hintVeil->setVisible(false);
+        veil->addChild(hintVeil, 1);
+        finger->setVisible(false);
+        finger->setPosition(chestAt);
+        addChild(finger, kFingerZ);
+    }
+
+    // A taken reward is never granted again: its chest shows open and has no action.
+    if (rewardTaken == 1) {
+        rewardButton = OverlayPanel::button("pb_reward2.png", {});
+    } else {
+        rewardButton = OverlayPanel::button(
+            "pb_reward1.png", menu_selector(this, &mission_winLayer::rewardSelector));
+    }
+    if (!rewardButton) return false;
+    rewardButton->setPosition(chestAt);
+    rewardButton->setScale(0.f);
+    rewardButton->setTag(levelId);
+    rewardMenu->addChild(rewardButton);
+
+    stars = rating(goalScore, score, livesLeft, levelId);
+    if (stars > storedStars) db->updateMission_star(levelId, stars);
+
+    // The empty row, and the stars earned falling onto it one a second.
+    float starX = head->getPositionX() - head->getContentSize().width / 2;
+    for (int k = 1; k <= 3; ++k) {
+        eng::Sprite* empty = OverlayPanel::frameSprite("pb_big_nstar.png");
+        empty->setPosition(starX, 0.45f * win.height);
+        labelBatch->addChild(empty, 1);
+        starX += 1.5f * empty->getContentSize().width;
+        if (k > stars) continue;
+        eng::Sprite* full = OverlayPanel::frameSprite("pb_big_star.png");
+        full->setPosition(win.width / 2, 2.f * win.height);
+        full->setScale(5.f);
+        labelBatch->addChild(full, 1, k);
+        full->runAction(eng::Sequence::create(
+            eng::DelayTime::create(static_cast<float>(k)),
+            eng::Spawn::create(eng::MoveTo::create(0.05f, empty->getPosition()),
+                               eng::ScaleTo::create(0.05f, 1.2f), nullptr),
+            eng::CallFuncN::create([this](eng::Node* n) { playParticle(n); }),
+            eng::CallFuncN::create([this](eng::Node* n) { releaseAnimate(n); }), nullptr));
+    }
+
+    const char* ratingFrame = stars == 3 ? "pb_yc_1.png" : stars == 2 ? "pb_yc_2.png" : "pb_yc_3.png";
+    ratingPicture = OverlayPanel::frameSprite(ratingFrame);
+    ratingPicture->setScale(10.f);
+    ratingPicture->setPosition(strip.right->getPositionX() + 1.5f * win.width, 0.3f * win.height);
+    labelBatch->addChild(ratingPicture, 2, kRatingTag);
+    if (stars >= 2) createStar(ratingPicture);
+
+    if (levelId == kLastLevel) {
+        for (int k = 0; k < kFireworks; ++k) {
+            eng::Sprite* rocket = OverlayPanel::frameSprite("pb_small_star.png");
+            rocket->setVisible(false);
+            rocket->setPosition(CommonTools::randomValueBetween(0.25f * win.width, 0.8f * win.width),
+                                CommonTools::randomValueBetween(0.25f * win.height, 0.8f * win.height));
+            panelBatch->addChild(rocket);
+            rocket->runAction(eng::Sequence::create(
+                eng::DelayTime::create(5.5f + 0.5f * static_cast<float>(k)),
+                eng::CallFuncN::create([this](eng::Node* n) { playParticle(n); }), nullptr));
+        }
+    }
+
+    OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);
+    coinDisplay = purse.coins;
+    jemDisplay = purse.jems;
+    if (!coinDisplay || !jemDisplay) return false;
+
+    // Asked after the menus and without swallowing: the finished game below still hears.
+    setTouchPriority(INT_MIN + 1);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+    profile->saveData();
+    return true;
+}
+
+bool mission_winLayer::onTouchBegan(eng::Touch* /*touch*/) {
+    ENG_LOG("mission_winLayer::ccTouchBegan");
+    return true;
+}
+
+void mission_winLayer::playUpdateScore(eng::Node* /*node*/) {
+    eng::AudioEngine::getInstance()->stopBackgroundMusic();
+    playSoundEffect(kCountUpCue);
+    schedule([this](float dt) { updateScore(dt); }, kUpdateScoreKey);
+}
+
+void mission_winLayer::updateScore(float /*dt*/) {
+    shownScore += static_cast<float>(score) / kCountFrames;
+    if (shownScore < static_cast<float>(score)) {
+        scoreDisplay->setNum(static_cast<long long>(shownScore));
+        return;
+    }
+    scoreDisplay->setNum(score);
+    unscheduleAllSelectors();
+    eng::AudioEngine::getInstance()->stopAllEffects();
+
+    UserData* profile = UserData::getData();
+    const int reward = coinReward(score, bonusCount);
+    profile->coins = addCapped(profile->coins, reward);
+    flyingNumber = OverlayPanel::number(reward);
+    if (flyingNumber) {
+        flyingNumber->setAnchPos(kLeftMiddle);
+        flyingNumber->setPos(scoreDisplay->getPos());
+        addChild(flyingNumber, kFlyingZ);
+    }
+
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    ratingPicture->runAction(eng::Sequence::create(
+        eng::Spawn::create(
+            eng::MoveTo::create(0.1f,
+                                eng::Vec2(0.75f * win.width +
+                                              0.25f * ratingPicture->getContentSize().width,
+                                          ratingPicture->getPositionY())),
+            eng::ScaleTo::create(0.1f, 1.f), nullptr),
+        eng::CallFuncN::create([this](eng::Node* n) { playParticle(n); }),
+        eng::DelayTime::create(0.4f),
+        eng::CallFuncN::create([this](eng::Node* n) { playWinSound(n); }), nullptr));
+
+    if (rewardButton) {
+        rewardButton->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.4f), eng::ScaleTo::create(0.1f, 1.f),
+            eng::CallFuncN::create([this](eng::Node* n) { visible_sel(n); }), nullptr));
+    }
+    if (finger) {
+        eng::ActionInterval* wiggle = AnimationManager::playFinger();
+        finger->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.6f), eng::Show::create(),
+            wiggle ? static_cast<eng::FiniteTimeAction*>(eng::CallFuncN::create(
+                         [](eng::Node* n) {
+                             if (eng::ActionInterval* w = AnimationManager::playFinger())
+                                 n->runAction(eng::RepeatForever::create(w));
+                         }))
+                   : eng::DelayTime::create(0.f),
+            nullptr));
+    }
+    for (eng::MenuItemSprite* b : {nextButton, restartButton, menuButton}) {
+        b->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
+                                           eng::ScaleTo::create(0.1f, 1.f), nullptr));
+    }
+
+    if (reward == 0 || !flyingNumber) {
+        if (flyingNumber) flyingNumber->setVisible(false);
+        profile->saveData();
+        return;
+    }
+    // The digits sit at the display's position inside its own batch, so the display node
+    // itself travels the distance from the score to the purse.
+    const eng::Vec2 distance = coinDisplay->getPos() - scoreDisplay->getPos();
+    flyingNumber->runAction(eng::Sequence::create(
+        eng::MoveBy::create(1.f, distance),
+        eng::CallFuncN::create([this](eng::Node* n) { playScoreAnimate(n); }), nullptr));
+}
+
+void mission_winLayer::playScoreAnimate(eng::Node* node) {
+    if (node) node->setVisible(false);
+    UserData* profile = UserData::getData();
+    coinDisplay->setNum(profile->coins);
+    coinDisplay->run_Action([]() -> eng::Action* {
+        return eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.2f),
+                                     eng::ScaleTo::create(0.1f, 1.f), nullptr);
+    });
+    profile->saveData();
+}
+
+void mission_winLayer::playParticle(eng::Node* node) {
+    if (!node) return;
+    switch (node->getTag()) {
+        case 1: playSoundEffect(3); break;
+        case 2: playSoundEffect(4); break;
+        case 3: playSoundEffect(5); break;
+        case kRatingTag: playSoundEffect(6); break;
+        default: break;
+    }
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Vec2 from = node->getPosition();
+    for (int i = 0; i < kSparks; ++i) {
+        eng::Sprite* spark = OverlayPanel::frameSprite("pb_small_star.png");
+        spark->setPosition(from);
+        spark->setScale(0.5f + 0.3f * unit());
+        panelBatch->addChild(spark, 2, kSparkTag);
+        const float life = unit() + 0.5f;
+        const eng::Vec2 by(sign() * (0.05f * win.width + unit() * win.width),
+                           sign() * (0.05f * win.height + unit() * win.height));
+        spark->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::EaseSineOut::create(eng::MoveBy::create(life, by)),
+                               eng::FadeOut::create(life), nullptr),
+            eng::CallFuncN::create([this](eng::Node* n) { releaseAnimate(n); }), nullptr));
+    }
+}
+
+void mission_winLayer::releaseAnimate(eng::Node* node) {
+    if (!node) return;
+    node->stopAllActions();
+    node->unscheduleAllSelectors();
+    if (node->getTag() == kSparkTag) node->removeFromParentAndCleanup(true);
+}
+
+void mission_winLayer::playWinSound(eng::Node* /*node*/) {
+    if (stars == 3) playSoundEffect(kThreeStarCue);
+}
+
+void mission_winLayer::createStar(eng::Node* picture) {
+    if (!picture) return;
+    const eng::Size size = picture->getContentSize();
+    for (int i = 0; i < 4; ++i) {
+        eng::Sprite* sparkle = OverlayPanel::frameSprite("pb_tx_star1.png");
+        sparkle->setPosition(0.23f * size.width * static_cast<float>(i + i % 2),
+                             0.7f * size.height - 0.36f * size.height * static_cast<float>(i / 2));
+        picture->addChild(sparkle);
+        eng::ActionInterval* twinkle = AnimationManager::playZhangZiAnimate(0.1f);
+        eng::FiniteTimeAction* wait = eng::DelayTime::create(static_cast<float>(i) / 10.f + 0.1f);
+        sparkle->runAction(eng::RepeatForever::create(
+            twinkle ? eng::Sequence::create(wait, twinkle, nullptr)
+                    : static_cast<eng::FiniteTimeAction*>(wait)));
+    }
+}
+
+void mission_winLayer::visible_sel(eng::Node* /*node*/) {
+    if (hintVeil) hintVeil->setVisible(true);
+}
+
+void mission_winLayer::setMenusEnabled(bool enabled) {
+    menu->setEnabled(enabled);
+    rewardMenu->setEnabled(enabled);
+}
+
+void mission_winLayer::rewardSelector(eng::Ref* sender) {
+    if (hintVeil) {
+        rewardButton->setEnabled(true);
+        if (finger) finger->removeFromParentAndCleanup(true);
+        hintVeil->removeFromParentAndCleanup(true);
+        finger = nullptr;
+        hintVeil = nullptr;
+    }
+    if (rewardPopup) return;  // one pop-up at a time
+    setMenusEnabled(false);
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    const int id = item ? item->getTag() : levelId;
+    if (stars == 3 || storedStars == 3) {
+        const std::string text = whichMissionReward(id);
+        rewardPopup = reward_Layer::create(this, text.c_str(), "pb_yes.png",
+                                           &mission_winLayer::rewardClose_sel, kRewardGrantedTag);
+    } else {
+        rewardPopup =
+            reward_Layer::create(this, "Get 3 stars to receive rewards!", "pb_no.png",
+                                 &mission_winLayer::rewardClose_sel, kRewardRefusedTag);
+    }
+    if (rewardPopup) {
+        addChild(rewardPopup, 5);
+    } else {
+        setMenusEnabled(true);
+    }
+}
+
+void mission_winLayer::rewardClose_sel(eng::Ref* sender) {
+    if (rewardPopup) rewardPopup->removeFromParentAndCleanup(true);
+    rewardPopup = nullptr;
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (item && item->getTag() == kRewardGrantedTag && rewardButton) {
+        rewardButton->removeFromParentAndCleanup(true);
+        rewardButton = nullptr;
+        eng::Size win = eng::Director::getInstance()->getWinSize();
+        openedChest = OverlayPanel::frameSprite("pb_reward2.png");
+        openedChest->setPosition(win.width / 2,
+                                 0.12f * win.height + openedChest->getContentSize().height);
+        labelBatch->addChild(openedChest);
+    }
+    setMenusEnabled(true);
+}
+
+std::string mission_winLayer::whichMissionReward(int id) {
+    UserData* profile = UserData::getData();
+    DBTool* db = DBTool::getdata();
+    const Reward reward = rewardOf(id);
+    // The chest's action may only pay once, whatever the pop-ups did in between.
+    if (db->getRewardOfMission(id) != 1) {
+        profile->coins = addCapped(profile->coins, reward.coins);
+        profile->jems = addCapped(profile->jems, reward.jems);
+        db->updateMission_reward(id, 1);
+    }
+    rewardTaken = 1;
+    coinDisplay->setNum(profile->coins);
+    jemDisplay->setNum(profile->jems);
+    profile->saveData();
+    return reward.text;
+}
+
+void mission_winLayer::main_menuSelector(eng::Ref* /*sender*/) {
+    playMusicEffect(kMenuMusic);
+    Navigator::toWorldSelection();
+}
+
+void mission_winLayer::selectItemSelector(eng::Ref* sender) {
+    OverlayPanel::askShell(sender);
+}
+
+void mission_winLayer::share_menuSelector(eng::Ref* /*sender*/) {
+    OverlayPanel::shareScreen(this, [this](float dt) { share_callBack(dt); });
+}
+
+void mission_winLayer::share_callBack(float /*dt*/) {
+    OverlayPanel::sendShare();
+}
