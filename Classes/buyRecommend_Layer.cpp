@@ -58,7 +58,8 @@ int buyRecommend_Layer::shownPrice(int levelId) {
 
 GangPlankSprite* buyRecommend_Layer::showRecommend(int levelId) {
     GangPlankSprite* board = recommendLayer::showRecommend(levelId);
-    if (board) board->description = descriptionOf(recommendLayer::recommendedKind(levelId), levelId);
+    if (board)
+        board->description = descriptionOf(recommendLayer::recommendedKind(levelId), levelId);
     return board;
 }
 
@@ -101,8 +102,8 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
         addChild(board_, 1);
     }
     description_ = eng::Label::create(
-        board_ ? board_->description : descriptionOf(recommendLayer::recommendedKind(levelId),
-                                                      levelId),
+        board_ ? board_->description
+               : descriptionOf(recommendLayer::recommendedKind(levelId), levelId),
         "Arial", 14.f * win.height / 320.f, eng::Size(win.width / 2, 0.3f * win.height),
         eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     if (!description_) return false;
@@ -150,11 +151,11 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
     coins_ = OverlayPanel::number(profile->coins);
     jems_ = OverlayPanel::number(profile->jems);
     if (!coins_ || !jems_) return false;
-    for (auto [number, icon, tag] :
-         {std::tuple{coins_, coinIcon, kCoinDisplayTag}, std::tuple{jems_, jemIcon, kJemDisplayTag}}) {
+    for (auto [number, icon, tag] : {std::tuple{coins_, coinIcon, kCoinDisplayTag},
+                                     std::tuple{jems_, jemIcon, kJemDisplayTag}}) {
         number->setAnchPos(kLeftMiddle);
-        number->setPos(eng::Vec2(icon->getPositionX() + icon->getContentSize().width / 2,
-                                 0.7f * win.height));
+        number->setPos(
+            eng::Vec2(icon->getPositionX() + icon->getContentSize().width / 2, 0.7f * win.height));
         addChild(number, kNumberZ, tag);
     }
 

@@ -47,8 +47,7 @@ mission_loseLayer* mission_loseLayer::create(eng::MenuCallback restartSelector, 
 }
 
 bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /*livesLeft*/,
-                             int /*coinsHeld*/, int /*spareCount*/, int levelId,
-                             int bonusCount_) {
+                             int /*coinsHeld*/, int /*spareCount*/, int levelId, int bonusCount_) {
     if (!eng::Layer::init()) return false;
     eng::Size win = eng::Director::getInstance()->getWinSize();
     bonusCount = bonusCount_;

@@ -84,9 +84,8 @@ mission_winLayer::mission_winLayer() {
 mission_winLayer::~mission_winLayer() = default;
 
 mission_winLayer* mission_winLayer::create(eng::MenuCallback restartSelector,
-                                           eng::MenuCallback nextSelector, int goalScore,
-                                           int score, int livesLeft, int levelId,
-                                           int bonusCount) {
+                                           eng::MenuCallback nextSelector, int goalScore, int score,
+                                           int livesLeft, int levelId, int bonusCount) {
     auto* layer = new mission_winLayer();
     if (layer->init(std::move(restartSelector), std::move(nextSelector), goalScore, score,
                     livesLeft, levelId, bonusCount)) {
@@ -211,8 +210,8 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     if (rewardTaken == 1) {
         rewardButton = OverlayPanel::button("pb_reward2.png", {});
     } else {
-        rewardButton = OverlayPanel::button(
-            "pb_reward1.png", menu_selector(this, &mission_winLayer::rewardSelector));
+        rewardButton = OverlayPanel::button("pb_reward1.png",
+                                            menu_selector(this, &mission_winLayer::rewardSelector));
     }
     if (!rewardButton) return false;
     rewardButton->setPosition(chestAt);
@@ -243,7 +242,9 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
             eng::CallFuncN::create([this](eng::Node* n) { releaseAnimate(n); }), nullptr));
     }
 
-    const char* ratingFrame = stars == 3 ? "pb_yc_1.png" : stars == 2 ? "pb_yc_2.png" : "pb_yc_3.png";
+    const char* ratingFrame = stars == 3   ? "pb_yc_1.png"
+                              : stars == 2 ? "pb_yc_2.png"
+                                           : "pb_yc_3.png";
     ratingPicture = OverlayPanel::frameSprite(ratingFrame);
     ratingPicture->setScale(10.f);
     ratingPicture->setPosition(strip.right->getPositionX() + 1.5f * win.width, 0.3f * win.height);
@@ -254,8 +255,9 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
         for (int k = 0; k < kFireworks; ++k) {
             eng::Sprite* rocket = OverlayPanel::frameSprite("pb_small_star.png");
             rocket->setVisible(false);
-            rocket->setPosition(CommonTools::randomValueBetween(0.25f * win.width, 0.8f * win.width),
-                                CommonTools::randomValueBetween(0.25f * win.height, 0.8f * win.height));
+            rocket->setPosition(
+                CommonTools::randomValueBetween(0.25f * win.width, 0.8f * win.width),
+                CommonTools::randomValueBetween(0.25f * win.height, 0.8f * win.height));
             panelBatch->addChild(rocket);
             rocket->runAction(eng::Sequence::create(
                 eng::DelayTime::create(5.5f + 0.5f * static_cast<float>(k)),
@@ -310,10 +312,9 @@ void mission_winLayer::updateScore(float /*dt*/) {
     eng::Size win = eng::Director::getInstance()->getWinSize();
     ratingPicture->runAction(eng::Sequence::create(
         eng::Spawn::create(
-            eng::MoveTo::create(0.1f,
-                                eng::Vec2(0.75f * win.width +
-                                              0.25f * ratingPicture->getContentSize().width,
-                                          ratingPicture->getPositionY())),
+            eng::MoveTo::create(
+                0.1f, eng::Vec2(0.75f * win.width + 0.25f * ratingPicture->getContentSize().width,
+                                ratingPicture->getPositionY())),
             eng::ScaleTo::create(0.1f, 1.f), nullptr),
         eng::CallFuncN::create([this](eng::Node* n) { playParticle(n); }),
         eng::DelayTime::create(0.4f),
@@ -328,11 +329,10 @@ void mission_winLayer::updateScore(float /*dt*/) {
         eng::ActionInterval* wiggle = AnimationManager::playFinger();
         finger->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.6f), eng::Show::create(),
-            wiggle ? static_cast<eng::FiniteTimeAction*>(eng::CallFuncN::create(
-                         [](eng::Node* n) {
-                             if (eng::ActionInterval* w = AnimationManager::playFinger())
-                                 n->runAction(eng::RepeatForever::create(w));
-                         }))
+            wiggle ? static_cast<eng::FiniteTimeAction*>(eng::CallFuncN::create([](eng::Node* n) {
+                if (eng::ActionInterval* w = AnimationManager::playFinger())
+                    n->runAction(eng::RepeatForever::create(w));
+            }))
                    : eng::DelayTime::create(0.f),
             nullptr));
     }
@@ -368,11 +368,20 @@ void mission_winLayer::playScoreAnimate(eng::Node* node) {
 void mission_winLayer::playParticle(eng::Node* node) {
     if (!node) return;
     switch (node->getTag()) {
-        case 1: playSoundEffect(3); break;
-        case 2: playSoundEffect(4); break;
-        case 3: playSoundEffect(5); break;
-        case kRatingTag: playSoundEffect(6); break;
-        default: break;
+        case 1:
+            playSoundEffect(3);
+            break;
+        case 2:
+            playSoundEffect(4);
+            break;
+        case 3:
+            playSoundEffect(5);
+            break;
+        case kRatingTag:
+            playSoundEffect(6);
+            break;
+        default:
+            break;
     }
     eng::Size win = eng::Director::getInstance()->getWinSize();
     const eng::Vec2 from = node->getPosition();
@@ -412,9 +421,9 @@ void mission_winLayer::createStar(eng::Node* picture) {
         picture->addChild(sparkle);
         eng::ActionInterval* twinkle = AnimationManager::playZhangZiAnimate(0.1f);
         eng::FiniteTimeAction* wait = eng::DelayTime::create(static_cast<float>(i) / 10.f + 0.1f);
-        sparkle->runAction(eng::RepeatForever::create(
-            twinkle ? eng::Sequence::create(wait, twinkle, nullptr)
-                    : static_cast<eng::FiniteTimeAction*>(wait)));
+        sparkle->runAction(
+            eng::RepeatForever::create(twinkle ? eng::Sequence::create(wait, twinkle, nullptr)
+                                               : static_cast<eng::FiniteTimeAction*>(wait)));
     }
 }
 
@@ -444,9 +453,8 @@ void mission_winLayer::rewardSelector(eng::Ref* sender) {
         rewardPopup = reward_Layer::create(this, text.c_str(), "pb_yes.png",
                                            &mission_winLayer::rewardClose_sel, kRewardGrantedTag);
     } else {
-        rewardPopup =
-            reward_Layer::create(this, "Get 3 stars to receive rewards!", "pb_no.png",
-                                 &mission_winLayer::rewardClose_sel, kRewardRefusedTag);
+        rewardPopup = reward_Layer::create(this, "Get 3 stars to receive rewards!", "pb_no.png",
+                                           &mission_winLayer::rewardClose_sel, kRewardRefusedTag);
     }
     if (rewardPopup) {
         addChild(rewardPopup, 5);

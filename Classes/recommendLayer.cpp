@@ -91,9 +91,9 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     panel->addChild(bestLabel);
     bestDisplay_ = OverlayPanel::number(db->getBestScoreOfMission(levelId));
     if (!bestDisplay_) return false;
-    bestDisplay_->setPos(eng::Vec2(bestLabel->getPositionX(),
-                                   bestLabel->getPositionY() -
-                                       1.5f * bestLabel->getContentSize().height));
+    bestDisplay_->setPos(
+        eng::Vec2(bestLabel->getPositionX(),
+                  bestLabel->getPositionY() - 1.5f * bestLabel->getContentSize().height));
     veil->addChild(bestDisplay_, 1);
 
     OverlayPanel::StripLayout box;
@@ -106,8 +106,8 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     OverlayPanel::Strip boxStrip = OverlayPanel::buildStrip(frame, box);
     const float boxHeight = boxStrip.left->getContentSize().height;
     title_ = OverlayPanel::frameSprite("pb_tuijian.png");
-    title_->setPosition(win.width / 2, boxStrip.left->getPositionY() + boxHeight -
-                                           title_->getContentSize().height);
+    title_->setPosition(
+        win.width / 2, boxStrip.left->getPositionY() + boxHeight - title_->getContentSize().height);
     veil->addChild(title_, 3);
 
     start_ = OverlayPanel::button("pb_bt_start.png", std::move(startSelector));
@@ -130,8 +130,8 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     // Until the first recommended level has been played, the player is walked to the board.
     forced_ = db->getBestScoreOfMission(kFirstRecommendedLevel) == 0;
     if (forced_) {
-        eng::LayerColor* grey = eng::LayerColor::create(eng::Color4B{10, 10, 10, kGreyOpacity},
-                                                        win.width, win.height);
+        eng::LayerColor* grey =
+            eng::LayerColor::create(eng::Color4B{10, 10, 10, kGreyOpacity}, win.width, win.height);
         if (grey) veil->addChild(grey, 2);
         menu_->setEnabled(false);
         finger_ = OverlayPanel::frameSprite("finger_1.png");
