@@ -55,7 +55,8 @@ class MissionOverlayTest : public ::testing::Test {
         o.width = width;
         o.height = height;
         o.render = render;
-        o.softwareRenderer = render;  // the same pixels on every machine
+        // The same pixels on every machine.
+        if (render) o.renderer = eng::HeadlessBackend::Renderer::Software;
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(7);
         UserData::releaseShare();
