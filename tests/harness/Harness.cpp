@@ -241,13 +241,3 @@ std::size_t colourCount(const eng::Image& image) {
 }
 
 }  // namespace vt
-
-size_t vt::colourCount(const eng::Image& image) {
-    std::set<uint32_t> seen;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) {
-            const uint8_t* p = image.pixelAt(x, y);
-            seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-        }
-    return seen.size();
-}
