@@ -108,7 +108,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(design.width, design.height);
 
     // 4. The shipped database, when the writable folder has none yet.
-    if (!UserData::isExistFile(DBTool::kFileName)) UserData::copyData(DBTool::kFileName);
+    //    A copy there that is damaged or lacks what the game reads is kept aside and replaced.
+    DBTool::ensureSoundCopy();
 
     // 5./6. A profile left in the legacy form, missing, or edited outside the game starts
     //    again from the first-run values.

@@ -11,8 +11,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
+#include "GangPlankSprite.h"
+#include "UserData.h"
+#include "VegetableSprite.h"
+#include "ballSprite.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -132,6 +138,125 @@ void readList(const Statement& sql, std::vector<Record>& out) {
 
 }  // namespace
 
+namespace {
+
+// What this class reads: every table with the columns its statements name.
+struct TableColumns {
+    const char* table;
+    std::initializer_list<const char*> columns;
+};
+const TableColumns kSchema[] = {
+    {"vegetables_info", {"id", "is_open", "is_buy"}},
+    {"gangplank_info", {"id", "is_open", "is_buy"}},
+    {"props_info", {"id", "is_open", "is_buy"}},
+    {"mission_lock",
+     {"mission_id", "mission_lock", "mission_star", "mission_bestScore", "mission_reward"}},
+    {"numOfMission", {"mission_id", "mission_num"}},
+};
+
+std::string firstColumn(sqlite3_stmt* stmt) {
+    const unsigned char* t = sqlite3_column_text(stmt, 0);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// Keeps `path` under a free ".corrupt" name beside it; the name used, or "" when it failed.
+std::string keepAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string target = path + ".corrupt";
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n)
+        target = path + ".corrupt." + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        ENG_LOG("DBTool: cannot keep %s aside: %s", path.c_str(), ec.message().c_str());
+        return "";
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (!fs::exists(fs::symlink_status(path + suffix, ec))) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+    }
+    return target;
+}
+
+}  // namespace
+
+std::string DBTool::problemOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return why;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    std::string problem;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK) {
+        problem = sqlite3_errmsg(db);
+    } else {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW)
+            problem = sqlite3_errmsg(db);
+        else if (firstColumn(stmt) != "ok")
+            problem = "integrity check: " + firstColumn(stmt);
+    }
+    sqlite3_finalize(stmt);
+    for (const TableColumns& t : kSchema) {
+        if (!problem.empty()) break;
+        const Statement sql = format("select name from pragma_table_info('%s');", t.table);
+        std::vector<std::string> have;
+        stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.text, -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW) have.push_back(firstColumn(stmt));
+        sqlite3_finalize(stmt);
+        if (have.empty()) {
+            problem = std::string("no table ") + t.table;
+            break;
+        }
+        for (const char* column : t.columns)
+            if (std::find(have.begin(), have.end(), column) == have.end()) {
+                problem = std::string("no column ") + t.table + "." + column;
+                break;
+            }
+    }
+    sqlite3_close(db);
+    return problem;
+}
+
+bool DBTool::ensureSoundCopy() {
+    if (!UserData::isExistFile(kFileName)) return UserData::copyData(kFileName);
+    const std::string path = getDataFileUtils(kFileName);
+    const std::string problem = problemOf(path);
+    if (problem.empty()) return true;
+    const std::string kept = keepAside(path);
+    if (kept.empty()) return false;
+    ENG_LOG(
+        "DBTool: %s cannot serve the game (%s); it is kept as %s and the shipped one is "
+        "copied again",
+        path.c_str(), problem.c_str(), kept.c_str());
+    return UserData::copyData(kFileName);
+}
+
+template <class Record>
+void DBTool::keepKnownKinds(std::vector<Record>& list, const char* table, int lastKind,
+                            int fallbackId) {
+    std::size_t kept = 0, dropped = 0;
+    for (const Record& r : list) {
+        if (r.id >= 1 && r.id <= lastKind) {
+            list[kept++] = r;
+            continue;
+        }
+        ENG_LOG("DBTool: %s names kind %d, which the game does not have; the row is left out",
+                table, r.id);
+        ++dropped;
+    }
+    list.resize(kept);
+    if (list.empty() && dropped > 0 && fallbackId > 0) {
+        ENG_LOG("DBTool: nothing valid in use in %s; kind %d is used", table, fallbackId);
+        list.push_back(Record{fallbackId, 1, 1});
+    }
+}
+
 std::string getDataFileUtils(const char* name) {
     return eng::FileUtils::getInstance()->getWritablePath() + (name ? name : "");
 }
@@ -244,24 +369,30 @@ int DBTool::getNumOfMission(int levelNumber) {
 
 void DBTool::readAllStateOfvegetableFromDB() {
     readList(format("select id,is_open,is_buy from vegetables_info;"), vegetables_);
+    keepKnownKinds(vegetables_, "vegetables_info", VegetableSprite::kLastKind, 0);
 }
 void DBTool::readStateOfvegetableFromDB() {
     readList(format("select id,is_open,is_buy from vegetables_info where is_open=1 and is_buy=1;"),
              vegetables_);
+    keepKnownKinds(vegetables_, "vegetables_info", VegetableSprite::kLastKind, VEGETABLE_1);
 }
 void DBTool::readAllStateOfgangplankFromDB() {
     readList(format("select id,is_open,is_buy from gangplank_info;"), gangplanks_);
+    keepKnownKinds(gangplanks_, "gangplank_info", GangPlankSprite::kLastKind, 0);
 }
 void DBTool::readStateOfgangplankFromDB() {
     readList(format("select id,is_open,is_buy from gangplank_info where is_open=1 and is_buy=1;"),
              gangplanks_);
+    keepKnownKinds(gangplanks_, "gangplank_info", GangPlankSprite::kLastKind, GANGPLANK_1);
 }
 void DBTool::readAllStateOfpropsFromDB() {
     readList(format("select id,is_open,is_buy from props_info;"), props_);
+    keepKnownKinds(props_, "props_info", ballSprite::kLastKind, 0);
 }
 void DBTool::readStateOfpropsFromDB() {
     readList(format("select id,is_open,is_buy from props_info where is_open=1 and is_buy=1;"),
              props_);
+    keepKnownKinds(props_, "props_info", ballSprite::kLastKind, 0);
 }
 
 const std::vector<Vegetable>& DBTool::getAllStateOfvegetableArray() {

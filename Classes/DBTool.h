@@ -33,6 +33,15 @@ class DBTool {
     static constexpr const char* kFileName = "vegetable_db.db";
 
     static DBTool* getdata();
+
+    // Start-up check of the copy in the writable folder: the database opens, passes SQLite's
+    // integrity check and has every table and column this class reads. A copy that does not
+    // is kept beside it as "vegetable_db.db.corrupt" (never deleted) and the shipped one is
+    // copied again, with a log line. A missing copy is simply installed. False only when no
+    // sound copy could be put in place.
+    static bool ensureSoundCopy();
+    // Why the database file at `path` cannot serve the game; empty when it can.
+    static std::string problemOf(const std::string& path);
     // Frees the instance and its lists; nothing happens when there is none.
     static void shareddatarelease();
 
@@ -86,6 +95,12 @@ class DBTool {
 
   private:
     DBTool() = default;
+    // Rows naming a kind the game does not have are dropped with a log line; for the lists
+    // of what is in play, when only such rows were there the default (`fallbackId`, chosen
+    // and owned) takes their place so that a game still has a board and something to throw.
+    template <class Record>
+    static void keepKnownKinds(std::vector<Record>& list, const char* table, int lastKind,
+                               int fallbackId);
 
     std::vector<Vegetable> vegetables_;
     std::vector<PropsBall> props_;

@@ -131,6 +131,22 @@ bool UserDefault::load() {
     pending_.clear();
     std::string why;
     OpenResult result = openAndRead(why);
+    if (result == OpenResult::Salvaged) {
+        // Carried over into a fresh file: the damaged one is kept aside.
+        std::map<std::string, std::string> saved;
+        saved.swap(values_);
+        close();
+        moveAside();
+        ENG_LOG(
+            "UserDefault: the store %s was damaged (%s); its %zu value(s) are carried into "
+            "a new one",
+            path_.c_str(), why.c_str(), saved.size());
+        result = openAndRead(why);
+        if (result == OpenResult::Ok) {
+            for (auto& [key, value] : saved) setStringForKey(key.c_str(), value);
+            flush();
+        }
+    }
     if (result == OpenResult::Damaged) {
         close();
         values_.clear();
@@ -147,6 +163,54 @@ bool UserDefault::load() {
         return false;
     }
     return true;
+}
+
+bool UserDefault::readAllRows(std::map<std::string, std::string>& out, int* duplicates) {
+    out.clear();
+    if (duplicates) *duplicates = 0;
+    sqlite3_stmt* stmt = nullptr;
+    // NOT INDEXED: a damaged key index must not hide rows or show stale ones. Later rows
+    // (higher rowid) are the newer writes of a key written twice.
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM data NOT INDEXED ORDER BY rowid", -1,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
+        const void* k = sqlite3_column_blob(stmt, 0);
+        std::string key(static_cast<const char*>(k), k ? sqlite3_column_bytes(stmt, 0) : 0);
+        const void* v = sqlite3_column_blob(stmt, 1);
+        std::string value(static_cast<const char*>(v), v ? sqlite3_column_bytes(stmt, 1) : 0);
+        auto [it, fresh] = out.insert_or_assign(std::move(key), std::move(value));
+        if (!fresh && duplicates) ++*duplicates;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool UserDefault::readsBack(const std::map<std::string, std::string>& written) {
+    std::map<std::string, std::string> onDisk;
+    int duplicates = 0;
+    if (!readAllRows(onDisk, &duplicates)) return false;
+    for (const auto& [key, value] : written) {
+        auto it = onDisk.find(key);
+        if (it == onDisk.end() || it->second != value) return false;
+        // The value must also be what a look-up by key finds, i.e. what the next start reads.
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM data WHERE key = ?1", -1, &stmt, nullptr) !=
+            SQLITE_OK)
+            return false;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        bool same = sqlite3_step(stmt) == SQLITE_ROW;
+        if (same) {
+            const void* v = sqlite3_column_blob(stmt, 0);
+            same = std::string(static_cast<const char*>(v),
+                               v ? sqlite3_column_bytes(stmt, 0) : 0) == value &&
+                   sqlite3_step(stmt) == SQLITE_DONE;
+        }
+        sqlite3_finalize(stmt);
+        if (!same) return false;
+    }
+    return duplicates == 0;
 }
 
 UserDefault::OpenResult UserDefault::openAndRead(std::string& why) {
@@ -172,13 +236,14 @@ UserDefault::OpenResult UserDefault::openAndRead(std::string& why) {
         return isDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
 
+    // The full check: the quick one does not compare the key index with the table, and a
+    // save through a stale index writes a second row that the next start may not see.
     std::vector<std::string> rows;
-    rc = query(db_, "PRAGMA quick_check", &rows);
+    rc = query(db_, "PRAGMA integrity_check", &rows);
     if (rc != SQLITE_OK) return fail(rc);
-    if (rows.size() != 1 || rows[0] != "ok") {
-        why = "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]);
-        return OpenResult::Damaged;
-    }
+    std::string damage;
+    if (rows.size() != 1 || rows[0] != "ok")
+        damage = "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]);
 
     // Only our own table (and the index of its key) may be in the file; anything else means
     // it is not our store, and it is kept aside rather than written into.
@@ -210,24 +275,36 @@ UserDefault::OpenResult UserDefault::openAndRead(std::string& why) {
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    if (!damage.empty()) {
+        if (!haveTable) {
+            why = damage;
+            return OpenResult::Damaged;
+        }
+        // Damage confined to the key index is mended from the table, keeping every value.
+        if (sqlite3_exec(db_, "REINDEX data", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            rows.clear();
+            if (query(db_, "PRAGMA integrity_check", &rows) == SQLITE_OK && rows.size() == 1 &&
+                rows[0] == "ok") {
+                ENG_LOG(
+                    "UserDefault: the key index of %s disagreed with its values (%s); it "
+                    "was rebuilt and every value kept",
+                    path_.c_str(), damage.c_str());
+                damage.clear();
+            }
+        }
+    }
+    if (!damage.empty()) {
+        // Worse damage: whatever can still be read in full goes into a fresh store.
+        why = damage;
+        return readAllRows(values_) ? OpenResult::Salvaged : OpenResult::Damaged;
+    }
+
     if (!haveTable) {
         rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         return OpenResult::Ok;
     }
-
-    rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM data", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const void* k = sqlite3_column_blob(stmt, 0);
-        if (!k && sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
-        std::string key(static_cast<const char*>(k), k ? sqlite3_column_bytes(stmt, 0) : 0);
-        const void* v = sqlite3_column_blob(stmt, 1);
-        std::string value(static_cast<const char*>(v), v ? sqlite3_column_bytes(stmt, 1) : 0);
-        values_[std::move(key)] = std::move(value);
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return fail(rc);
+    if (!readAllRows(values_)) return fail(sqlite3_errcode(db_));
     return OpenResult::Ok;
 }
 
@@ -357,6 +434,13 @@ bool UserDefault::commit(const std::map<std::string, std::string>& values) {
         ENG_LOG("UserDefault: flush of %zu value(s) to %s failed: %s", values.size(), path_.c_str(),
                 sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (!readsBack(values)) {
+        ENG_LOG(
+            "UserDefault: what was written to %s does not read back; the %zu value(s) stay "
+            "pending",
+            path_.c_str(), values.size());
         return false;
     }
     return true;

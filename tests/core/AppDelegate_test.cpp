@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "CoreFixture.h"
 #include "engine/AudioEngine.h"
@@ -157,6 +159,58 @@ TEST_F(AppDelegateTest, MissingShippedDatabaseIsLoggedAndTheGameGoesOn) {
     ASSERT_EQ(coretest::runSqlInto(resources_ + "vegetable_db.db", coretest::shippedSql()), "");
     ASSERT_TRUE(launch());
     EXPECT_EQ(DBTool::getdata()->getStateOfMission(101), 1);
+}
+
+TEST_F(AppDelegateTest, ADamagedDatabaseCopyIsKeptAsideAndTheShippedOneCopiedAgain) {
+    const std::string shipped = coretest::readText(resources_ + "vegetable_db.db");
+    const std::string good = shipped;
+    std::string zeroed(good.size(), '\0');
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* why;
+    };
+    auto write = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const Case cases[] = {
+        {"truncated", [&](const std::string& p) { write(p, good.substr(0, good.size() / 3)); }, ""},
+        {"zeroed", [&](const std::string& p) { write(p, zeroed); }, ""},
+        {"not a database", [&](const std::string& p) { write(p, "hello, not sqlite"); }, ""},
+        {"no tables",
+         [&](const std::string& p) {
+             ASSERT_EQ(coretest::runSqlInto(p, "create table other(x);"), "");
+         },
+         "no table vegetables_info"},
+        {"a column missing",
+         [&](const std::string& p) {
+             ASSERT_EQ(coretest::runSqlInto(
+                           p, coretest::shippedSql() +
+                                  "alter table mission_lock drop column mission_reward;"),
+                       "");
+         },
+         "no column mission_lock.mission_reward"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            if (entry.path().filename().string().rfind("vegetable_db.db", 0) == 0)
+                std::filesystem::remove(entry.path(), ec);
+        c.damage(dbPath());
+        const std::string damaged = coretest::readText(dbPath());
+        eng::LogCapture log;
+        ASSERT_TRUE(launch()) << c.name;
+        EXPECT_TRUE(log.contains("cannot serve the game")) << c.name;
+        EXPECT_TRUE(log.contains(c.why)) << c.name;  // "" is in every line
+        EXPECT_EQ(coretest::readText(dbPath() + ".corrupt"), damaged) << c.name;
+        EXPECT_EQ(coretest::readText(dbPath()), shipped) << c.name;
+        EXPECT_EQ(DBTool::getdata()->getStateOfMission(101), 1) << c.name;
+    }
+    // A second damage keeps the first one aside too.
+    std::ofstream(dbPath(), std::ios::trunc) << "again";
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(std::filesystem::exists(dbPath() + ".corrupt"));
+    EXPECT_EQ(coretest::readText(dbPath() + ".corrupt.1"), "again");
 }
 
 TEST_F(AppDelegateTest, AudioIsPreloadedInOrder) {

@@ -327,3 +327,34 @@ TEST_F(DBToolTest, BoardChangeIsAllOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class DBToolKindsTest : public DBToolTest {
+  protected:
+    using Rows = std::vector<std::tuple<int, int, int>>;
+    void run(const std::string& sql) { ASSERT_EQ(coretest::runSqlInto(dbPath(), sql), ""); }
+};
+
+TEST_F(DBToolKindsTest, RowsNamingKindsTheGameDoesNotHaveLeaveTheDefaultInPlay) {
+    // Board 99 in use (and nothing else): the game gets board 1, with a log line.
+    run("update gangplank_info set is_open=0; insert into gangplank_info values(99,1,1);");
+    eng::LogCapture log;
+    EXPECT_EQ(rows(db()->getStateOfgangplankArray()), (Rows{{1, 1, 1}}));
+    EXPECT_TRUE(log.contains("gangplank_info names kind 99"));
+    // The shop's full list simply leaves the row out.
+    for (const auto& [id, open, buy] : rows(db()->getAllStateOfgangplankArray())) EXPECT_NE(id, 99);
+
+    // A valid board in use beside an unknown one: the valid one stays, alone.
+    run("update gangplank_info set is_open=1, is_buy=1 where id=3;");
+    EXPECT_EQ(rows(db()->getStateOfgangplankArray()), (Rows{{3, 1, 1}}));
+
+    // Vegetables: only unknown kinds chosen -> kind 1; props: unknown ones are dropped.
+    run("update vegetables_info set id=-4 where id=1;");
+    EXPECT_EQ(rows(db()->getStateOfvegetableArray()), (Rows{{1, 1, 1}}));
+    run("update props_info set id=42, is_open=1, is_buy=1 where id=1;"
+        "update props_info set is_open=1, is_buy=1 where id=2;");
+    EXPECT_EQ(rows(db()->getStateOfpropsArray()), (Rows{{2, 1, 1}}));
+}
+
+}  // namespace

@@ -186,6 +186,100 @@ TEST_F(UserDefaultTest, DamagedStoreIsKeptAsideAndAFreshOneIsUsed) {
     }
 }
 
+// The one-row answer of a check pragma on the file at `path`.
+std::string checkOf(const std::string& path, const char* pragma) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string answer = "no answer";
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return answer;
+}
+
+// Damages only the key index of a store: in the index's page, the entry of `key` is made
+// to name `other` (same length, so the page stays well formed and in order).
+void damageKeyIndex(const std::string& path, const std::string& key, const std::string& other) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index'", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const int root = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const int pageSize = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    std::string bytes = readAll(path);
+    const std::size_t page = std::size_t(root - 1) * std::size_t(pageSize);
+    const std::size_t at = bytes.find(key, page);
+    ASSERT_TRUE(at != std::string::npos && at < page + std::size_t(pageSize));
+    bytes.replace(at, other.size(), other);
+    // A new change counter, so that a connection left open does not keep its cached page.
+    uint32_t counter = 0;
+    for (int i = 24; i < 28; ++i) counter = counter << 8 | uint8_t(bytes[std::size_t(i)]);
+    ++counter;
+    for (int i = 0; i < 4; ++i) {
+        bytes[std::size_t(27 - i)] = char(counter >> (8 * i));
+        bytes[std::size_t(95 - i)] = char(counter >> (8 * i));
+    }
+    writeAll(path, bytes);
+}
+
+TEST_F(UserDefaultTest, ADamagedKeyIndexIsRebuiltKeepingEveryValue) {
+    UserDefault* s = UserDefault::openAt(path_);
+    for (int i = 1; i <= 9; ++i)
+        s->setStringForKey(("tarrowick" + std::to_string(i)).c_str(), "value" + std::to_string(i));
+    ASSERT_TRUE(s->flush());
+    UserDefault::destroyInstance();
+    damageKeyIndex(path_, "tarrowick5", "tarrowick4");
+    // What made this damage slip through before: the quick check finds nothing wrong.
+    ASSERT_EQ(checkOf(path_, "PRAGMA quick_check"), "ok");
+    ASSERT_NE(checkOf(path_, "PRAGMA integrity_check"), "ok");
+
+    eng::LogCapture log;
+    s = UserDefault::openAt(path_);
+    EXPECT_TRUE(log.contains("was rebuilt and every value kept"));
+    EXPECT_FALSE(log.contains("unreadable"));
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(s->getStringForKey(("tarrowick" + std::to_string(i)).c_str()),
+                  "value" + std::to_string(i));
+    // The save after the repair lands where the next start looks.
+    s->setStringForKey("tarrowick5", "new5");
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->getStringForKey("tarrowick5"), "new5");
+    EXPECT_EQ(checkOf(path_, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(UserDefaultTest, ASaveThatDoesNotReadBackReportsFailure) {
+    // The index is damaged while the store is open (after its check): a save through it
+    // writes a second row for the key, which a look-up would not find.
+    UserDefault* s = UserDefault::openAt(path_);
+    for (int i = 1; i <= 9; ++i)
+        s->setStringForKey(("tarrowick" + std::to_string(i)).c_str(), "value" + std::to_string(i));
+    ASSERT_TRUE(s->flush());
+    damageKeyIndex(path_, "tarrowick5", "tarrowick4");
+    s->setStringForKey("tarrowick5", "new5");
+    eng::LogCapture log;
+    EXPECT_FALSE(s->flush());
+    EXPECT_TRUE(log.contains("does not read back"));
+    // The next start mends the file and keeps the newest value of the key.
+    s = reopen();
+    EXPECT_EQ(s->getStringForKey("tarrowick5"), "new5");
+    EXPECT_EQ(s->getStringForKey("tarrowick4"), "value4");
+    s->setStringForKey("tarrowick5", "newer5");
+    EXPECT_TRUE(s->flush());
+    EXPECT_EQ(reopen()->getStringForKey("tarrowick5"), "newer5");
+}
+
 // A store SQLite will only read (here: written by a newer format; likewise a read-only
 // file or disk) keeps its values readable, and every flush says it failed.
 TEST_F(UserDefaultTest, ReadOnlyStoreIsReadAndFlushReportsFailure) {

@@ -1,6 +1,8 @@
 // Whole challenge games on the headless harness, driven through the real touch path.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "PauseLayer.h"
@@ -421,4 +423,24 @@ TEST_F(BaseSceneTest, AnExtraHeartsValueDamagedOutsideTheGameStartsAPlayableGame
         harness->stepSeconds(1.0);
         EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running) << stored;
     }
+}
+
+TEST_F(BaseSceneTest, ADatabaseNamingABoardThatDoesNotExistPlaysWithBoardOne) {
+    start(1, 480, 320, [](UserData&) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(getDataFileUtils(DBTool::kFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "update gangplank_info set is_open=0;"
+                               "insert into gangplank_info values(99,1,1);"
+                               "update vegetables_info set is_open=0;"
+                               "insert into vegetables_info values(77,1,1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    });
+    EXPECT_EQ(board()->kind, GANGPLANK_1);
+    firstTouch();
+    harness->stepSeconds(3.0);
+    EXPECT_GT(game->thrownCount, 0);
+    EXPECT_TRUE(harness->log().contains("gangplank_info names kind 99"));
 }

@@ -3,8 +3,12 @@
 // Crash-safe: a process killed at any instant leaves either the old or the new flushed state.
 // A batch groups several sets so that they reach the disk together or not at all: flush()
 // writes everything set since the last flush in one transaction.
-// A store file that is not a healthy store of ours is kept aside as "<name>.corrupt" (the
-// player's data is never deleted silently) and an empty store is started in its place.
+// The file gets SQLite's full integrity check when it is opened (it is small). A key index
+// that disagrees with the values is rebuilt in place, keeping every value; a file whose
+// values can still all be read but that is damaged otherwise is kept aside as
+// "<name>.corrupt" and its values carried into a fresh store. Only a store of ours whose
+// values cannot be read, or a file that is not ours, starts empty (the damaged file is
+// kept aside all the same: the player's data is never deleted silently).
 // Thread-safe: every call holds the store's lock, and a caller that must read, change and
 // write without another thread in between holds lock() around the whole step.
 #pragma once
@@ -33,8 +37,9 @@ class UserDefault {
     void setStringForKey(const char* key, const std::string& value);
     bool hasKey(const char* key);
 
-    // Writes every set since the last flush in one atomic step. Returns false (and logs)
-    // when the disk refused; the values stay pending for the next flush.
+    // Writes every set since the last flush in one atomic step and reads it back from the
+    // file. Returns false (and logs) when the disk refused or what was written does not read
+    // back; the values stay pending for the next flush.
     bool flush();
     // Sets one value and writes it alone, leaving what others set pending: a thread that is
     // not the game's must not commit half of a save the game thread is building.
@@ -54,7 +59,7 @@ class UserDefault {
     UserDefault& operator=(const UserDefault&) = delete;
 
   private:
-    enum class OpenResult { Ok, Damaged, Unavailable };
+    enum class OpenResult { Ok, Salvaged, Damaged, Unavailable };
 
     explicit UserDefault(std::string path);
     ~UserDefault();
@@ -62,6 +67,9 @@ class UserDefault {
     OpenResult openAndRead(std::string& why);
     void close();
     void moveAside();
+    // Every row of the table, by a scan that trusts no index; false when it cannot be read.
+    bool readAllRows(std::map<std::string, std::string>& out, int* duplicates = nullptr);
+    bool readsBack(const std::map<std::string, std::string>& written);
     std::string readValue(const char* key, bool& found);
     bool commit(const std::map<std::string, std::string>& values);
 
