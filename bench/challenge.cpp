@@ -4,7 +4,11 @@
 // and peak memory. With --soak it prints the live node count once a simulated minute.
 //
 //   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render] [--software|--opengl]
-//                   [--seed N] [--soak] [--no-revive] [--jems N]
+//                   [--seed N] [--soak] [--no-revive] [--jems N] [--all-owned]
+//
+// --all-owned: every vegetable and prop bought and switched on, the busiest mix of throws.
+// The busiest figures (a late wave's bonus phase) want a run that reaches wave 5: give the
+// player revives, e.g. `--minutes 6 --jems 300 --all-owned`.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -47,6 +51,7 @@ struct Options {
     bool soak = false;
     bool revive = true;
     int jems = -1;  // the profile's jems at the start (-1: the first-run 2); revives cost 15
+    bool allOwned = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -74,6 +79,8 @@ Options parse(int argc, char** argv) {
             o.revive = false;
         else if (a == "--jems")
             o.jems = std::atoi(next());
+        else if (a == "--all-owned")
+            o.allOwned = true;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             std::exit(2);
@@ -121,6 +128,13 @@ int main(int argc, char** argv) {
         if (o.jems >= 0) {
             UserData::getData()->jems = o.jems;
             UserData::getData()->saveData();
+        }
+        if (o.allOwned) {
+            DBTool* db = DBTool::getdata();
+            for (int id = 1; id <= 15; ++id) db->updateVegetable_BuyState(Vegetable{id, 1, 1});
+            for (int id = 1; id <= 4; ++id) db->updateProps_BuyState(PropsBall{id, 1, 1});
+            // The first scene was made before the change: play on a fresh one.
+            eng::Director::getInstance()->replaceScene(makeChallengeScene(o.stage));
         }
         AutoPlayer::Options po;
         po.takeRevive = o.revive;
