@@ -142,6 +142,10 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex c[4], BlendMode blend) 
         ++culled_;
         return;
     }
+    // An opaque picture at full opacity covers what is beneath: a copy, not a blend.
+    if (blend == BlendMode::Alpha && texture && texture->isOpaque() && c[0].color.a == 255 &&
+        c[1].color.a == 255 && c[2].color.a == 255 && c[3].color.a == 255)
+        blend = BlendMode::None;
     beginRun(texture, blend);
     std::size_t n = run_.size();
     run_.resize(n + 6);

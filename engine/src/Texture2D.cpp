@@ -13,6 +13,14 @@
 namespace eng {
 
 namespace {
+// The order SDL's software renderer draws into (the headless surface and most windows):
+// blending a texture of the same order takes SDL's fast path, and an opaque copy is a plain
+// memory copy; a texture of another order is converted pixel by pixel on every draw, which
+// made a full-screen background cost a millisecond a frame. OpenGL takes this order as well.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+}  // namespace
+
+namespace {
 std::vector<Texture2D*>& registry() {
     static std::vector<Texture2D*> live;
     return live;
@@ -103,8 +111,7 @@ bool Texture2D::makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* so
     owner_ = nullptr;
     if (!sdl || width_ <= 0 || height_ <= 0) return false;
     if (renderTarget_) {
-        sdl_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_,
-                                 height_);
+        sdl_ = SDL_CreateTexture(sdl, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width_, height_);
     } else {
         Image reloaded;
         const std::vector<uint8_t>* px = source ? source : &pixels_;
@@ -119,12 +126,21 @@ bool Texture2D::makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* so
             height_ = reloaded.height();
             px = &reloaded.pixels();
         }
-        sdl_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_,
-                                 height_);
-        if (sdl_ && SDL_UpdateTexture(sdl_, nullptr, px->data(), width_ * 4) != 0) {
+        opaque_ = true;
+        for (std::size_t i = 3; i < px->size() && opaque_; i += 4) opaque_ = (*px)[i] == 255;
+        sdl_ = SDL_CreateTexture(sdl, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        // Our pixels are RGBA bytes; the texture keeps them in the renderer's own order.
+        static thread_local std::vector<uint8_t> converted;
+        converted.resize(px->size());
+        const int pitch = width_ * 4;
+        if (sdl_ && (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, px->data(), pitch,
+                                       kTextureFormat, converted.data(), pitch) != 0 ||
+                     SDL_UpdateTexture(sdl_, nullptr, converted.data(), pitch) != 0)) {
             SDL_DestroyTexture(sdl_);
             sdl_ = nullptr;
         }
+        // A large scratch buffer is not worth keeping for the next small texture.
+        if (converted.capacity() > (std::size_t(4) << 20)) std::vector<uint8_t>().swap(converted);
     }
     if (!sdl_) {
         Log::print("Texture2D: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());

@@ -33,6 +33,9 @@ class Texture2D : public Ref {
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getPath() const { return path_; }
     bool isRenderTarget() const { return renderTarget_; }
+    // Every pixel fully opaque (render targets never count): such a texture drawn at full
+    // opacity needs no blending, which spares the software renderer most of a background.
+    bool isOpaque() const { return opaque_; }
 
     // Nearest-neighbour sampling (crisp cropped edges, digits) or linear sampling.
     void setAliasTexParameters();
@@ -67,6 +70,7 @@ class Texture2D : public Ref {
     std::string path_;
     std::vector<uint8_t> pixels_;  // kept only when there is no path to read again
     bool renderTarget_ = false;
+    bool opaque_ = false;
     bool aliased_ = false;
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
