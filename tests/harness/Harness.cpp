@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "AppDelegate.h"
+#include "DBTool.h"
+#include "UserData.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
@@ -211,6 +213,12 @@ void Harness::foreground() {
 
 eng::UserDefault* Harness::store() const {
     return eng::UserDefault::getInstance();
+}
+
+bool Harness::freshProfile() {
+    UserData::releaseShare();
+    DBTool::shareddatarelease();
+    return UserData::copyData(DBTool::kFileName) && UserData::writeDefaults();
 }
 
 void Harness::watchHttp() {

@@ -104,6 +104,10 @@ class Harness {
     void watchHttp();
     const std::vector<HttpSeen>& httpRequests() const { return http_; }
     const std::string& dir() const { return dir_; }  // the writable folder, ending in '/'
+    // A first start of the game in this harness's folder: the process-wide profile and
+    // database objects are let go, the shipped database is installed and the first-run
+    // profile written. False when either step failed.
+    bool freshProfile();
 
     // The current frame (after a step: the last one drawn); empty without rendering.
     eng::Image frame() const;

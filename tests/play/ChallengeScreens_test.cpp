@@ -34,10 +34,7 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     o.renderer = eng::HeadlessBackend::Renderer::Software;  // the same pixels on every machine
     harness = std::make_unique<vt::Harness>(o);
     eng::Random::instance().seed(7);
-    UserData::releaseShare();
-    DBTool::shareddatarelease();
-    ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
-    ASSERT_TRUE(UserData::writeDefaults());
+    ASSERT_TRUE(harness->freshProfile());
     harness->run(makeChallengeScene(1));
     harness->step();
     game = AutoPlayer::findGame();

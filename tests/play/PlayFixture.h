@@ -46,10 +46,7 @@ class PlayFixture : public ::testing::Test {
         o.render = render;
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(7);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
-        ASSERT_TRUE(UserData::writeDefaults());
+        ASSERT_TRUE(harness->freshProfile());
         setup(*UserData::getData());
         harness->run(make());
         harness->step();

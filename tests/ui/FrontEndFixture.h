@@ -41,10 +41,7 @@ class FrontEndFixture : public ::testing::Test {
         o.render = render;
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(7);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
-        ASSERT_TRUE(UserData::writeDefaults());
+        ASSERT_TRUE(harness->freshProfile());
         RemoteConfig::destroyInstance();
         RemoteConfig* config = RemoteConfig::getInstance();
         config->setupServiceAddress("");

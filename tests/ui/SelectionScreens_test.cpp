@@ -24,8 +24,7 @@ class SelectionScreens : public SelectionTest, public ::testing::WithParamInterf
         o.render = true;
         o.renderer = eng::HeadlessBackend::Renderer::Software;
         harness = std::make_unique<vt::Harness>(o);
-        ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
-        ASSERT_TRUE(UserData::writeDefaults());
+        ASSERT_TRUE(harness->freshProfile());
         DBTool::shareddatarelease();
         const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
         std::filesystem::create_directories(dir);

@@ -31,10 +31,7 @@ class SelectionTest : public ::testing::Test {
         o.render = false;
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(3);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
-        ASSERT_TRUE(UserData::writeDefaults());
+        ASSERT_TRUE(harness->freshProfile());
         Navigator::reset();
         auto record = [this](const std::string& where) {
             return [this, where](int n) {
