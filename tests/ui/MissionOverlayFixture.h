@@ -59,10 +59,7 @@ class MissionOverlayTest : public ::testing::Test {
         if (render) o.renderer = eng::HeadlessBackend::Renderer::Software;
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(7);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
-        ASSERT_TRUE(UserData::writeDefaults());
+        ASSERT_TRUE(harness->freshProfile());
         for (const char* atlas : {"pb.plist", "pb1.plist", "banzi.plist", "fengmian.plist"})
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         scene = eng::Scene::create();
