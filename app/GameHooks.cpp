@@ -19,6 +19,7 @@
 #include "gameMainScene.h"
 #include "logoScene.h"
 #include "selectMissionScene.h"
+#include "shopScene.h"
 #include "vegetableMainFrame.h"
 
 namespace {
@@ -65,8 +66,6 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
     targets.add("worlds", [](int) { return selectMissionScene::scene(); });
     Navigator::setStageSelectionFactory(vegetableMainFrame::scene);
     Navigator::setWorldSelectionFactory(selectMissionScene::scene);
-    // Screens not built yet open the first game screen there is, challenge stage 1, so the
-    // game always starts playable.
     // A level as if chosen on its world's map: the first two start at once, the others
     // through the recommendation.
     targets.add("mission", [](int level) -> eng::Scene* {
@@ -80,14 +79,18 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
     });
     Navigator::setMissionWorldFactory(makeMissionWorldScene);
     Navigator::setMissionLevelFactory(makeMissionLevelScene);
-    for (const char* screen : {"shop"})
-        targets.add(screen, [screen](int) {
-            ENG_LOG("start: the %s screen is not built yet; starting challenge stage 1", screen);
-            UserData::getData()->challengeStage = 101;
-            return makeChallengeScene(1);
-        });
-    // Until the shop hub exists, its buttons start the stage anew.
     Navigator::setChallengeFactory(makeChallengeScene);
+    // The shop hub starts the stage chosen last; opened directly, that is stage 1.
+    targets.add("shop", [](int) {
+        UserData* profile = UserData::getData();
+        if (profile->challengeStage < 101 || profile->challengeStage > 104)
+            profile->challengeStage = 101;
+        return shopScene::scene();
+    });
+    Navigator::setShopHubFactory([](int stage) {
+        UserData::getData()->challengeStage = 100 + stage;
+        return shopScene::scene();
+    });
     // The front end: the logo scene starts every ordinary run, the main menu is reached from
     // it and from every screen that goes back.
     targets.add("logo", [](int) { return logoScene::scene(); });

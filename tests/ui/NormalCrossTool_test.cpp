@@ -2,6 +2,7 @@
 // host, and with the in-process host the desktop shell uses), the sharing screenshot, and
 // the offer-wall points reported from the shell's thread and credited on the game thread.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "DesktopShell.h"
+#include "Launcher.h"
 #include "NormalCrossTool.h"
 #include "UiTestSupport.h"
 #include "engine/LayerColor.h"
@@ -400,6 +403,70 @@ TEST(JniLibrary, InARealJvmRequestsReachTheShellAndWallPointsArrive) {
     EXPECT_NE(out.find("SHELL OK"), std::string::npos) << out;
     EXPECT_EQ(out.find("WARNING in native method"), std::string::npos) << out;
     EXPECT_EQ(out.find("FATAL ERROR"), std::string::npos) << out;
+}
+
+// The offer wall end to end: a real JVM loads the library and reports points from a Java
+// thread, then exits; the launcher starts on that data folder and opens the shop hub, which
+// credits the jems with the message box; a second start credits nothing more.
+TEST(JniLibrary, WallPointsFromARealJvmAreCreditedOnceAfterTheLauncherRestarts) {
+#ifdef VEG_UI_SANITIZED
+    GTEST_SKIP() << "a sanitized library cannot be loaded by a plain JVM";
+#endif
+    struct stat st {};
+    if (stat(VEG_RESOURCES_DIR, &st) != 0) GTEST_SKIP() << "built without the game's resources";
+    const std::string javac = jdkTool("javac"), java = jdkTool("java");
+    if (javac.empty() || java.empty()) GTEST_SKIP() << "no JDK (javac and java) found";
+    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    if (!std::filesystem::exists(lib)) GTEST_SKIP() << lib << " is not built";
+    std::string classes = makeTempDir("jvm");
+    ASSERT_FALSE(classes.empty());
+    std::string sources;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
+        if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
+    std::string out;
+    ASSERT_EQ(runCommand(javac + " -d '" + classes + "'" + sources, out), 0) << out;
+    ScopedDataHome home;
+    const int rc = runCommand(java + " -Xcheck:jni -cp '" + classes +
+                                  "' com.vornik.vegetable.OfferWallCheck '" + lib + "' 25",
+                              out);
+    std::filesystem::remove_all(classes);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("REPORTED 25"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING in native method"), std::string::npos) << out;
+
+    // The launcher, as the player starts the game again; the library's default folder.
+    auto launch = [&home](std::string& stats) {
+        LaunchOptions o;
+        o.headless = true;
+        o.noRender = true;
+        o.frames = 30;
+        o.dataDir = home.dir + "vegetable";
+        o.resources = VEG_RESOURCES_DIR;
+        o.start = "shop";
+        o.stats = true;
+        std::ostringstream printed;
+        eng::Log::setQuiet(true);
+        const int code = runLauncher(o, printed);
+        eng::Log::setQuiet(false);
+        stats = printed.str();
+        return code;
+    };
+    std::string stats;
+    {
+        eng::LogCapture log;
+        ASSERT_EQ(launch(stats), 0);
+        EXPECT_NE(stats.find("\"scene\":\"shopScene\""), std::string::npos) << stats;
+        // A fresh profile holds 2 jems; the 25 reported are added once.
+        EXPECT_NE(stats.find("\"jems\":27"), std::string::npos) << stats;
+        EXPECT_TRUE(log.contains("Alert: Congratulation,you got 25 jems"));
+    }
+    {
+        eng::LogCapture log;
+        ASSERT_EQ(launch(stats), 0);
+        EXPECT_NE(stats.find("\"jems\":27"), std::string::npos) << stats;
+        EXPECT_FALSE(log.contains("Congratulation")) << "credited twice";
+    }
 }
 
 }  // namespace

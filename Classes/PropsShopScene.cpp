@@ -1,0 +1,59 @@
+// PropsShopScene: the prop pages (see the header).
+#include "PropsShopScene.h"
+
+#include "DBTool.h"
+#include "ballSprite.h"
+
+const ShopTable& PropsShopScene::table() {
+    static const ShopTable kTable{
+        "Learn amazing spells?",
+        nullptr,
+        4,
+        0.7f,
+        0.5f,
+        0.1f,
+        0.2f,
+        {{1, ShopPrice::Coins, 40},
+         {2, ShopPrice::Jems, 0.3},
+         {3, ShopPrice::Jems, 0.5},
+         {4, ShopPrice::Coins, 15}},
+    };
+    return kTable;
+}
+
+PropsShopScene* PropsShopScene::create() {
+    auto* shop = new PropsShopScene();
+    if (shop->init()) {
+        shop->autorelease();
+        return shop;
+    }
+    delete shop;
+    return nullptr;
+}
+
+bool PropsShopScene::init() {
+    return initShop(table());
+}
+
+std::vector<ShopRow> PropsShopScene::readRows() {
+    std::vector<ShopRow> rows;
+    for (const PropsBall& p : DBTool::getdata()->getAllStateOfpropsArray())
+        rows.push_back({p.id, p.is_open, p.is_buy});
+    return rows;
+}
+
+eng::Sprite* PropsShopScene::makePicture(int kind) {
+    return ballSprite::ballFactory(kind);
+}
+
+const char* PropsShopScene::descriptionOf(int kind) {
+    return ballSprite::descriptionOf(kind);
+}
+
+void PropsShopScene::recordPurchase(int id) {
+    DBTool::getdata()->updateProps_BuyState(PropsBall{id, 0, 0});
+}
+
+void PropsShopScene::recordUse(int id, bool chosen) {
+    DBTool::getdata()->updateProps_BuyState(PropsBall{id, chosen ? 1 : 0, 1});
+}

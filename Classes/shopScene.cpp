@@ -1,0 +1,617 @@
+// shopScene: the shop hub and the page layout of the three shops (see the header).
+#include "shopScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "AnimationManager.h"
+#include "AppDelegate.h"
+#include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "GangplankShopScene.h"
+#include "MyMenu.h"
+#include "Navigator.h"
+#include "NormalCrossTool.h"
+#include "OverlayPanel.h"
+#include "PropsShopScene.h"
+#include "Selector.h"
+#include "StageScenery.h"
+#include "UserData.h"
+#include "VegetableShopScene.h"
+#include "engine/ActionInterval.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TransitionScene.h"
+#include "numProcess.h"
+
+namespace {
+const eng::Color3B kGrey{166, 166, 166};
+const eng::Color3B kWhite{255, 255, 255};
+constexpr unsigned kPageBatchCapacity = 1000;
+constexpr int kHubMusic = 1;
+constexpr int kFirstStageTag = 101;
+constexpr int kLastStageTag = 104;
+constexpr float kTransitionSeconds = 0.5f;
+// The use toggle's positions.
+constexpr unsigned kChosen = 0;
+constexpr unsigned kNotChosen = 1;
+
+eng::Size winSize() {
+    return eng::Director::getInstance()->getWinSize();
+}
+
+// A full-window picture under everything else.
+eng::Sprite* addScreenPicture(eng::Node* parent, const char* file) {
+    eng::Sprite* picture = eng::Sprite::create(file);
+    if (!picture) {
+        ENG_LOG("shopScene: the picture %s is missing", file);
+        return nullptr;
+    }
+    const eng::Size win = winSize();
+    const eng::Size size = picture->getContentSize();
+    picture->setPosition(win.width / 2, win.height / 2);
+    if (size.width > 0 && size.height > 0)
+        picture->setScaleX(win.width / size.width), picture->setScaleY(win.height / size.height);
+    parent->addChild(picture, -1);
+    return picture;
+}
+
+eng::SpriteBatchNode* makeBatch(const char* file, unsigned capacity) {
+    eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(file, capacity);
+    if (!batch) ENG_LOG("shopScene: the atlas texture %s is missing", file);
+    return batch;
+}
+
+// The frame lists the hub and its shops draw from.
+void loadFrames() {
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    for (const char* list : {"pb.plist", "sestore.plist", "shucai1.plist", "banzi.plist"})
+        frames->addSpriteFramesWithFile(list);
+}
+
+// Where the price's digits begin inside the price button, as a share of its width.
+float digitsStartShare(int price) {
+    if (price < 10) return 0.48f;
+    if (price < 1000) return 1.f / 3.f;
+    return 0.25f;
+}
+}  // namespace
+
+// --- prices --------------------------------------------------------------------------------
+
+int shopScene::priceOf(const ShopPrice& price) {
+    return static_cast<int>(std::lround(price.units * kPriceUnit));
+}
+
+const ShopPrice* shopScene::findPrice(const ShopTable& table, int id) {
+    for (const ShopPrice& p : table.prices)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+// --- the hub -------------------------------------------------------------------------------
+
+eng::Scene* shopScene::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    shopScene* hub = shopScene::create();
+    if (!scene || !hub) return nullptr;
+    scene->addChild(hub, 0, kHubTag);
+    return scene;
+}
+
+shopScene* shopScene::create() {
+    auto* hub = new shopScene();
+    if (hub->init()) {
+        hub->autorelease();
+        return hub;
+    }
+    delete hub;
+    return nullptr;
+}
+
+bool shopScene::init() {
+    if (!eng::Layer::init()) return false;
+    initRescourseData();
+    return backMenu_ && shopMenu_;
+}
+
+void shopScene::initRescourseData() {
+    loadFrames();
+    if (!eng::AudioEngine::getInstance()->isBackgroundMusicPlaying()) playMusicEffect(kHubMusic);
+    addBackGround();
+}
+
+eng::MenuItemSprite* shopScene::tintedButton(const char* frame, eng::MenuCallback callback) {
+    eng::Sprite* normal = OverlayPanel::frameSprite(frame);
+    eng::Sprite* selected = OverlayPanel::frameSprite(frame);
+    selected->setColor(kGrey);
+    return eng::MenuItemSprite::create(normal, selected, std::move(callback));
+}
+
+void shopScene::addBackGround() {
+    const eng::Size win = winSize();
+    background_ = addScreenPicture(this, "sestore_bg.pvr.ccz");
+
+    eng::MenuItemSprite* back =
+        tintedButton("pb_bt_back.png", menu_selector(this, &shopScene::backMainFrame));
+    back->setTag(1);
+    back->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    const eng::Size backSize = back->getContentSize();
+    back->setPosition(0.7f * backSize.width, 0.9f * backSize.height);
+
+    startItem_ =
+        OverlayPanel::button("pb_bt_start.png", menu_selector(this, &shopScene::StartGame));
+    startItem_->setTag(UserData::getData()->challengeStage);
+    startItem_->setPosition(0.5f * win.width, startItem_->getContentSize().height / 2);
+
+    backMenu_ = alertMenu::menuWithItems(back, startItem_, nullptr);
+    if (!backMenu_) return;
+    backMenu_->setPosition(0, 0);
+    addChild(backMenu_, 1);
+    addSelectShop();
+}
+
+void shopScene::addSelectShop() {
+    const eng::Size win = winSize();
+    struct Entry {
+        const char* image;
+        int tag;
+        float x;
+        float scale;
+        const char* caption;
+    };
+    static const Entry kEntries[] = {
+        {"sestore_sc.png", kVegetableShopTag, 0.2f, 1.f, "sestore_vegetable.png"},
+        {"sestore_bz.png", kBoardShopTag, 0.5f, 1.f, "sestore_gangplank.png"},
+        {"sestore_dj.png", kPropsShopTag, 0.8f, 1.1f, "sestore_prop.png"},
+    };
+    captionBatch_ = makeBatch("sestore.pvr.ccz", eng::SpriteBatchNode::kDefaultCapacity);
+    if (captionBatch_) addChild(captionBatch_, 0);
+    std::vector<eng::MenuItem*> items;
+    for (const Entry& e : kEntries) {
+        eng::MenuItemSprite* item =
+            tintedButton(e.image, menu_selector(this, &shopScene::exchangeScene));
+        item->setTag(e.tag);
+        item->setScale(e.scale);
+        item->setPosition(e.x * win.width, 0.f);
+        items.push_back(item);
+        if (captionBatch_) {
+            eng::Sprite* caption = OverlayPanel::frameSprite(e.caption);
+            caption->setPosition(e.x * win.width, 0.7f * win.height);
+            captionBatch_->addChild(caption);
+        }
+    }
+    shopMenu_ = normalMenu::createWithArray(items);
+    if (!shopMenu_) return;
+    shopMenu_->setPosition(0, 0.4f * win.height);
+    addChild(shopMenu_, 1);
+
+    // A player who has never scored is shown the vegetable shop first.
+    if (UserData::getIntegerForKey(UserData::kBestScore) == 0) {
+        for (int tag : {kBoardShopTag, kPropsShopTag}) {
+            eng::MenuItem* entry = getEntry(tag);
+            entry->setColor(kGrey);
+            entry->setEnabled(false);
+        }
+        eng::Sprite* finger = OverlayPanel::frameSprite("finger_1.png");
+        finger->setPosition(0.2f * win.width, 0.4f * win.height);
+        if (eng::ActionInterval* point = AnimationManager::playFinger())
+            finger->runAction(eng::RepeatForever::create(point));
+        addChild(finger, 1, kGuideTag);
+    }
+}
+
+void shopScene::onEnter() {
+    eng::Layer::onEnter();
+    // Only the hub credits: it is where a player lands after the offer wall.
+    if (!table_) NormalCrossTool::creditWallJems();
+}
+
+eng::MenuItem* shopScene::getEntry(int tag) const {
+    return shopMenu_ ? dynamic_cast<eng::MenuItem*>(shopMenu_->getChildByTag(tag)) : nullptr;
+}
+
+void shopScene::exchangeScene(eng::Ref* sender) {
+    auto* entry = dynamic_cast<eng::MenuItem*>(sender);
+    if (!entry) return;
+    for (int tag : {kBoardShopTag, kPropsShopTag}) {
+        if (eng::MenuItem* other = getEntry(tag)) {
+            other->setColor(kWhite);
+            other->setEnabled(true);
+        }
+    }
+    if (getChildByTag(kGuideTag)) removeChildByTag(kGuideTag, true);
+
+    shopScene* shop = nullptr;
+    switch (entry->getTag()) {
+        case kVegetableShopTag:
+            shop = VegetableShopScene::create();
+            break;
+        case kBoardShopTag:
+            shop = GangplankShopScene::create();
+            break;
+        case kPropsShopTag:
+            shop = PropsShopScene::create();
+            break;
+        default:
+            return;
+    }
+    if (!shop || !getParent()) {
+        ENG_LOG("shopScene: the shop %d could not be built", entry->getTag());
+        return;
+    }
+    getParent()->addChild(shop, 2, entry->getTag());
+    setVisible(false);
+}
+
+void shopScene::StartGame(eng::Ref* sender) {
+    auto* item = dynamic_cast<eng::MenuItem*>(sender);
+    if (!item) return;
+    const int tag = item->getTag();
+    if (tag < kFirstStageTag || tag > kLastStageTag) return;
+    eng::Scene* game = makeChallengeScene(tag - 100);
+    if (!game) return;
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionMoveInT::create(kTransitionSeconds, game));
+}
+
+void shopScene::backMainFrame(eng::Ref*) {
+    Navigator::toChallengeStageSelection();
+}
+
+// --- the shop pages --------------------------------------------------------------------------
+
+void shopScene::addChildBackground() {
+    background_ = addScreenPicture(this, "selv_bg.pvr.ccz");
+    const UserData* profile = UserData::getData();
+    coins_ = profile->coins;
+    jems_ = profile->jems;
+    ENG_LOG("shopScene::addChildBackground");
+}
+
+float shopScene::pageX(int index) const {
+    return static_cast<float>(index) * 0.25f * winSize().width;
+}
+
+bool shopScene::initShop(const ShopTable& table) {
+    if (!eng::Layer::init()) return false;
+    table_ = &table;
+    loadFrames();
+    const eng::Size win = winSize();
+    addChildBackground();
+
+    panelBatch_ = makeBatch(OverlayPanel::kPanelAtlas, kPageBatchCapacity);
+    pictureBatch_ =
+        table.pictureAtlas ? makeBatch(table.pictureAtlas, kPageBatchCapacity) : nullptr;
+    if (!panelBatch_ || (table.pictureAtlas && !pictureBatch_)) return false;
+
+    container_ = eng::Layer::create();
+    itemMenu_ = MyMenu::create(eng::Rect(0, 0, win.width, win.height));
+    scrollView_ = eng::ScrollView::create(win, container_);
+    if (!container_ || !itemMenu_ || !scrollView_) return false;
+    container_->addChild(panelBatch_, 0);
+    if (pictureBatch_) container_->addChild(pictureBatch_, 1);
+    itemMenu_->setPosition(0, 0);
+    container_->addChild(itemMenu_, 2);
+    scrollView_->setDirection(eng::ScrollViewDirection::Horizontal);
+    scrollView_->setDelegate(this);
+    addChild(scrollView_, 0, kScrollViewTag);
+
+    hudBatch_ = makeBatch(OverlayPanel::kPanelAtlas, eng::SpriteBatchNode::kDefaultCapacity);
+    if (!hudBatch_) return false;
+    addChild(hudBatch_, 2);
+    addArrows();
+    addTitleBar();
+
+    const std::vector<ShopRow> rows = readRows();
+    pageCount_ = table.pages > 0 ? table.pages : static_cast<int>(rows.size());
+    for (int i = 0; i < pageCount_; ++i)
+        addPage(i,
+                i < static_cast<int>(rows.size()) ? &rows[static_cast<std::size_t>(i)] : nullptr);
+    const eng::Size content(pageX(pageCount_), win.height);
+    container_->setContentSize(content);
+    scrollView_->setContentSize(content);
+    DBTool::shareddatarelease();
+
+    eng::MenuItemSprite* back =
+        tintedButton("pb_bt_back.png", menu_selector(this, &shopScene::closeShop));
+    const eng::Size backSize = back->getContentSize();
+    back->setPosition(0.7f * backSize.width, 2.0f * backSize.height);
+    backMenu_ = alertMenu::menuWithItem(back);
+    if (!backMenu_) return false;
+    backMenu_->setPosition(0, 0);
+    addChild(backMenu_, 3);
+
+    addStatus();
+    adjustScrollView();
+    return true;
+}
+
+void shopScene::addArrows() {
+    const eng::Size win = winSize();
+    eng::Sprite* left = OverlayPanel::frameSprite("pb_bt_zy.png");
+    left->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    left->setFlipX(true);
+    left->setPosition(0.f, win.height / 2);
+    left->setVisible(false);
+    hudBatch_->addChild(left, 0, kLeftArrowTag);
+    eng::Sprite* right = OverlayPanel::frameSprite("pb_bt_zy.png");
+    right->setAnchorPoint(eng::Vec2(1.f, 0.5f));
+    right->setPosition(win.width, win.height / 2);
+    hudBatch_->addChild(right, 0, kRightArrowTag);
+}
+
+eng::Sprite* shopScene::getArrow(int tag) const {
+    return hudBatch_ ? dynamic_cast<eng::Sprite*>(hudBatch_->getChildByTag(tag)) : nullptr;
+}
+
+void shopScene::addTitleBar() {
+    const eng::Size win = winSize();
+    eng::Sprite* start = OverlayPanel::frameSprite("store_t10.png");
+    const eng::Size end = start->getContentSize();
+    const float y = win.height - 0.7f * end.height;
+    start->setPosition(end.width / 2, y);
+    hudBatch_->addChild(start, -1);
+    float x = end.width;
+    while (x < 0.9f * win.width) {
+        eng::Sprite* tile = OverlayPanel::frameSprite("store_t11.png");
+        const float w = tile->getContentSize().width;
+        tile->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+        tile->setPosition(x, y);
+        hudBatch_->addChild(tile, -1);
+        if (w <= 0.f) break;
+        x += w;
+    }
+    eng::Sprite* close = OverlayPanel::frameSprite("store_t10.png");
+    close->setFlipX(true);
+    close->setPosition(x + end.width / 2, y);
+    hudBatch_->addChild(close, -1);
+}
+
+void shopScene::addStatus() {
+    const eng::Size win = winSize();
+    eng::Sprite* head = OverlayPanel::frameSprite("pb_head1.png");
+    const eng::Size headSize = head->getContentSize();
+    const float y = win.height - 0.7f * headSize.height;
+    head->setPosition(win.width / 2, y);
+    hudBatch_->addChild(head, 1);
+    for (bool side : {true, false}) {
+        eng::Sprite* wing = OverlayPanel::frameSprite("pb_head2.png");
+        const float half = wing->getContentSize().width / 2;
+        wing->setFlipX(!side);
+        wing->setAnchorPoint(side ? eng::Vec2(0.8f, 0.5f) : eng::Vec2(0.2f, 0.5f));
+        wing->setPosition(side ? half : headSize.width - half, headSize.height / 2);
+        head->addChild(wing, -1);
+        if (eng::ActionInterval* flap = AnimationManager::playDaimondWing(0.7f, side, 10.f))
+            wing->runAction(eng::RepeatForever::create(flap));
+    }
+
+    eng::Sprite* jemsIcon = OverlayPanel::frameSprite("pb_bs.png");
+    jemsIcon->setPosition(win.width / 2 - 0.23f * win.width, y);
+    hudBatch_->addChild(jemsIcon, 1);
+    eng::Sprite* coinsIcon = OverlayPanel::frameSprite("pb_zz.png");
+    coinsIcon->setPosition(win.width / 2 + 0.23f * win.width, y);
+    hudBatch_->addChild(coinsIcon, 1);
+
+    jemsNumber_ = numProcess::create(hudBatch_, "pb_");
+    coinsNumber_ = numProcess::create(hudBatch_, "pb_");
+    if (!jemsNumber_ || !coinsNumber_) return;
+    addChild(jemsNumber_, 2, kJemsNumberTag);
+    addChild(coinsNumber_, 2, kCoinsNumberTag);
+    jemsNumber_->setAnchPos(eng::Vec2(1.f, 0.5f));
+    jemsNumber_->setPos(
+        eng::Vec2(jemsIcon->getPositionX() - jemsIcon->getContentSize().width / 2, y));
+    coinsNumber_->setAnchPos(eng::Vec2(0.f, 0.5f));
+    coinsNumber_->setPos(
+        eng::Vec2(coinsIcon->getPositionX() + coinsIcon->getContentSize().width / 2, y));
+    refreshNumbers();
+}
+
+void shopScene::refreshNumbers() {
+    if (jemsNumber_) jemsNumber_->setNum(jems_);
+    if (coinsNumber_) coinsNumber_->setNum(coins_);
+}
+
+void shopScene::addCard(float x) {
+    const eng::Size win = winSize();
+    eng::Sprite* left = OverlayPanel::frameSprite("pb_t20.png");
+    const float endWidth = left->getContentSize().width;
+    eng::Sprite* probe = OverlayPanel::frameSprite("pb_t21.png");
+    const float tileWidth = probe->getContentSize().width;
+    const int tiles =
+        tileWidth > 0.f ? static_cast<int>(std::ceil(0.16f * win.width / tileWidth)) : 0;
+    const float width = 2 * endWidth + static_cast<float>(tiles) * tileWidth;
+    float run = x + 0.12f * win.width - width / 2;
+    const float y = 0.03f * win.height;
+    auto place = [&](eng::Sprite* s) {
+        s->setAnchorPoint(eng::Vec2(0.f, 0.f));
+        s->setScaleY(1.03f);
+        s->setPosition(run, y);
+        panelBatch_->addChild(s, 0);
+        run += s->getContentSize().width;
+    };
+    place(left);
+    for (int t = 0; t < tiles; ++t) place(t == 0 ? probe : OverlayPanel::frameSprite("pb_t21.png"));
+    eng::Sprite* right = OverlayPanel::frameSprite("pb_t20.png");
+    right->setFlipX(true);
+    place(right);
+}
+
+void shopScene::addPage(int index, const ShopRow* row) {
+    const eng::Size win = winSize();
+    const float x = pageX(index);
+    const float centre = x + 0.12f * win.width;
+    const int kind = index + 1;
+    addCard(x);
+
+    const eng::Vec2 picturePosition(centre, table_->pictureY * win.height);
+    if (eng::Sprite* picture = makePicture(kind)) {
+        picture->setAnchorPoint(eng::Vec2(0.5f, table_->pictureAnchorY));
+        picture->setPosition(picturePosition);
+        const float width = picture->getContentSize().width;
+        const float widest = table_->pictureMaxWidth * win.width;
+        if (width > widest && width > 0.f) picture->setScale(widest / width);
+        if (pictureBatch_)
+            pictureBatch_->addChild(picture, 0);
+        else
+            panelBatch_->addChild(picture, 2);
+    }
+
+    eng::Sprite* panel = OverlayPanel::frameSprite("store_t2.png");
+    panel->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+    panel->setScale(1.5f);
+    panel->setPosition(centre, picturePosition.y - table_->panelGap * win.height);
+    panelBatch_->addChild(panel, 1);
+    const float panelWidth = 1.5f * panel->getContentSize().width;
+    if (eng::Label* text = eng::Label::create(
+            descriptionOf(kind), "Arial", 12.f * win.height / 320.f,
+            eng::Size(panelWidth, 0.4f * win.height), eng::TextHAlignment::Center)) {
+        text->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+        text->setPosition(centre, panel->getPositionY() - 0.01f * win.height);
+        container_->addChild(text, 3);
+    }
+
+    const ShopPrice* price = findPrice(*table_, kind);
+    if (!price || !row) return;
+    const eng::Vec2 control(centre, 0.1f * win.height);
+    if (row->is_buy != 0) {
+        addUseControl(row->id, row->is_open == 1, false, control);
+    } else if (eng::MenuItem* button = makePriceButton(*price)) {
+        button->setTag(row->id);
+        button->setPosition(control);
+        itemMenu_->addChild(button);
+    }
+}
+
+eng::MenuItem* shopScene::makePriceButton(const ShopPrice& price) {
+    eng::MenuItemSprite* button =
+        tintedButton("pb_bt_price.png", menu_selector(this, &shopScene::buy_state));
+    const eng::Size size = button->getContentSize();
+    eng::Sprite* icon =
+        OverlayPanel::frameSprite(price.currency == ShopPrice::Coins ? "pb_zz.png" : "pb_bs.png");
+    icon->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    icon->setPosition(0.f, size.height / 2);
+    button->addChild(icon, 1);
+    const int amount = priceOf(price);
+    if (numProcess* digits = numProcess::create(OverlayPanel::kPanelAtlas, "pb_s")) {
+        digits->setAnchPos(eng::Vec2(0.f, 0.5f));
+        digits->setPos(eng::Vec2(digitsStartShare(amount) * size.width, size.height / 2));
+        digits->setNum(amount);
+        button->addChild(digits, 2);
+    }
+    return button;
+}
+
+bool shopScene::isPriceButton(const eng::MenuItem* item) const {
+    return item && dynamic_cast<const eng::MenuItemSprite*>(item) &&
+           item->getParent() == itemMenu_ && findPrice(*table_, item->getTag()) &&
+           !dynamic_cast<const eng::MenuItemToggle*>(item);
+}
+
+eng::MenuItem* shopScene::controlOf(int id) const {
+    return itemMenu_ ? dynamic_cast<eng::MenuItem*>(itemMenu_->getChildByTag(id)) : nullptr;
+}
+
+void shopScene::addUseControl(int id, bool chosen, bool, const eng::Vec2& position) {
+    eng::MenuItemToggle* toggle = eng::MenuItemToggle::create(
+        menu_selector(this, &shopScene::usingState),
+        {OverlayPanel::button("pb_bt_use.png", {}), OverlayPanel::button("pb_bt_nouse.png", {})});
+    if (!toggle) return;
+    toggle->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    toggle->setTag(id);
+    toggle->setSelectedIndex(chosen ? kChosen : kNotChosen);
+    toggle->setPosition(position);
+    itemMenu_->addChild(toggle);
+}
+
+void shopScene::usingState(eng::Ref* sender) {
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
+    if (!toggle) return;
+    recordUse(toggle->getTag(), toggle->getSelectedIndex() == kChosen);
+}
+
+// --- buying ----------------------------------------------------------------------------------
+
+void shopScene::buy_state(eng::Ref* sender) {
+    auto* button = dynamic_cast<eng::MenuItem*>(sender);
+    if (!button || alert_) return;
+    buyingId_ = button->getTag();
+    alert_ = AlertLayer::create(menu_selector(this, &shopScene::buyRemembered),
+                                menu_selector(this, &shopScene::cancel_callBack), table_->question,
+                                "pb_yes.png", "pb_no.png");
+    if (!alert_) return;
+    addChild(alert_, kAlertZ);
+    backMenu_->setEnabled(false);
+}
+
+void shopScene::closeAlert() {
+    if (alert_) {
+        alert_->removeFromParentAndCleanup(true);
+        alert_ = nullptr;
+    }
+    if (backMenu_) backMenu_->setEnabled(true);
+}
+
+void shopScene::cancel_callBack(eng::Ref*) {
+    closeAlert();
+}
+
+void shopScene::buyRemembered(eng::Ref*) {
+    const ShopPrice* price = findPrice(*table_, buyingId_);
+    eng::MenuItem* button = controlOf(buyingId_);
+    if (!price || !isPriceButton(button)) {
+        closeAlert();
+        return;
+    }
+    UserData* profile = UserData::getData();
+    coins_ = profile->coins;
+    jems_ = profile->jems;
+    int& purse = price->currency == ShopPrice::Coins ? coins_ : jems_;
+    const int amount = priceOf(*price);
+    if (purse < amount) {
+        ENG_LOG("shopScene: %d costs %d, the player has %d", buyingId_, amount, purse);
+        closeAlert();
+        return;
+    }
+    purse -= amount;
+    closeAlert();
+    const eng::Vec2 position = button->getPosition();
+    itemMenu_->removeChild(button, true);
+    addUseControl(buyingId_, true, true, position);
+    recordPurchase(buyingId_);
+    profile->coins = coins_;
+    profile->jems = jems_;
+    refreshNumbers();
+    profile->saveData();
+}
+
+void shopScene::closeShop(eng::Ref*) {
+    eng::Node* scene = getParent();
+    if (!scene) return;
+    if (eng::Node* hub = scene->getChildByTag(kHubTag)) hub->setVisible(true);
+    removeFromParentAndCleanup(true);
+}
+
+// --- scrolling -------------------------------------------------------------------------------
+
+void shopScene::scrollViewDidScroll(eng::ScrollView*) {
+    adjustScrollView();
+}
+
+void shopScene::adjustScrollView() {
+    eng::Sprite* left = getArrow(kLeftArrowTag);
+    eng::Sprite* right = getArrow(kRightArrowTag);
+    if (!scrollView_ || !left || !right) return;
+    const float x = scrollView_->getContentOffset().x;
+    const float end = -(scrollView_->getContentSize().width - winSize().width);
+    constexpr float kNear = 0.5f;  // a settled view rests on its bounds, give or take rounding
+    left->setVisible(x < -kNear);
+    right->setVisible(x > end + kNear);
+}

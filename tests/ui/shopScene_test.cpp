@@ -1,0 +1,577 @@
+// The shop hub and its three shops on the headless harness with the shipped resources: what a
+// purchase costs and writes, the use controls, the board radio menu, the scroll arrows, the
+// first-visit guide, the start and back buttons, and the offer-wall jems credited when the
+// hub opens. Every press goes through the real touch path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AutoPlayer.h"
+#include "BaseScene.h"
+#include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "GangplankShopScene.h"
+#include "MyMenu.h"
+#include "Navigator.h"
+#include "NormalCrossTool.h"
+#include "PropsShopScene.h"
+#include "RadioMenu.h"
+#include "UserData.h"
+#include "VegetableShopScene.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "engine/MessageBox.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "harness/Harness.h"
+#include "numProcess.h"
+#include "shopScene.h"
+
+namespace {
+
+class ShopTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        harness.reset();
+        Navigator::reset();
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        eng::setMessageBoxHandler({});
+    }
+
+    // A fresh profile and database; `setup` changes the profile before the hub is built.
+    template <class Setup>
+    void openHub(Setup setup, int width = 480, int height = 320) {
+        vt::HarnessOptions o;
+        o.width = width;
+        o.height = height;
+        o.render = false;
+        harness.reset();  // one harness at a time: each installs its own log capture
+        harness = std::make_unique<vt::Harness>(o);
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
+        ASSERT_TRUE(UserData::writeDefaults());
+        UserData* profile = UserData::getData();
+        profile->challengeStage = 101;
+        profile->bestScore = 500.f;  // not a first visit, unless a test says so
+        setup(*profile);
+        profile->saveData();
+        harness->run(shopScene::scene());
+        ASSERT_NE(hub(), nullptr);
+    }
+    void openHub() {
+        openHub([](UserData&) {});
+    }
+
+    eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
+    shopScene* hub() const {
+        return scene() ? dynamic_cast<shopScene*>(scene()->getChildByTag(shopScene::kHubTag))
+                       : nullptr;
+    }
+    template <class Shop>
+    Shop* shop(int tag) const {
+        return scene() ? dynamic_cast<Shop*>(scene()->getChildByTag(tag)) : nullptr;
+    }
+
+    static eng::Vec2 centreOf(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+    void press(const eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        harness->tap(centreOf(node));
+        harness->stepSeconds(0.3);  // an alert opened in answer has finished opening
+    }
+
+    template <class Shop>
+    Shop* enter(int tag) {
+        press(hub()->getEntry(tag));
+        Shop* s = shop<Shop>(tag);
+        EXPECT_NE(s, nullptr) << "shop " << tag << " did not open";
+        return s;
+    }
+
+    // Scrolls so that the page of `id` is on the screen.
+    static void reveal(shopScene* s, int id) {
+        eng::ScrollView* view = s->getScrollView();
+        const float w = eng::Director::getInstance()->getWinSize().width;
+        const float want = -(s->pageX(id - 1) - 0.3f * w);
+        const float x = std::clamp(want, view->minContainerOffset().x, 0.f);
+        view->setContentOffset(eng::Vec2(x, 0.f));
+    }
+
+    // Taps the price button of `id`, then yes (or no) in the purchase alert.
+    void buy(shopScene* s, int id, bool yes = true) {
+        reveal(s, id);
+        eng::MenuItem* price = s->controlOf(id);
+        ASSERT_NE(price, nullptr);
+        ASSERT_TRUE(s->isPriceButton(price)) << id << " is not on sale";
+        press(price);
+        AlertLayer* alert = s->getAlert();
+        ASSERT_NE(alert, nullptr) << "no purchase alert";
+        press(yes ? alert->getFirstButton() : alert->getSecondButton());
+    }
+
+    static ShopRow row(const std::vector<ShopRow>& rows, int id) {
+        for (const ShopRow& r : rows)
+            if (r.id == id) return r;
+        return {};
+    }
+    template <class Record>
+    static std::vector<ShopRow> rowsOf(const std::vector<Record>& records) {
+        std::vector<ShopRow> rows;
+        for (const Record& r : records) rows.push_back({r.id, r.is_open, r.is_buy});
+        return rows;
+    }
+    static std::vector<ShopRow> vegetables() {
+        auto rows = rowsOf(DBTool::getdata()->getAllStateOfvegetableArray());
+        DBTool::shareddatarelease();
+        return rows;
+    }
+    static std::vector<ShopRow> boards() {
+        auto rows = rowsOf(DBTool::getdata()->getAllStateOfgangplankArray());
+        DBTool::shareddatarelease();
+        return rows;
+    }
+    static std::vector<ShopRow> props() {
+        auto rows = rowsOf(DBTool::getdata()->getAllStateOfpropsArray());
+        DBTool::shareddatarelease();
+        return rows;
+    }
+    static bool sameRows(const std::vector<ShopRow>& a, const std::vector<ShopRow>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const ShopRow& x, const ShopRow& y) {
+                              return x.id == y.id && x.is_open == y.is_open && x.is_buy == y.is_buy;
+                          });
+    }
+
+    // The value a digit display shows, read back from its digit frames ("pb_0.png" ...).
+    static long long shownValue(const numProcess* number, const char* prefix = "pb_") {
+        if (!number) return -1;
+        long long value = 0, place = 1;
+        for (int i = 0; i < number->getDigitCount(); ++i, place *= 10) {
+            int digit = -1;
+            for (int d = 0; d < 10 && digit < 0; ++d) {
+                const std::string frame = prefix + std::to_string(d) + ".png";
+                eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->findSpriteFrame(frame);
+                if (f && number->getDigitSprites()[i]->isFrameDisplayed(f)) digit = d;
+            }
+            if (digit < 0) return -1;
+            value += digit * place;
+        }
+        return value;
+    }
+
+    std::unique_ptr<vt::Harness> harness;
+};
+
+// --- prices ------------------------------------------------------------------------------
+
+TEST(ShopPrices, EveryPriceComesOutAsTheWholeNumberOfTheTables) {
+    struct Case {
+        const ShopTable& table;
+        int id;
+        ShopPrice::Currency currency;
+        int price;
+    };
+    const ShopTable& veg = VegetableShopScene::table();
+    const ShopTable& board = GangplankShopScene::table();
+    const ShopTable& prop = PropsShopScene::table();
+    const Case cases[] = {
+        {veg, 2, ShopPrice::Coins, 200},    {veg, 3, ShopPrice::Coins, 300},
+        {veg, 4, ShopPrice::Coins, 500},    {veg, 5, ShopPrice::Coins, 800},
+        {veg, 6, ShopPrice::Coins, 1200},   {veg, 7, ShopPrice::Coins, 1700},
+        {veg, 8, ShopPrice::Coins, 2300},   {veg, 9, ShopPrice::Coins, 3000},
+        {veg, 10, ShopPrice::Coins, 5000},  {veg, 11, ShopPrice::Jems, 10},
+        {veg, 12, ShopPrice::Jems, 25},     {veg, 13, ShopPrice::Jems, 20},
+        {veg, 14, ShopPrice::Jems, 60},     {board, 1, ShopPrice::Jems, 0},
+        {board, 2, ShopPrice::Jems, 2},     {board, 3, ShopPrice::Coins, 200},
+        {board, 4, ShopPrice::Jems, 3},     {board, 5, ShopPrice::Coins, 150},
+        {board, 6, ShopPrice::Coins, 1000}, {board, 7, ShopPrice::Coins, 2000},
+        {board, 8, ShopPrice::Jems, 77},    {prop, 1, ShopPrice::Coins, 4000},
+        {prop, 2, ShopPrice::Jems, 30},     {prop, 3, ShopPrice::Jems, 50},
+        {prop, 4, ShopPrice::Coins, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table.question) + " #" + std::to_string(c.id));
+        const ShopPrice* p = shopScene::findPrice(c.table, c.id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->currency, c.currency);
+        EXPECT_EQ(shopScene::priceOf(*p), c.price);
+    }
+    for (int id : {1, 15}) EXPECT_EQ(shopScene::findPrice(veg, id), nullptr) << id;
+    EXPECT_EQ(shopScene::findPrice(board, 9), nullptr);
+    // A share that is not exact in binary still gives its whole number.
+    EXPECT_EQ(shopScene::priceOf({1, ShopPrice::Jems, 0.29}), 29);
+}
+
+// --- the vegetable shop ------------------------------------------------------------------
+
+TEST_F(ShopTest, Vegetable2NeedsTwoHundredCoins) {
+    for (int coins : {199, 200}) {
+        SCOPED_TRACE(coins);
+        openHub([coins](UserData& p) { p.coins = coins; });
+        auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+        ASSERT_NE(veg, nullptr);
+        EXPECT_EQ(shownValue(veg->getCoinsNumber()), coins);
+        buy(veg, 2);
+        EXPECT_EQ(veg->getAlert(), nullptr) << "the alert closes either way";
+        EXPECT_TRUE(veg->getBackMenu()->isEnabled());
+        const ShopRow r = row(vegetables(), 2);
+        eng::MenuItem* control = veg->controlOf(2);
+        if (coins == 199) {
+            EXPECT_EQ(UserData::getData()->coins, 199);
+            EXPECT_EQ(r.is_buy, 0);
+            EXPECT_TRUE(veg->isPriceButton(control));
+        } else {
+            EXPECT_EQ(UserData::getData()->coins, 0);
+            EXPECT_EQ(UserData::getIntegerForKey(UserData::kCoins), 0) << "the profile is saved";
+            EXPECT_EQ(r.is_buy, 1);
+            EXPECT_EQ(r.is_open, 1);
+            auto* toggle = dynamic_cast<eng::MenuItemToggle*>(control);
+            ASSERT_NE(toggle, nullptr) << "a use control in the price button's place";
+            EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+            EXPECT_EQ(shownValue(veg->getCoinsNumber()), 0);
+        }
+    }
+}
+
+TEST_F(ShopTest, JemVegetablesAreBoughtWithJemsAndNoLeavesEverythingAsItWas) {
+    openHub([](UserData& p) {
+        p.coins = 10000;
+        p.jems = 30;
+    });
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    const auto before = vegetables();
+    buy(veg, 13, false);
+    EXPECT_TRUE(sameRows(vegetables(), before));
+    EXPECT_EQ(UserData::getData()->jems, 30);
+    buy(veg, 13);
+    EXPECT_EQ(UserData::getData()->jems, 10);
+    EXPECT_EQ(UserData::getData()->coins, 10000);
+    EXPECT_EQ(shownValue(veg->getJemsNumber()), 10);
+    buy(veg, 12);  // 25 jems: not enough
+    EXPECT_EQ(row(vegetables(), 12).is_buy, 0);
+    EXPECT_EQ(UserData::getData()->jems, 10);
+    EXPECT_EQ(veg->controlOf(1), nullptr) << "kind 1 is never sold nor toggled";
+    EXPECT_EQ(veg->controlOf(15), nullptr);
+}
+
+// The use toggle writes the chosen flag of its own row and nothing else.
+TEST_F(ShopTest, UseTogglesChangeOnlyTheChosenFlag) {
+    struct Case {
+        int shopTag;
+        int id;
+    };
+    for (const Case c :
+         {Case{shopScene::kVegetableShopTag, 5}, Case{shopScene::kPropsShopTag, 3}}) {
+        SCOPED_TRACE(c.shopTag);
+        openHub();
+        if (c.shopTag == shopScene::kVegetableShopTag)
+            DBTool::getdata()->updateVegetable_BuyState(Vegetable{c.id, 0, 0});
+        else
+            DBTool::getdata()->updateProps_BuyState(PropsBall{c.id, 0, 0});
+        auto rows = [&] {
+            return c.shopTag == shopScene::kVegetableShopTag ? vegetables() : props();
+        };
+        auto* s = c.shopTag == shopScene::kVegetableShopTag
+                      ? static_cast<shopScene*>(enter<VegetableShopScene>(c.shopTag))
+                      : static_cast<shopScene*>(enter<PropsShopScene>(c.shopTag));
+        ASSERT_NE(s, nullptr);
+        reveal(s, c.id);
+        auto* toggle = dynamic_cast<eng::MenuItemToggle*>(s->controlOf(c.id));
+        ASSERT_NE(toggle, nullptr);
+        const auto before = rows();
+        press(toggle);
+        EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+        auto after = rows();
+        EXPECT_EQ(row(after, c.id).is_open, 0);
+        EXPECT_EQ(row(after, c.id).is_buy, 1);
+        for (ShopRow& r : after)
+            if (r.id == c.id) r.is_open = 1;
+        EXPECT_TRUE(sameRows(after, before)) << "another row or the owned flag changed";
+        press(toggle);
+        EXPECT_TRUE(sameRows(rows(), before));
+    }
+}
+
+// --- the board shop ----------------------------------------------------------------------
+
+TEST_F(ShopTest, Board6ForAThousandCoinsLeavesBoard1OwnedAndUnused) {
+    openHub([](UserData& p) { p.coins = 1000; });
+    auto* boardShop = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+    ASSERT_NE(boardShop, nullptr);
+    eng::MenuItem* board1 = boardShop->controlOf(1);
+    ASSERT_NE(board1, nullptr);
+    EXPECT_EQ(boardShop->getRadioMenu()->getCommittedItem(), board1);
+    EXPECT_TRUE(board1->isSelected());
+    buy(boardShop, 6);
+    EXPECT_EQ(UserData::getData()->coins, 0);
+    const auto rows = boards();
+    EXPECT_EQ(row(rows, 6).is_buy, 1);
+    EXPECT_EQ(row(rows, 6).is_open, 1);
+    EXPECT_EQ(row(rows, 1).is_buy, 1);
+    EXPECT_EQ(row(rows, 1).is_open, 0);
+    eng::MenuItem* board6 = boardShop->controlOf(6);
+    ASSERT_NE(board6, nullptr);
+    EXPECT_EQ(board6->getParent(), boardShop->getRadioMenu());
+    EXPECT_EQ(boardShop->getRadioMenu()->getCommittedItem(), board6);
+    EXPECT_TRUE(board6->isSelected());
+    EXPECT_FALSE(board1->isSelected());
+    EXPECT_EQ(boardShop->controlOf(9), nullptr) << "board 9 is only shown";
+}
+
+TEST_F(ShopTest, AGameWithBoard3PutsItBackOnSaleWithBoard1Selected) {
+    openHub([](UserData& p) { p.coins = 500; });
+    auto* boardShop = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+    ASSERT_NE(boardShop, nullptr);
+    buy(boardShop, 3);
+    EXPECT_EQ(UserData::getData()->coins, 300);
+    EXPECT_EQ(row(boards(), 3).is_open, 1);
+    press(boardShop->getBackMenu()->getChildren().front());
+    press(hub()->getStartItem());
+    harness->stepSeconds(1.0);
+    BaseScene* game = AutoPlayer::findGame();
+    ASSERT_NE(game, nullptr) << "the start button starts the game";
+    EXPECT_EQ(game->getBoard()->kind, 3) << "this game still plays with board 3";
+
+    harness->run(shopScene::scene());
+    boardShop = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+    ASSERT_NE(boardShop, nullptr);
+    EXPECT_TRUE(boardShop->isPriceButton(boardShop->controlOf(3)));
+    eng::MenuItem* board1 = boardShop->controlOf(1);
+    EXPECT_EQ(boardShop->getRadioMenu()->getCommittedItem(), board1);
+    EXPECT_TRUE(board1->isSelected());
+}
+
+// The board buttons follow the radio menu's rules on a real page: boards 1, 2 and 3 owned,
+// board 1 in use.
+TEST_F(ShopTest, BoardButtonsCommitByTheRadioRules) {
+    enum Gesture {
+        ReleaseOnB,
+        SlideToCThenRelease,
+        ReleaseOverCWithoutMove,
+        ReleaseOverNothing,
+        Cancel,
+        TouchTheOneInUse
+    };
+    struct Case {
+        Gesture gesture;
+        int inUse;  // the board in use afterwards
+    };
+    const Case cases[] = {{ReleaseOnB, 2},
+                          {SlideToCThenRelease, 3},
+                          {ReleaseOverCWithoutMove, 1},
+                          {ReleaseOverNothing, 2},
+                          {Cancel, 1},
+                          {TouchTheOneInUse, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        openHub();
+        for (int id : {2, 3, 1}) DBTool::getdata()->updateGangplank_UseState(Gangplank{id, 1, 1});
+        auto* boardShop = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+        ASSERT_NE(boardShop, nullptr);
+        eng::MenuItem* a = boardShop->controlOf(1);
+        eng::MenuItem* b = boardShop->controlOf(2);
+        eng::MenuItem* cItem = boardShop->controlOf(3);
+        ASSERT_TRUE(a && b && cItem);
+        const eng::Vec2 empty(centreOf(b).x,
+                              0.5f * eng::Director::getInstance()->getWinSize().height);
+        switch (c.gesture) {
+            case ReleaseOnB:
+                harness->tap(centreOf(b));
+                break;
+            case SlideToCThenRelease:
+                harness->touchDown(centreOf(b));
+                harness->touchMove(centreOf(cItem));
+                harness->touchUp(centreOf(cItem));
+                break;
+            case ReleaseOverCWithoutMove:
+                harness->touchDown(centreOf(b));
+                EXPECT_FALSE(a->isSelected()) << "the committed board shows unselected";
+                EXPECT_TRUE(b->isSelected());
+                harness->touchUp(centreOf(cItem));
+                break;
+            case ReleaseOverNothing:
+                harness->touchDown(centreOf(b));
+                harness->touchUp(empty);
+                break;
+            case Cancel:
+                harness->touchDown(centreOf(b));
+                harness->touchCancel(centreOf(b));
+                break;
+            case TouchTheOneInUse:
+                harness->tap(centreOf(a));
+                break;
+        }
+        harness->stepSeconds(0.2);
+        const auto rows = boards();
+        for (int id : {1, 2, 3}) {
+            EXPECT_EQ(row(rows, id).is_open, id == c.inUse ? 1 : 0) << "board " << id;
+            EXPECT_EQ(row(rows, id).is_buy, 1) << "board " << id;
+            EXPECT_EQ(boardShop->controlOf(id)->isSelected(), id == c.inUse) << "board " << id;
+        }
+        EXPECT_EQ(boardShop->getRadioMenu()->getCommittedItem(), boardShop->controlOf(c.inUse));
+        EXPECT_EQ(boardShop->getRadioMenu()->getState(), eng::MenuState::Waiting);
+    }
+}
+
+// --- the props shop ----------------------------------------------------------------------
+
+TEST_F(ShopTest, APropBoughtAndSwitchedOffStaysOwnedAndStaysOutOfTheNextGame) {
+    openHub([](UserData& p) { p.coins = 3999; });
+    auto* propShop = enter<PropsShopScene>(shopScene::kPropsShopTag);
+    ASSERT_NE(propShop, nullptr);
+    buy(propShop, 1);
+    EXPECT_EQ(row(props(), 1).is_buy, 0) << "one coin short";
+    EXPECT_EQ(UserData::getData()->coins, 3999);
+
+    UserData::getData()->coins = 4000;
+    buy(propShop, 1);
+    EXPECT_EQ(UserData::getData()->coins, 0);
+    EXPECT_EQ(row(props(), 1).is_open, 1);
+    DBTool::getdata()->updateProps_BuyState(PropsBall{4, 0, 0});  // a second prop, kept on
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(propShop->controlOf(1));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u) << "shows use";
+    press(toggle);
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u) << "shows no use";
+    press(propShop->getBackMenu()->getChildren().front());
+
+    press(hub()->getStartItem());
+    harness->stepSeconds(1.0);
+    BaseScene* game = AutoPlayer::findGame();
+    ASSERT_NE(game, nullptr);
+    std::vector<int> falling;
+    for (const PropsBall& p : game->ownedProps) falling.push_back(p.id);
+    EXPECT_EQ(falling, std::vector<int>{4});
+    EXPECT_EQ(row(props(), 1).is_buy, 1);
+}
+
+// --- the shared page ---------------------------------------------------------------------
+
+TEST_F(ShopTest, ScrollArrowsShowWhereThereIsMoreToSee) {
+    openHub();
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    eng::Sprite* left = veg->getArrow(shopScene::kLeftArrowTag);
+    eng::Sprite* right = veg->getArrow(shopScene::kRightArrowTag);
+    ASSERT_TRUE(left && right);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Vec2 from(0.8f * win.width, 0.5f * win.height),
+        to(0.2f * win.width, 0.5f * win.height);
+    // One drag: somewhere in the middle, both arrows.
+    harness->drag(from, to);
+    harness->stepSeconds(0.5);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    // Drag on to the far end.
+    for (int i = 0; i < 20 && veg->getScrollView()->getContentOffset().x >
+                                  veg->getScrollView()->minContainerOffset().x + 0.5f;
+         ++i) {
+        harness->drag(from, to);
+        harness->stepSeconds(0.5);
+    }
+    EXPECT_NEAR(veg->getScrollView()->getContentOffset().x,
+                veg->getScrollView()->minContainerOffset().x, 0.5f);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+    for (int i = 0; i < 20 && veg->getScrollView()->getContentOffset().x < -0.5f; ++i) {
+        harness->drag(to, from);
+        harness->stepSeconds(0.5);
+    }
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+
+    // Four props fill the screen exactly: nothing more to see either way.
+    press(veg->getBackMenu()->getChildren().front());
+    auto* propShop = enter<PropsShopScene>(shopScene::kPropsShopTag);
+    ASSERT_NE(propShop, nullptr);
+    EXPECT_FALSE(propShop->getArrow(shopScene::kLeftArrowTag)->isVisible());
+    EXPECT_FALSE(propShop->getArrow(shopScene::kRightArrowTag)->isVisible());
+}
+
+// --- the hub -----------------------------------------------------------------------------
+
+TEST_F(ShopTest, AFirstVisitPointsAtTheVegetableShopUntilAShopIsVisited) {
+    openHub([](UserData& p) { p.bestScore = 0.f; });
+    shopScene* h = hub();
+    ASSERT_NE(h->getChildByTag(shopScene::kGuideTag), nullptr) << "the pointing hand";
+    for (int tag : {shopScene::kBoardShopTag, shopScene::kPropsShopTag}) {
+        EXPECT_FALSE(h->getEntry(tag)->isEnabled()) << tag;
+        EXPECT_EQ(h->getEntry(tag)->getColor().r, 166) << tag;
+    }
+    press(h->getEntry(shopScene::kBoardShopTag));
+    EXPECT_EQ(shop<GangplankShopScene>(shopScene::kBoardShopTag), nullptr);
+    EXPECT_TRUE(h->isVisible());
+
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    EXPECT_FALSE(h->isVisible()) << "the hub hides behind the shop";
+    press(veg->getBackMenu()->getChildren().front());
+    EXPECT_EQ(shop<VegetableShopScene>(shopScene::kVegetableShopTag), nullptr);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->getChildByTag(shopScene::kGuideTag), nullptr);
+    for (int tag : {shopScene::kBoardShopTag, shopScene::kPropsShopTag}) {
+        EXPECT_TRUE(h->getEntry(tag)->isEnabled()) << tag;
+        EXPECT_EQ(h->getEntry(tag)->getColor().r, 255) << tag;
+    }
+    EXPECT_NE(enter<GangplankShopScene>(shopScene::kBoardShopTag), nullptr);
+}
+
+TEST_F(ShopTest, AReturningPlayerSeesNoGuide) {
+    openHub();
+    EXPECT_EQ(hub()->getChildByTag(shopScene::kGuideTag), nullptr);
+    for (int tag : {shopScene::kBoardShopTag, shopScene::kPropsShopTag})
+        EXPECT_TRUE(hub()->getEntry(tag)->isEnabled()) << tag;
+}
+
+TEST_F(ShopTest, StartPlaysTheChosenStageAndBackGoesToTheStageSelection) {
+    openHub([](UserData& p) { p.challengeStage = 103; });
+    press(hub()->getStartItem());
+    harness->stepSeconds(1.0);
+    BaseScene* game = AutoPlayer::findGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->stage, 3) << "the stage chosen last";
+
+    int selections = 0;
+    Navigator::setStageSelectionFactory([&selections] {
+        ++selections;
+        return eng::Scene::create();
+    });
+    harness->run(shopScene::scene());
+    press(hub()->getBackMenu()->getChildByTag(1));
+    EXPECT_EQ(selections, 1);
+}
+
+TEST_F(ShopTest, OfferWallJemsAreCreditedWithAMessageWhenTheHubOpens) {
+    std::vector<std::string> boxes;
+    openHub([](UserData& p) { p.jems = 4; });
+    eng::setMessageBoxHandler([&boxes](const std::string& message, const std::string& title) {
+        boxes.push_back(title + ": " + message);
+    });
+    std::thread shell([] { NormalCrossTool::addEarnedPoints(12); });
+    shell.join();
+    harness->run(shopScene::scene());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Alert: Congratulation,you got 12 jems");
+    EXPECT_EQ(UserData::getData()->jems, 16);
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    EXPECT_EQ(shownValue(veg->getJemsNumber()), 16);
+    press(veg->getBackMenu()->getChildren().front());
+    harness->run(shopScene::scene());
+    EXPECT_EQ(boxes.size(), 1u) << "credited once";
+}
+
+}  // namespace
