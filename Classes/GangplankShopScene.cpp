@@ -16,6 +16,7 @@ const ShopTable& GangplankShopScene::table() {
         0.7f,
         0.f,
         0.1f,
+        1.f,
         0.2f,
         {{1, ShopPrice::Jems, 0},
          {2, ShopPrice::Jems, 0.02},

@@ -12,6 +12,7 @@ const ShopTable& PropsShopScene::table() {
         0.7f,
         0.5f,
         0.1f,
+        1.8f,
         0.2f,
         {{1, ShopPrice::Coins, 40},
          {2, ShopPrice::Jems, 0.3},

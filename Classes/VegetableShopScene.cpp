@@ -12,6 +12,7 @@ const ShopTable& VegetableShopScene::table() {
         0.64f,
         0.f,
         0.02f,
+        1.4f,
         0.2f,
         {{2, ShopPrice::Coins, 2},
          {3, ShopPrice::Coins, 3},

@@ -1,6 +1,7 @@
 // shopScene: the shop hub and the page layout of the three shops (see the header).
 #include "shopScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,11 @@ constexpr float kTransitionSeconds = 0.5f;
 // The use toggle's positions.
 constexpr unsigned kChosen = 0;
 constexpr unsigned kNotChosen = 1;
+// A card's width, a share of the window's: a page is 0.25 W wide.
+constexpr float kCardShare = 0.235f;
+// The item texts, dark on the light panel.
+const eng::Color3B kTextColour{70, 40, 20};
+constexpr float kTextShare = 0.88f;  // of the panel's width
 
 eng::Size winSize() {
     return eng::Director::getInstance()->getWinSize();
@@ -425,23 +431,29 @@ void shopScene::addCard(float x) {
     const float endWidth = left->getContentSize().width;
     eng::Sprite* probe = OverlayPanel::frameSprite("pb_t21.png");
     const float tileWidth = probe->getContentSize().width;
+    // Tiles cover about 0.16 W; where whole tiles would make the card wider than its page
+    // allows, they overlap a little (drawn at their own size, so no seam shows).
     const int tiles =
         tileWidth > 0.f ? static_cast<int>(std::ceil(0.16f * win.width / tileWidth)) : 0;
-    const float width = 2 * endWidth + static_cast<float>(tiles) * tileWidth;
-    float run = x + 0.12f * win.width - width / 2;
+    const float width =
+        std::min(2 * endWidth + static_cast<float>(tiles) * tileWidth, kCardShare * win.width);
+    const float step =
+        tiles > 1 ? (width - 2 * endWidth - tileWidth) / static_cast<float>(tiles - 1) : tileWidth;
+    const float x0 = x + 0.12f * win.width - width / 2;
     const float y = 0.03f * win.height;
-    auto place = [&](eng::Sprite* s) {
+    auto place = [&](eng::Sprite* s, float at, int z) {
         s->setAnchorPoint(eng::Vec2(0.f, 0.f));
         s->setScaleY(1.03f);
-        s->setPosition(run, y);
-        panelBatch_->addChild(s, 0);
-        run += s->getContentSize().width;
+        s->setPosition(at, y);
+        panelBatch_->addChild(s, z);
     };
-    place(left);
-    for (int t = 0; t < tiles; ++t) place(t == 0 ? probe : OverlayPanel::frameSprite("pb_t21.png"));
+    place(left, x0, 0);
+    for (int t = 0; t < tiles; ++t)
+        place(t == 0 ? probe : OverlayPanel::frameSprite("pb_t21.png"),
+              x0 + endWidth + static_cast<float>(t) * step, -1);
     eng::Sprite* right = OverlayPanel::frameSprite("pb_t20.png");
     right->setFlipX(true);
-    place(right);
+    place(right, x0 + width - endWidth, 0);
 }
 
 void shopScene::addPage(int index, const ShopRow* row) {
@@ -455,9 +467,10 @@ void shopScene::addPage(int index, const ShopRow* row) {
     if (eng::Sprite* picture = makePicture(kind)) {
         picture->setAnchorPoint(eng::Vec2(0.5f, table_->pictureAnchorY));
         picture->setPosition(picturePosition);
-        const float width = picture->getContentSize().width;
+        const float width = picture->getContentSize().width * table_->pictureScale;
         const float widest = table_->pictureMaxWidth * win.width;
-        if (width > widest && width > 0.f) picture->setScale(widest / width);
+        picture->setScale(width > widest && width > 0.f ? table_->pictureScale * widest / width
+                                                        : table_->pictureScale);
         if (pictureBatch_)
             pictureBatch_->addChild(picture, 0);
         else
@@ -472,7 +485,8 @@ void shopScene::addPage(int index, const ShopRow* row) {
     const float panelWidth = 1.5f * panel->getContentSize().width;
     if (eng::Label* text = eng::Label::create(
             descriptionOf(kind), "Arial", 12.f * win.height / 320.f,
-            eng::Size(panelWidth, 0.4f * win.height), eng::TextHAlignment::Center)) {
+            eng::Size(kTextShare * panelWidth, 0.4f * win.height), eng::TextHAlignment::Center)) {
+        text->setColor(kTextColour);
         text->setAnchorPoint(eng::Vec2(0.5f, 1.f));
         text->setPosition(centre, panel->getPositionY() - 0.01f * win.height);
         container_->addChild(text, 3);

@@ -49,6 +49,7 @@ struct ShopTable {
     float pictureY;                 // the picture's position, a fraction of H
     float pictureAnchorY;           // 0: bottom, 0.5: centre
     float panelGap;                 // text panel top below the picture's position, a fraction of H
+    float pictureScale;             // the pictures are drawn this much larger than in play
     float pictureMaxWidth;          // a wider picture is scaled down to this, a fraction of W
     std::vector<ShopPrice> prices;  // an id without a price has no button on its page
 };

@@ -79,7 +79,8 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     log_ = std::make_unique<eng::LogCapture>();
     if (options_.quietLog) eng::Log::setQuiet(true);
     resetEngine();
-    dir_ = makeTempDir();
+    dir_ = options_.dataDir.empty() ? makeTempDir() : options_.dataDir;
+    if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
 
     auto* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options_.resources.empty() ? VEG_RESOURCES_DIR : options_.resources);
@@ -122,7 +123,7 @@ Harness::~Harness() {
     app_.reset();
     backend_.close();
     eng::FileUtils::getInstance()->setWritablePath("");
-    removeTree(dir_);
+    if (options_.dataDir.empty()) removeTree(dir_);
     if (options_.quietLog) eng::Log::setQuiet(false);
     log_.reset();
 }

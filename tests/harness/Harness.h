@@ -39,7 +39,10 @@ struct HarnessOptions {
     // design equal to the window size and no search path.
     bool gameDesign = true;
     std::string resources;  // "" : VEG_RESOURCES_DIR
-    bool quietLog = true;   // keep stderr clean; lines are still captured
+    // The writable folder. "": a fresh temporary one, removed with the harness; otherwise
+    // this folder, kept, so a later harness starts the game again on the same data.
+    std::string dataDir;
+    bool quietLog = true;  // keep stderr clean; lines are still captured
 };
 
 class Harness {

@@ -125,7 +125,7 @@ PB += [
     P("pb_bt_nouse.png", 68, 26, "ui.button", "NO USE", "#9a9a9a"),
     P("pb_yes.png", 76, 34, "ui.button", "YES", "#3ec43a"),
     P("pb_no.png", 76, 34, "ui.button", "NO", "#e8443a"),
-    P("pb_bt_price.png", 72, 28, "ui.price_button"),
+    P("pb_bt_price.png", 84, 28, "ui.price_button"),
     P("pb_bt_yx1.png", 36, 36, "ui.round_icon", "sound", "#3aa0ff"),
     P("pb_bt_yx2.png", 36, 36, "ui.round_icon", "sound_off", "#8a8a8a"),
     P("pb_bt_music1.png", 36, 36, "ui.round_icon", "music", "#3aa0ff"),
@@ -150,7 +150,7 @@ PB += [
     P("pb_reward1.png", 50, 42, "ui.chest", False),
     P("store_t10.png", 14, 28, "ui.title_bar_end"),
     P("store_t11.png", 30, 28, "ui.title_bar_tile"),
-    P("store_t2.png", 76, 90, "ui.text_panel"),
+    P("store_t2.png", 70, 90, "ui.text_panel"),
 ]
 PB += [P(f"pb_small_{i}.png", 16, 22, "ui.level_number", i) for i in range(1, 7)]
 PB += [P(f"pb_bigbs{i}.png", 40, 40, "ui.big_jem", i, 8) for i in range(1, 9)]

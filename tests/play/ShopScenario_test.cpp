@@ -1,0 +1,188 @@
+// A player's road through the shops: coins earned in a challenge game, a vegetable, a board
+// and a prop bought at the hub, the next game playing with them, and a new start of the game
+// on the same data folder finding them still owned.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AutoPlayer.h"
+#include "BaseScene.h"
+#include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
+#include "GangplankShopScene.h"
+#include "Navigator.h"
+#include "PropsShopScene.h"
+#include "RadioMenu.h"
+#include "StageScenery.h"
+#include "UserData.h"
+#include "VegetableShopScene.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
+#include "harness/Harness.h"
+#include "shopScene.h"
+
+namespace {
+
+class ShopScenario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dataDir = vt::makeTempDir("veg-shop-scenario-");
+        ASSERT_FALSE(dataDir.empty());
+    }
+    void TearDown() override {
+        harness.reset();
+        Navigator::reset();
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        vt::removeTree(dataDir);
+    }
+    // The game started (again) on the one data folder.
+    void boot() {
+        harness.reset();
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        vt::HarnessOptions o;
+        o.width = 480;
+        o.height = 320;
+        o.render = false;
+        o.dataDir = dataDir;
+        harness = std::make_unique<vt::Harness>(o);
+        eng::Random::instance().seed(11);
+        Navigator::setShopHubFactory([](int stage) {
+            UserData::getData()->challengeStage = 100 + stage;
+            return shopScene::scene();
+        });
+    }
+
+    eng::Scene* running() const { return eng::Director::getInstance()->getRunningScene(); }
+    shopScene* hub() const {
+        return running() ? dynamic_cast<shopScene*>(running()->getChildByTag(shopScene::kHubTag))
+                         : nullptr;
+    }
+    static eng::Vec2 centreOf(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+    void press(const eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        harness->tap(centreOf(node));
+        harness->stepSeconds(0.3);
+    }
+    template <class Shop>
+    Shop* enter(int tag) {
+        press(hub()->getEntry(tag));
+        return running() ? dynamic_cast<Shop*>(running()->getChildByTag(tag)) : nullptr;
+    }
+    void buy(shopScene* shop, int id) {
+        eng::ScrollView* view = shop->getScrollView();
+        const float w = eng::Director::getInstance()->getWinSize().width;
+        view->setContentOffset(eng::Vec2(
+            std::clamp(-(shop->pageX(id - 1) - 0.3f * w), view->minContainerOffset().x, 0.f), 0.f));
+        press(shop->controlOf(id));
+        ASSERT_NE(shop->getAlert(), nullptr) << id;
+        press(shop->getAlert()->getFirstButton());
+    }
+    void leave(shopScene* shop) { press(shop->getBackMenu()->getChildren().front()); }
+
+    // The built-in player, careless and never reviving, plays until the game is over and its
+    // result has been counted.
+    void playToTheEnd() {
+        AutoPlayer::Options options;
+        options.takeRevive = false;
+        options.skill = AutoPlayer::Skill::Careless;
+        AutoPlayer player(options);
+        std::vector<eng::InputEvent> events;
+        const bool ended = harness->stepUntil(
+            [&] {
+                events.clear();
+                player.step(events);
+                for (const auto& e : events) harness->app().inject(e);
+                BaseScene* game = AutoPlayer::findGame();
+                return game && game->getGameState() == BaseScene::GameState::Ended;
+            },
+            60 * 60 * 20);
+        ASSERT_TRUE(ended) << "the game did not end";
+        harness->stepSeconds(4.0);  // the result layer counts the reward and saves
+    }
+
+    template <class Record>
+    static std::vector<int> ids(const std::vector<Record>& records) {
+        std::vector<int> out;
+        for (const Record& r : records) out.push_back(r.id);
+        return out;
+    }
+    static bool has(const std::vector<int>& list, int id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    }
+
+    std::string dataDir;
+    std::unique_ptr<vt::Harness> harness;
+};
+
+TEST_F(ShopScenario, CoinsEarnedInPlayBuyWhatTheNextGamePlaysWithAndARestartKeepsIt) {
+    // Savings for a vegetable (200), a permanent board (1000) and a prop (1500).
+    constexpr int kSavings = 2700;
+    boot();
+    ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
+    ASSERT_TRUE(UserData::writeDefaults());
+    UserData::getData()->coins = kSavings;
+    UserData::getData()->challengeStage = 101;
+    ASSERT_TRUE(UserData::getData()->saveData());
+
+    harness->run(makeChallengeScene(1));
+    playToTheEnd();
+    const int afterGame = UserData::getIntegerForKey(UserData::kCoins);
+    EXPECT_GT(afterGame, kSavings) << "coins were earned and saved";
+
+    harness->run(shopScene::scene());
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    buy(veg, 2);
+    leave(veg);
+    auto* boards = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+    ASSERT_NE(boards, nullptr);
+    buy(boards, 6);
+    leave(boards);
+    auto* props = enter<PropsShopScene>(shopScene::kPropsShopTag);
+    ASSERT_NE(props, nullptr);
+    buy(props, 4);
+    leave(props);
+    EXPECT_EQ(UserData::getData()->coins, afterGame - 2700);
+
+    press(hub()->getStartItem());
+    harness->stepSeconds(1.0);
+    BaseScene* game = AutoPlayer::findGame();
+    ASSERT_NE(game, nullptr) << "the hub's start button plays";
+    EXPECT_TRUE(has(ids(game->ownedVegetables), 2));
+    EXPECT_TRUE(has(ids(game->ownedProps), 4));
+    ASSERT_NE(game->getBoard(), nullptr);
+    EXPECT_EQ(game->getBoard()->kind, 6);
+
+    // A new start of the game on the same folder.
+    boot();
+    EXPECT_EQ(UserData::getData()->coins, afterGame - 2700);
+    harness->run(shopScene::scene());
+    veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(veg->controlOf(2));
+    ASSERT_NE(toggle, nullptr) << "vegetable 2 is owned";
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    leave(veg);
+    boards = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+    ASSERT_NE(boards, nullptr);
+    EXPECT_EQ(boards->getRadioMenu()->getCommittedItem(), boards->controlOf(6));
+    leave(boards);
+    props = enter<PropsShopScene>(shopScene::kPropsShopTag);
+    ASSERT_NE(props, nullptr);
+    EXPECT_NE(dynamic_cast<eng::MenuItemToggle*>(props->controlOf(4)), nullptr)
+        << "prop 4 is owned";
+}
+
+}  // namespace

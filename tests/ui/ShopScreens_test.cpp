@@ -1,0 +1,188 @@
+// Pictures of the shop hub and its three shops as a player sees them, drawn offscreen at both
+// sizes: the hub with its first-visit hand, each shop's first pages, the far end of the
+// vegetables, and a purchase question. Each must really show the screen (many colours), and
+// on every page the button sits inside its card, below the text panel, and the text inside
+// the panel; the files land in <build>/screens/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "GangplankShopScene.h"
+#include "PropsShopScene.h"
+#include "UserData.h"
+#include "VegetableShopScene.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "harness/Harness.h"
+#include "shopScene.h"
+
+namespace {
+
+class ShopScreens : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        vt::HarnessOptions o;
+        o.width = GetParam();
+        o.height = GetParam() * 2 / 3;
+        o.render = true;
+        o.renderer = eng::HeadlessBackend::Renderer::Software;
+        harness = std::make_unique<vt::Harness>(o);
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
+        ASSERT_TRUE(UserData::writeDefaults());
+        DBTool::shareddatarelease();
+        const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
+        std::filesystem::create_directories(dir);
+        prefix = dir + "shop_" + std::to_string(GetParam()) + "_";
+    }
+    void TearDown() override {
+        harness.reset();
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+    }
+    void shoot(const char* name) {
+        const std::string path = prefix + name + ".png";
+        ASSERT_TRUE(harness->screenshot(path)) << path;
+        EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
+    }
+    shopScene* hub() const {
+        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
+        return s ? dynamic_cast<shopScene*>(s->getChildByTag(shopScene::kHubTag)) : nullptr;
+    }
+    static eng::Vec2 centreOf(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+    void press(const eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        harness->tap(centreOf(node));
+        harness->stepSeconds(0.4);
+    }
+    template <class Shop>
+    Shop* enter(int tag) {
+        press(hub()->getEntry(tag));
+        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
+        return dynamic_cast<Shop*>(s->getChildByTag(tag));
+    }
+    static eng::Rect box(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
+        return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                         std::abs(b.y - a.y));
+    }
+    static eng::Rect join(const eng::Rect& a, const eng::Rect& b) {
+        const float x0 = std::min(a.getMinX(), b.getMinX()),
+                    y0 = std::min(a.getMinY(), b.getMinY());
+        const float x1 = std::max(a.getMaxX(), b.getMaxX()),
+                    y1 = std::max(a.getMaxY(), b.getMaxY());
+        return eng::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    static bool inside(const eng::Rect& inner, const eng::Rect& outer, float slack = 0.5f) {
+        return inner.getMinX() >= outer.getMinX() - slack &&
+               inner.getMaxX() <= outer.getMaxX() + slack &&
+               inner.getMinY() >= outer.getMinY() - slack &&
+               inner.getMaxY() <= outer.getMaxY() + slack;
+    }
+
+    // Every page's pieces stay in their frame: the control inside the card and below the
+    // text panel, the text inside the panel, neighbouring cards apart.
+    void checkPages(shopScene* s, int ids) {
+        const float w = eng::Director::getInstance()->getWinSize().width;
+        eng::SpriteBatchNode* panels = nullptr;
+        for (eng::Node* c : s->getScrollView()->getContainer()->getChildren())
+            if (auto* b = dynamic_cast<eng::SpriteBatchNode*>(c); b && !panels) panels = b;
+        ASSERT_NE(panels, nullptr);
+        for (int id = 1; id <= ids; ++id) {
+            SCOPED_TRACE(id);
+            const float left = s->pageX(id - 1) + s->getScrollView()->getContentOffset().x;
+            const eng::Rect page(left, 0, 0.25f * w,
+                                 eng::Director::getInstance()->getWinSize().height);
+            eng::Rect card, panel;
+            bool haveCard = false, havePanel = false;
+            for (eng::Node* n : panels->getChildren()) {
+                const eng::Rect r = box(n);
+                if (r.getMidX() < page.getMinX() || r.getMidX() > page.getMaxX()) continue;
+                auto* sprite = dynamic_cast<eng::Sprite*>(n);
+                if (!sprite) continue;
+                if (sprite->getAnchorPoint().y == 0.f && sprite->getScaleY() > 1.02f) {
+                    card = haveCard ? join(card, r) : r;
+                    haveCard = true;
+                } else if (sprite->getAnchorPoint().y == 1.f) {
+                    panel = r;
+                    havePanel = true;
+                }
+            }
+            ASSERT_TRUE(haveCard && havePanel);
+            EXPECT_LE(card.size.width, 0.25f * w) << "cards overlap their neighbours";
+            EXPECT_TRUE(inside(panel, card, 0.06f * w)) << "the text panel leaves its card";
+            if (eng::MenuItem* control = s->controlOf(id)) {
+                const eng::Rect r = box(control);
+                EXPECT_TRUE(inside(r, card)) << "the button leaves its card";
+                EXPECT_LE(r.getMaxY(), panel.getMinY() + 0.5f)
+                    << "the button covers the text panel";
+            }
+        }
+    }
+
+    std::unique_ptr<vt::Harness> harness;
+    std::string prefix;
+};
+
+TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
+    UserData* profile = UserData::getData();
+    profile->coins = 2500;
+    profile->jems = 12;
+    profile->challengeStage = 101;
+    profile->saveData();
+    DBTool::getdata()->updateVegetable_BuyState(Vegetable{3, 0, 0});
+    DBTool::getdata()->updateVegetable_BuyState(Vegetable{4, 0, 1});
+    DBTool::getdata()->updateProps_BuyState(PropsBall{2, 0, 0});
+    DBTool::getdata()->updateGangplank_UseState(Gangplank{6, 1, 1});
+    DBTool::shareddatarelease();
+    harness->run(shopScene::scene());
+    harness->stepSeconds(0.6);
+    shoot("hub_first_visit");
+
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    shoot("vegetables");
+    checkPages(veg, 4);
+    press(veg->controlOf(2));
+    ASSERT_NE(veg->getAlert(), nullptr);
+    shoot("vegetables_question");
+    press(veg->getAlert()->getSecondButton());
+    veg->getScrollView()->setContentOffset(veg->getScrollView()->minContainerOffset());
+    harness->stepSeconds(0.3);
+    shoot("vegetables_end");
+    press(veg->getBackMenu()->getChildren().front());
+
+    auto* boards = enter<GangplankShopScene>(shopScene::kBoardShopTag);
+    ASSERT_NE(boards, nullptr);
+    shoot("boards");
+    checkPages(boards, 4);
+    boards->getScrollView()->setContentOffset(boards->getScrollView()->minContainerOffset());
+    harness->stepSeconds(0.3);
+    shoot("boards_end");
+    press(boards->getBackMenu()->getChildren().front());
+
+    auto* props = enter<PropsShopScene>(shopScene::kPropsShopTag);
+    ASSERT_NE(props, nullptr);
+    shoot("props");
+    checkPages(props, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, ShopScreens, ::testing::Values(960, 480));
+
+}  // namespace
