@@ -135,4 +135,8 @@ class Harness {
 std::string makeTempDir(const std::string& prefix = "veg-test-");
 void removeTree(const std::string& dir);
 
+// Distinct colours in a coarse sample of a picture: a drawn screen has many, an empty or
+// failed one a handful.
+std::size_t colourCount(const eng::Image& image);
+
 }  // namespace vt
