@@ -167,6 +167,9 @@ OverlayPanel::Purse OverlayPanel::addPurse(eng::Node* layer, eng::SpriteBatchNod
     purse->addChild(jemIcon);
     Purse shown{number(profile->coins), number(profile->jems)};
     if (!shown.coins || !shown.jems) return {};
+    // The counts start just right of their icons.
+    shown.coins->setAnchPos(eng::Vec2(0.f, 0.5f));
+    shown.jems->setAnchPos(eng::Vec2(0.f, 0.5f));
     shown.coins->setPos(
         eng::Vec2(purse->getPositionX() + coinIcon->getContentSize().width, 0.07f * win.height));
     shown.jems->setPos(

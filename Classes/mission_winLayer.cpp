@@ -190,8 +190,11 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     rewardMenu->setPosition(0, 0);
     addChild(rewardMenu);
 
-    const eng::Vec2 chestAt(win.width / 2,
-                            restartButton->getPositionY() + restartButton->getContentSize().height);
+    // The chest stands on the restart button's top edge.
+    eng::Sprite* chestSize = OverlayPanel::frameSprite("pb_reward1.png");
+    const eng::Vec2 chestAt(win.width / 2, restartButton->getPositionY() +
+                                               restartButton->getContentSize().height / 2 +
+                                               chestSize->getContentSize().height / 2);
     // The first win of the first level teaches the chest: everything else waits under a
     // veil until it has been opened. The veil registers after the buttons' menu and before
     // the chest's, so it eats every touch but the chest's.

@@ -1,0 +1,107 @@
+// Pictures of the mission overlays as a player sees them, drawn offscreen at both sizes: the
+// recommendation over a world map, the board purchase dialog, the win layer with three stars
+// and with its chest opened, the lose layer, and a "Not enough coins!" alert. Each must
+// really show the overlay (many colours); the files land in <build>/screens/.
+#include <filesystem>
+
+#include "BuyInfoLayer.h"
+#include "MissionFixture.h"
+#include "buyRecommend_Layer.h"
+#include "engine/Image.h"
+#include "mission_loseLayer.h"
+#include "mission_winLayer.h"
+#include "recommendLayer.h"
+#include "reward_Layer.h"
+
+namespace {
+
+struct Owner {
+    void any(eng::Ref*) {}
+};
+
+class MissionOverlayScreens : public MissionFixture, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(VEG_RESOURCES_DIR "/Texture/pb.plist"))
+            GTEST_SKIP() << "the game's resources are not built";
+        render = true;
+        const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
+        std::filesystem::create_directories(dir);
+        prefix = dir + "mission_" + std::to_string(GetParam()) + "_";
+    }
+    int width() const { return GetParam(); }
+    int height() const { return GetParam() * 2 / 3; }
+    void shoot(const char* name) {
+        const std::string path = prefix + name + ".png";
+        ASSERT_TRUE(harness->screenshot(path)) << path;
+        EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
+    }
+    eng::Scene* running() const { return eng::Director::getInstance()->getRunningScene(); }
+    std::string prefix;
+    Owner owner;
+};
+
+TEST_P(MissionOverlayScreens, RecommendationAndPurchase) {
+    startMap(
+        1, [](UserData& p) { p.coins = 250; }, width(), height());
+    ASSERT_NE(map, nullptr);
+    recommendLayer* rec =
+        recommendLayer::create(&owner, &Owner::any, &Owner::any, &Owner::any, 104);
+    ASSERT_NE(rec, nullptr);
+    running()->addChild(rec, 5, 101);
+    harness->stepSeconds(0.5);
+    shoot("recommend");
+    rec->setMenusEnabled(false);
+    buyRecommend_Layer* buy = buyRecommend_Layer::create(&owner, &Owner::any, &Owner::any, 104);
+    ASSERT_NE(buy, nullptr);
+    running()->addChild(buy, 5);
+    harness->stepSeconds(0.3);
+    shoot("purchase");
+    running()->removeChild(buy);
+    running()->removeChild(rec);
+    AlertLayer* alert = AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough coins!");
+    ASSERT_NE(alert, nullptr);
+    running()->addChild(alert, 10, 220);
+    harness->stepSeconds(0.5);
+    shoot("alert");
+}
+
+TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
+    startLevel(
+        205,
+        [](UserData& p) {
+            p.coins = 120;
+            p.jems = 4;
+        },
+        width(), height());
+    mission_winLayer* layer =
+        mission_winLayer::create(&owner, &Owner::any, &Owner::any, 3000, 52345, 3, 205, 2);
+    ASSERT_NE(layer, nullptr);
+    running()->addChild(layer, 10);
+    harness->stepSeconds(6.0);
+    ASSERT_EQ(layer->getStars(), 3);
+    shoot("win");
+    ASSERT_NE(layer->getRewardButton(), nullptr);
+    const eng::Size s = layer->getRewardButton()->getContentSize();
+    harness->tap(
+        layer->getRewardButton()->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2)));
+    harness->stepSeconds(0.2);
+    ASSERT_NE(layer->getRewardPopup(), nullptr);
+    shoot("win_chest");
+}
+
+TEST_P(MissionOverlayScreens, Lose) {
+    startLevel(
+        204, [](UserData&) {}, width(), height());
+    DBTool::getdata()->updateMission_bestScore(204, 8765);
+    mission_loseLayer* layer =
+        mission_loseLayer::create(&owner, &Owner::any, 4321, 0, 0, 0, 204, 0);
+    ASSERT_NE(layer, nullptr);
+    running()->addChild(layer, 10);
+    harness->stepSeconds(2.5);
+    shoot("lose");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, MissionOverlayScreens, ::testing::Values(960, 480));
+
+}  // namespace
