@@ -90,10 +90,6 @@ logoScene* logoScene::create() {
 
 bool logoScene::init() {
     if (!eng::Layer::init()) return false;
-    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("comic.plist");
-    frames->addSpriteFramesWithFile("comic1.plist");
-
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     eng::Sprite* logo = eng::Sprite::create(kLogoFile);
     if (!logo) logo = eng::Sprite::create();
@@ -110,6 +106,11 @@ bool logoScene::init() {
 }
 
 void logoScene::startAnimate() {
+    // The comic's atlases load once the logo has faded out, not with the scene: decoding
+    // them took a third of the time to the first frame, and the screen is empty here.
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("comic.plist");
+    frames->addSpriteFramesWithFile("comic1.plist");
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     auto panel = [this](int tag, eng::Vec2 anchor, eng::Vec2 position) {
         char name[16];
