@@ -74,7 +74,8 @@ void BaseMissionScene::initRescourseData() {
     Sprite* digit = Sprite::createWithSpriteFrameName("pb_0.png");
     if (goal && slash) {
         const Size g = goal->getContentSize();
-        goal->setPosition(g.width / 2.f, 0.05f * w.height);
+        // A hair inside the corner, so the word's first letter does not touch the edge.
+        goal->setPosition(g.width / 2.f + 0.01f * w.width, 0.05f * w.height);
         hudBatch->addChild(goal);
         const float digitW = digit ? digit->getContentSize().width : 0.f;
         slash->setPosition(goal->getPositionX() + g.width / 2.f + 4.f * digitW,

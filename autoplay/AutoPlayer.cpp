@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BaseScene.h"
+#include "MissionWorld.h"
 #include "GangPlankSprite.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
@@ -32,7 +33,15 @@ BaseScene* AutoPlayer::findGame() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     for (Node* child : scene->getChildren())
-        if (auto* game = dynamic_cast<BaseScene*>(child)) return game;
+        if (auto* game = dynamic_cast<BaseScene*>(child); game && game->getBoard()) return game;
+    return nullptr;
+}
+
+MissionWorld* AutoPlayer::findMissionMap() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* map = dynamic_cast<MissionWorld*>(child); map && !map->getBoard()) return map;
     return nullptr;
 }
 
@@ -242,7 +251,11 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
         if (aims_.size() > static_cast<size_t>(kCarelessLag)) aims_.erase(aims_.begin());
         target = aims_.front();
     }
-    const float delta = target - board->getPositionX();
+    float delta = target - board->getPositionX();
+    if (options_.skill == Skill::Careless) {
+        const float most = kCarelessReach * win.width;
+        delta = std::clamp(delta, -most, most);
+    }
     if (std::fabs(delta) > 0.25f) touchMove(finger_ + Vec2(delta, 0));
     // Forget objects that are gone.
     for (auto it = tracks_.begin(); it != tracks_.end();)

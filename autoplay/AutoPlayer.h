@@ -15,12 +15,14 @@ namespace eng {
 class Node;
 }
 class BaseScene;
+class MissionWorld;
 
 class AutoPlayer {
   public:
     enum class Skill {
         Strong,    // reads every object at once
-        Careless,  // reacts late: the board follows where things were heading a while ago
+        Careless,  // reacts late and slowly: the board follows, at a hand's pace, where things
+                   // were heading a while ago
     };
     struct Options {
         bool takeRevive = true;  // revive when the jems allow it; otherwise skip the offer
@@ -33,7 +35,9 @@ class AutoPlayer {
     };
     static constexpr int kResultFrames = 240;
     // Frames by which a careless player's board lags behind its aim.
-    static constexpr int kCarelessLag = 16;
+    static constexpr int kCarelessLag = 20;
+    // and moves it at most this share of the screen width a frame.
+    static constexpr float kCarelessReach = 0.012f;
 
     explicit AutoPlayer(Options options);
 
@@ -41,8 +45,10 @@ class AutoPlayer {
     // the caller feeds them to the frame loop before the frame runs.
     void step(std::vector<eng::InputEvent>& out);
 
-    // The challenge layer of the running scene, if one is running.
+    // The play layer (challenge or mission) of the running scene, if a game is running.
     static BaseScene* findGame();
+    // The world map of the running scene, if one is shown.
+    static MissionWorld* findMissionMap();
 
   private:
     struct Track {

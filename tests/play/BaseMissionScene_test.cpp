@@ -174,9 +174,9 @@ TEST_F(MissionRules, TheNextActionLeadsToTheWorldMapOrAfterTheLastLevelToTheWorl
         if (want == "selection") {
             EXPECT_EQ(selections, before + 1) << c.tag;
         } else if (want.empty()) {
-            EXPECT_EQ(AutoPlayer::findGame(), mission) << c.tag;
+            EXPECT_EQ(running(), mission) << c.tag;
         } else {
-            BaseScene* now = AutoPlayer::findGame();
+            BaseScene* now = running();
             ASSERT_NE(now, nullptr);
             EXPECT_EQ(typeid(*now).name(), want == "Mission1"   ? typeid(Mission1).name()
                                            : want == "Mission2" ? typeid(Mission2).name()
@@ -249,7 +249,7 @@ TEST_F(MissionMaps, TheFirstTwoLevelsStartAtOnceALockedOneDoesNotReact) {
     // Locked: no reaction.
     harness->tap(iconOf(map, 103)->getPosition());
     harness->step(2);
-    EXPECT_EQ(AutoPlayer::findGame(), map);
+    EXPECT_EQ(running(), map);
     harness->tap(iconOf(map, 102)->getPosition());
     harness->step(2);
     auto* level = dynamic_cast<Mission1_lv2*>(AutoPlayer::findGame());

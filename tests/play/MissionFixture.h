@@ -35,14 +35,17 @@ class MissionFixture : public PlayFixture {
     void startMap(int world, Setup setup, int width = 480, int height = 320) {
         registerMakers();
         startScene([world] { return makeMissionWorldScene(world); }, width, height, setup);
-        map = dynamic_cast<MissionWorld*>(game);
+        map = AutoPlayer::findMissionMap();
         ASSERT_NE(map, nullptr);
     }
     void startMap(int world) {
         startMap(world, [](UserData&) {});
     }
-    // The mission layer of the running scene (after a replacement).
-    MissionWorld* running() const { return dynamic_cast<MissionWorld*>(AutoPlayer::findGame()); }
+    // The mission layer of the running scene (after a replacement): a level or a map.
+    static MissionWorld* running() {
+        if (auto* level = dynamic_cast<MissionWorld*>(AutoPlayer::findGame())) return level;
+        return AutoPlayer::findMissionMap();
+    }
 
     MissionWorld* mission = nullptr;
     MissionWorld* map = nullptr;
