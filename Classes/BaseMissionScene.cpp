@@ -11,6 +11,7 @@
 #include "Navigator.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
+#include "buyRecommend_Layer.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
@@ -22,7 +23,10 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
+#include "mission_loseLayer.h"
+#include "mission_winLayer.h"
 #include "numProcess.h"
+#include "recommendLayer.h"
 
 using namespace eng;
 
@@ -119,10 +123,9 @@ void BaseMissionScene::updateMagicBottle(float dt) {
 
 void BaseMissionScene::restoreBoardLook() {
     if (!board) return;
-    const int rental = missionRentalBoard(missionId);
-    const bool rented = UserData::getData()->isbuyGangplank && rental > 0;
-    if (GangPlankSprite* model = GangPlankSprite::gangPlankFactory(rented ? rental : GANGPLANK_1))
-        board->takeLookOf(model);
+    const bool rented = UserData::getData()->isbuyGangplank && rentsBoard(missionId);
+    const int kind = rented ? recommendLayer::recommendedKind(missionId) : GANGPLANK_1;
+    if (GangPlankSprite* model = GangPlankSprite::gangPlankFactory(kind)) board->takeLookOf(model);
 }
 
 void BaseMissionScene::endScene() {
@@ -150,7 +153,6 @@ void BaseMissionScene::finishMission() {
     if (score > db->getBestScoreOfMission(missionId)) db->updateMission_bestScore(missionId, score);
     if (pauseButton) pauseButton->setVisible(false);
     AudioEngine::getInstance()->stopBackgroundMusic();
-    starsEarned_ = missionStars(missionId, score, lives);
     showWinLayer();
     UserData::getData()->saveData();
 }
@@ -236,19 +238,54 @@ void BaseMissionScene::cancelButton_CallBack(Ref* /*sender*/) {
 }
 
 // --- the overlays -----------------------------------------------------------------------
-// TODO: the shared overlays once they land.
 
-void BaseMissionScene::showWinLayer() {}
-void BaseMissionScene::showLoseLayer() {}
+void BaseMissionScene::showWinLayer() {
+    mission_winLayer* win = mission_winLayer::create(
+        [this](Ref* s) { playAgain_menuSelector(s); }, [this](Ref* s) { nextMission_Selector(s); },
+        starScore, score, lives, missionId, harmonicaSaves);
+    if (!win) return;
+    starsEarned_ = win->getStars();
+    addChild(win, 10);
+}
+
+void BaseMissionScene::showLoseLayer() {
+    loseLayer = mission_loseLayer::create([this](Ref* s) { playAgain_menuSelector(s); }, score,
+                                          lives, coins, jems, missionId, harmonicaSaves);
+    if (loseLayer) addChild(loseLayer, 10);
+}
 
 void BaseMissionScene::openRecommendation(int levelId) {
-    Navigator::startMissionLevel(levelId);
+    if (recommendPopup) return;
+    recommendPopup = recommendLayer::create([this](Ref* s) { playAgain_menuSelector(s); },
+                                            [this](Ref* s) { buyRecommedGangplank(s); },
+                                            [this](Ref* s) { backSelectMission(s); }, levelId);
+    if (recommendPopup) addChild(recommendPopup, 5, kRecommendTag);
+    recommendedLevel_ = levelId;
 }
+
 void BaseMissionScene::closeRecommendation() {
     if (pauseMenu) pauseMenu->setEnabled(true);
+    if (recommendPopup) removeChild(recommendPopup, true);
+    recommendPopup = nullptr;
 }
-void BaseMissionScene::openPurchase() {}
-void BaseMissionScene::closePurchase(bool /*backToRecommendation*/) {}
+
+void BaseMissionScene::openPurchase() {
+    if (!recommendPopup || buyRecommendPopup) return;
+    recommendPopup->setMenusEnabled(false);
+    if (Node* finger = recommendPopup->getChildByTag(kRecommendFingerTag))
+        finger->setVisible(false);
+    buyRecommendPopup =
+        buyRecommend_Layer::create([this](Ref* s) { backSelectMission(s); },
+                                   [this](Ref* s) { yes_selector(s); }, recommendedLevel_);
+    if (buyRecommendPopup) addChild(buyRecommendPopup, 5);
+}
+
+void BaseMissionScene::closePurchase(bool backToRecommendation) {
+    if (backToRecommendation && recommendPopup) recommendPopup->setMenusEnabled(true);
+    if (buyRecommendPopup) removeChild(buyRecommendPopup, true);
+    buyRecommendPopup = nullptr;
+}
+
 void BaseMissionScene::showNotEnoughCoins() {
     Scene* scene = Director::getInstance()->getRunningScene();
     AlertLayer* alert = AlertLayer::create([this](Ref* s) { cancelButton_CallBack(s); },

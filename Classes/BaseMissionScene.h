@@ -86,6 +86,10 @@ class BaseMissionScene : public BaseScene {
     void closePurchase(bool backToRecommendation);
     void showNotEnoughCoins();
 
+    // Whether level `levelId` plays a rented board when one was bought (not the first two).
+    static bool rentsBoard(int levelId) { return levelId >= 103; }
+
   private:
     int starsEarned_ = 0;
+    int recommendedLevel_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "UserData.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/UserDefault.h"
+#include "recommendLayer.h"
 
 using namespace eng;
 
@@ -63,8 +64,9 @@ bool MissionWorld::initLevel(int levelId) {
 
     // The rental board is used up by a win; without one (or on the first two levels) the
     // plain board.
-    const bool rented = UserData::getData()->isbuyGangplank && level->rentalBoard > 0;
-    board = GangPlankSprite::gangPlankFactory(rented ? level->rentalBoard : GANGPLANK_1);
+    const bool rented = UserData::getData()->isbuyGangplank && rentsBoard(levelId);
+    board = GangPlankSprite::gangPlankFactory(rented ? recommendLayer::recommendedKind(levelId)
+                                                     : GANGPLANK_1);
     if (board) {
         board->baseY = board->getPositionY();
         boardBatch->addChild(board, -1);

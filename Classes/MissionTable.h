@@ -25,7 +25,6 @@ struct MissionLevelData {
     int row;              // row of the level's target in the database
     int starScore;        // the score that earns a star on the win layer
     float spawnInterval;  // seconds between vegetables (world 1; the others use the world's)
-    int rentalBoard;      // board kind of the recommendation; 0: none, always the plain board
     int leftPercent;      // chance in percent that a vegetable enters from the left
     int opens;            // the level a win opens; 0 for none
     std::vector<MissionShare> shares;  // tested in order; the last one has bound 1
@@ -44,9 +43,3 @@ const MissionLevelData* missionLevel(int id);
 const MissionWorldRules& missionWorld(int world);
 // Every level id, in play order.
 const std::vector<int>& missionLevelIds();
-// The board kind recommended for level `id` (the rental board), 0 when it has none.
-int missionRentalBoard(int id);
-
-// The rating of a won game: one star, one more for reaching the level's star score, one more
-// for ending with all three hearts; the first level always gives three.
-int missionStars(int levelId, int score, int livesLeft);

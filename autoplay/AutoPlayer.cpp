@@ -5,17 +5,23 @@
 #include <cmath>
 
 #include "BaseScene.h"
-#include "MissionWorld.h"
+#include "BuyInfoLayer.h"
 #include "GangPlankSprite.h"
+#include "MissionWorld.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
+#include "buyRecommend_Layer.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "magicBottle.h"
+#include "mission_loseLayer.h"
 #include "mission_reliveLayer.h"
+#include "mission_winLayer.h"
+#include "recommendLayer.h"
+#include "reward_Layer.h"
 
 using namespace eng;
 
@@ -190,16 +196,71 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
     return best;
 }
 
+bool AutoPlayer::tapItem(MenuItem* item) {
+    if (!item || !item->isEnabled()) return false;
+    for (const Node* n = item; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    const Size s = item->getContentSize();
+    tap(item->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f)));
+    cooldown_ = 20;
+    return true;
+}
+
+void AutoPlayer::answerMap(MissionWorld* map) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (auto* alert =
+            dynamic_cast<AlertLayer*>(scene->getChildByTag(BaseMissionScene::kNoCoinsAlertTag))) {
+        tapItem(alert->getFirstButton());
+        return;
+    }
+    if (buyRecommend_Layer* buy = map->buyRecommendPopup) {
+        // The first recommendation ever is not to be refused: it waits for the board.
+        MenuItem* no = buy->getNoButton();
+        const bool refuse = !options_.takeRecommendation && !forcedOffer_ && no && no->isEnabled();
+        tapItem(refuse ? no : buy->getYesButton());
+        return;
+    }
+    if (recommendLayer* offer = map->recommendPopup) {
+        // The first recommendation ever wants its board looked at: the start waits for it.
+        const bool forced = offer->getMenu() && !offer->getMenu()->isEnabled();
+        if (options_.takeRecommendation || forced) {
+            if (tapItem(offer->getBoardButton())) forcedOffer_ = forced;
+            return;
+        }
+        tapItem(offer->getStartButton());
+    }
+}
+
+void AutoPlayer::answerResult(BaseScene* game) {
+    for (Node* child : game->getChildren()) {
+        if (auto* win = dynamic_cast<mission_winLayer*>(child)) {
+            if (reward_Layer* popup = win->getRewardPopup()) {
+                tapItem(popup->getButton());
+            } else if (win->getHintVeil() && win->getHintVeil()->isVisible()) {
+                tapItem(win->getRewardButton());  // the first level's chest comes first
+            } else {
+                tapItem(win->getNextButton());
+            }
+            return;
+        }
+        if (auto* lose = dynamic_cast<mission_loseLayer*>(child)) {
+            tapItem(lose->getRestartButton());
+            return;
+        }
+    }
+}
+
 void AutoPlayer::step(std::vector<InputEvent>& out) {
     out_ = &out;
     ++frame_;
-    BaseScene* game = findGame();
-    if (!game || !game->getBoard()) {
-        touchUp();
-        return;
-    }
     if (cooldown_ > 0) {
         --cooldown_;
+        return;
+    }
+    BaseScene* game = findGame();
+    if (!game) {
+        touchUp();
+        if (MissionWorld* map = findMissionMap()) answerMap(map);
         return;
     }
     GangPlankSprite* board = game->getBoard();
@@ -227,8 +288,12 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
         case BaseScene::GameState::Won:
         case BaseScene::GameState::Lost:
             touchUp();
-            if (options_.endAfterMission && ++resultFrames_ == kResultFrames)
+            if (++resultFrames_ < kResultFrames) return;
+            if (options_.endAfterMission) {
                 if (Application* app = Application::getInstance()) app->quit();
+                return;
+            }
+            answerResult(game);
             return;
         case BaseScene::GameState::Paused:
         case BaseScene::GameState::Ended:

@@ -12,8 +12,9 @@
 #include "engine/Types.h"
 
 namespace eng {
+class MenuItem;
 class Node;
-}
+}  // namespace eng
 class BaseScene;
 class MissionWorld;
 
@@ -26,7 +27,8 @@ class AutoPlayer {
     };
     struct Options {
         bool takeRevive = true;  // revive when the jems allow it; otherwise skip the offer
-        // On a world map: rent the recommended board, or start with the plain one.
+        // On a world map: rent the recommended board, or start with the plain one (the first
+        // recommendation ever is always taken: it lets nothing else be pressed).
         bool takeRecommendation = false;
         Skill skill = Skill::Strong;
         // A mission game decided (won or lost): end the run once its result has been shown
@@ -72,6 +74,12 @@ class AutoPlayer {
     void track(const eng::Node* node);
 
     void emit(eng::InputEvent::Type type, const eng::Vec2& design);
+    // Taps a shown, enabled item and waits a little; false when it cannot be tapped.
+    bool tapItem(eng::MenuItem* item);
+    // A world map: the recommendation (taken or declined), the purchase, the coins alert.
+    void answerMap(MissionWorld* map);
+    // A decided mission game: the win layer's chest and next, or the lose layer's restart.
+    void answerResult(BaseScene* game);
 
     Options options_;
     std::vector<eng::InputEvent>* out_ = nullptr;
@@ -82,6 +90,7 @@ class AutoPlayer {
     int shakeStep_ = 0;
     int cooldown_ = 0;
     int resultFrames_ = 0;
+    bool forcedOffer_ = false;  // the offer on the map wants its board bought
     std::map<const eng::Node*, Track> tracks_;
     std::vector<float> aims_;  // the last aims, oldest first (careless play)
 };

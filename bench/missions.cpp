@@ -67,9 +67,9 @@ void play(const Options& o, Run& r) {
         sqlite3* db = nullptr;
         if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK) {
             const MissionLevelData* l = missionLevel(r.level);
-            const std::string sql = "update numOfMission set mission_num=" +
-                                    std::to_string(r.tryTarget) +
-                                    " where mission_id=" + std::to_string(l ? l->row : 0) + ";";
+            const std::string sql =
+                "update numOfMission set mission_num=" + std::to_string(r.tryTarget) +
+                " where mission_id=" + std::to_string(l ? l->row : 0) + ";";
             sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         }
         sqlite3_close(db);
@@ -77,8 +77,8 @@ void play(const Options& o, Run& r) {
     std::ostringstream cmd;
     cmd << "VEGETABLE_AUTOPLAY_SKILL=" << (r.careless ? "careless" : "strong")
         << " VEGETABLE_AUTOPLAY_RECOMMEND=" << (o.recommend ? 1 : 0) << " '" << o.launcher
-        << "' --headless --no-render --autoplay --stats --start mission:" << r.level
-        << " --seed " << r.seed << " --frames 60000 --data-dir " << dir << " 2>/dev/null";
+        << "' --headless --no-render --autoplay --stats --start mission:" << r.level << " --seed "
+        << r.seed << " --frames 60000 --data-dir " << dir << " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.str().c_str(), "r")) {
         char buf[1024];
@@ -159,34 +159,35 @@ int main(int argc, char** argv) {
 
     std::printf("%d seeds per level and skill, recommendation %s\n", o.seeds,
                 o.recommend ? "taken" : "declined");
-    std::printf("| Level | Target | Star score | Strong: mean score | wins | 3 stars | "
-                "Careless: mean score | wins | 3 stars |\n");
+    std::printf(
+        "| Level | Target | Star score | Strong: mean score | wins | 3 stars | "
+        "Careless: mean score | wins | 3 stars |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     int failed = 0;
     for (int level : o.levels)
-      for (int t : tries) {
-        int target = 0;
-        double mean[2] = {0, 0};
-        int wins[2] = {0, 0}, three[2] = {0, 0}, n[2] = {0, 0};
-        for (const Run& r : runs) {
-            if (r.level != level || r.tryTarget != t) continue;
-            if (!r.ok) {
-                ++failed;
-                continue;
+        for (int t : tries) {
+            int target = 0;
+            double mean[2] = {0, 0};
+            int wins[2] = {0, 0}, three[2] = {0, 0}, n[2] = {0, 0};
+            for (const Run& r : runs) {
+                if (r.level != level || r.tryTarget != t) continue;
+                if (!r.ok) {
+                    ++failed;
+                    continue;
+                }
+                const int k = r.careless ? 1 : 0;
+                target = r.target;
+                ++n[k];
+                mean[k] += static_cast<double>(r.score);
+                wins[k] += r.won ? 1 : 0;
+                three[k] += r.won && r.stars == 3 ? 1 : 0;
             }
-            const int k = r.careless ? 1 : 0;
-            target = r.target;
-            ++n[k];
-            mean[k] += static_cast<double>(r.score);
-            wins[k] += r.won ? 1 : 0;
-            three[k] += r.won && r.stars == 3 ? 1 : 0;
+            auto pct = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
+            std::printf("| %d | %d | %d | %.0f | %.0f %% | %.0f %% | %.0f | %.0f %% | %.0f %% |\n",
+                        level, target, missionLevel(level) ? missionLevel(level)->starScore : 0,
+                        n[0] ? mean[0] / n[0] : 0.0, pct(wins[0], n[0]), pct(three[0], n[0]),
+                        n[1] ? mean[1] / n[1] : 0.0, pct(wins[1], n[1]), pct(three[1], n[1]));
         }
-        auto pct = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
-        std::printf("| %d | %d | %d | %.0f | %.0f %% | %.0f %% | %.0f | %.0f %% | %.0f %% |\n",
-                    level, target, missionLevel(level) ? missionLevel(level)->starScore : 0, n[0] ? mean[0] / n[0] : 0.0,
-                    pct(wins[0], n[0]), pct(three[0], n[0]), n[1] ? mean[1] / n[1] : 0.0,
-                    pct(wins[1], n[1]), pct(three[1], n[1]));
-    }
     if (failed) std::printf("%d runs gave no result\n", failed);
     return failed ? 1 : 0;
 }

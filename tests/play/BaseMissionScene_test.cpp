@@ -8,15 +8,20 @@
 
 #include "BuyInfoLayer.h"
 #include "MissionFixture.h"
+#include "buyRecommend_Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
+#include "mission_loseLayer.h"
 #include "mission_reliveLayer.h"
+#include "mission_winLayer.h"
+#include "recommendLayer.h"
 
 namespace {
-bool overlayOf(const BaseScene* game) {
-    for (auto* c : game->getChildren())
-        if (dynamic_cast<mission_reliveLayer*>(c)) return true;
+template <class Overlay>
+bool hasChild(const eng::Node* parent) {
+    for (auto* c : parent->getChildren())
+        if (dynamic_cast<Overlay*>(c)) return true;
     return false;
 }
 }  // namespace
@@ -92,9 +97,10 @@ TEST_F(MissionRules, TheLastVegetableSeenOffWinsAndTheWinIsShownASecondLater) {
         int storedBest;
         int score;
         int bestAfter;
+        int stars;  // level 101 always rates 3; 204 needs 13000 for the score's star
     };
-    for (const Case c :
-         {Case{101, 0, 250, 250}, Case{101, 900, 250, 900}, Case{204, 10, 7000, 7000}}) {
+    for (const Case c : {Case{101, 0, 250, 250, 3}, Case{101, 900, 250, 900, 3},
+                         Case{204, 10, 7000, 7000, 2}, Case{204, 10, 13000, 13000, 3}}) {
         startLevel(c.level, [](UserData& p) { p.isbuyGangplank = true; });
         DBTool* db = DBTool::getdata();
         db->updateMission_bestScore(c.level, c.storedBest);
@@ -109,7 +115,8 @@ TEST_F(MissionRules, TheLastVegetableSeenOffWinsAndTheWinIsShownASecondLater) {
         EXPECT_EQ(db->getBestScoreOfMission(c.level), c.storedBest) << "not yet";
         harness->stepSeconds(0.2);
         EXPECT_EQ(db->getBestScoreOfMission(c.level), c.bestAfter) << c.level;
-        EXPECT_EQ(mission->starsEarned(), missionStars(c.level, c.score, 3));
+        EXPECT_EQ(mission->starsEarned(), c.stars) << c.level;
+        EXPECT_TRUE(hasChild<mission_winLayer>(mission)) << c.level;
         EXPECT_FALSE(mission->hudBatch->isVisible());
         TearDown();
     }
@@ -142,11 +149,14 @@ TEST_F(MissionRules, ALostLevelChangesNeitherCoinsNorProgress) {
     for (int i = 0; i < 3; ++i) placeVegetable(VEGETABLE_1, false);
     harness->step();
     ASSERT_EQ(mission->getGameState(), BaseScene::GameState::Revive);
-    ASSERT_TRUE(overlayOf(mission));
+    ASSERT_TRUE(hasChild<mission_reliveLayer>(mission));
     EXPECT_EQ(mission->getReliveLayer()->getZOrder(), 10);
     mission->displyLoser_Selector(mission->getReliveLayer()->getSkipItem());
     harness->step();
     EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Lost);
+    ASSERT_NE(mission->loseLayer, nullptr);
+    EXPECT_EQ(mission->loseLayer->getZOrder(), 10);
+    harness->stepSeconds(3);
     EXPECT_FALSE(UserData::getData()->isbuyGangplank);
     EXPECT_EQ(UserData::getData()->coins, coins);
     EXPECT_EQ(DBTool::getdata()->getStateOfMission(105), 0);
@@ -267,4 +277,115 @@ TEST_F(MissionMaps, LevelTwoHoldsTheStartBackWhileItsHintShows) {
     EXPECT_EQ(mission->getChildByTag(MissionWorld::kHintTag), nullptr);
     firstTouch();
     EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Running);
+}
+
+namespace {
+eng::Vec2 centreOf(const eng::Node* item) {
+    const eng::Size s = item->getContentSize();
+    return item->convertToWorldSpace(eng::Vec2(s.width * 0.5f, s.height * 0.5f));
+}
+}  // namespace
+
+TEST_F(MissionMaps, TheFirstRecommendationMustBeTakenBeforeTheLevelStarts) {
+    startMap(2);
+    map->chooseLevel(203);
+    harness->step(2);
+    recommendLayer* offer = map->recommendPopup;
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getTag(), BaseMissionScene::kRecommendTag);
+    EXPECT_FALSE(offer->getMenu()->isEnabled()) << "start waits for the board";
+    EXPECT_FALSE(map->pauseMenu->isEnabled()) << "the map's icons wait too";
+    harness->tap(centreOf(offer->getStartButton()));
+    harness->step(2);
+    EXPECT_EQ(running(), map);
+
+    // Looked at and put back: still waiting.
+    harness->tap(centreOf(offer->getBoardButton()));
+    harness->step(2);
+    ASSERT_NE(map->buyRecommendPopup, nullptr);
+    harness->tap(centreOf(map->buyRecommendPopup->getNoButton()));
+    harness->step(2);
+    EXPECT_EQ(map->buyRecommendPopup, nullptr);
+    EXPECT_FALSE(offer->getMenu()->isEnabled());
+
+    // Bought for world 2's 20 coins: "change Succeed!", and 2.5 s later the level, rented.
+    const int coins = UserData::getData()->coins;
+    harness->tap(centreOf(offer->getBoardButton()));
+    harness->step(2);
+    ASSERT_NE(map->buyRecommendPopup, nullptr);
+    harness->tap(centreOf(map->buyRecommendPopup->getYesButton()));
+    harness->step(2);
+    EXPECT_EQ(UserData::getData()->coins, coins - 20);
+    EXPECT_TRUE(UserData::getData()->isbuyGangplank);
+    harness->stepSeconds(2.3);
+    EXPECT_EQ(running(), map);
+    harness->stepSeconds(0.4);
+    MissionWorld* level = running();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->missionId, 203);
+    EXPECT_EQ(level->getBoard()->kind, GANGPLANK_8) << "the rented gold board";
+}
+
+TEST_F(MissionMaps, ALaterRecommendationCanBeDeclined) {
+    startMap(1, [](UserData&) {
+        DBTool* db = DBTool::getdata();
+        db->updateMission_lock(104);
+        db->updateMission_bestScore(103, 1500);  // the first recommendation is behind us
+    });
+    map->chooseLevel(104);
+    harness->step(2);
+    ASSERT_NE(map->recommendPopup, nullptr);
+    harness->tap(centreOf(map->recommendPopup->getBackButton()));
+    harness->step(2);
+    EXPECT_EQ(map->recommendPopup, nullptr) << "back to the map";
+    EXPECT_TRUE(map->pauseMenu->isEnabled());
+    map->chooseLevel(104);
+    harness->step(2);
+    harness->tap(centreOf(map->recommendPopup->getStartButton()));
+    harness->step(2);
+    MissionWorld* level = running();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->missionId, 104);
+    EXPECT_EQ(level->getBoard()->kind, GANGPLANK_1);
+}
+
+TEST_F(MissionMaps, WorldOneBoardsCostCouponsUntilTheRewardThenTwentyCoins) {
+    struct Case {
+        int coins;
+        bool rewardTaken;
+        bool buys;
+    };
+    for (const Case c : {Case{0, false, true}, Case{19, true, false}, Case{20, true, true}}) {
+        startMap(1, [c](UserData& p) {
+            p.coins = c.coins;
+            DBTool* db = DBTool::getdata();
+            db->updateMission_lock(104);
+            db->updateMission_bestScore(103, 1500);
+            if (c.rewardTaken) db->updateMission_reward(104, 1);
+        });
+        map->chooseLevel(104);
+        harness->step(2);
+        harness->tap(centreOf(map->recommendPopup->getBoardButton()));
+        harness->step(2);
+        ASSERT_NE(map->buyRecommendPopup, nullptr);
+        harness->tap(centreOf(map->buyRecommendPopup->getYesButton()));
+        harness->step(2);
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        auto* alert =
+            dynamic_cast<AlertLayer*>(scene->getChildByTag(BaseMissionScene::kNoCoinsAlertTag));
+        EXPECT_EQ(UserData::getData()->isbuyGangplank, c.buys) << c.coins;
+        EXPECT_EQ(UserData::getData()->coins,
+                  c.buys ? std::max(0, c.coins - 20 * c.rewardTaken) : c.coins);
+        if (c.buys) {
+            EXPECT_EQ(alert, nullptr);
+        } else {
+            ASSERT_NE(alert, nullptr) << "Not enough coins!";
+            EXPECT_FALSE(map->isVisible());
+            harness->tap(centreOf(alert->getFirstButton()));
+            harness->step(2);
+            EXPECT_EQ(scene->getChildByTag(BaseMissionScene::kNoCoinsAlertTag), nullptr);
+            EXPECT_TRUE(map->isVisible()) << "back to the map";
+        }
+        TearDown();
+    }
 }

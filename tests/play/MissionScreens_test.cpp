@@ -45,8 +45,8 @@ class MissionScreens : public MissionFixture, public ::testing::WithParamInterfa
         harness->step();
     }
     void shoot(const std::string& name) {
-        const std::string path = screensDir() + "mission_" + std::to_string(GetParam()) + "_" +
-                                 name + ".png";
+        const std::string path =
+            screensDir() + "mission_" + std::to_string(GetParam()) + "_" + name + ".png";
         ASSERT_TRUE(harness->screenshot(path)) << path;
         const eng::Image frame = harness->frame();
         EXPECT_EQ(frame.width(), GetParam());
