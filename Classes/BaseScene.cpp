@@ -279,7 +279,10 @@ void BaseScene::buildPlayArea() {
         pauseButton->setPosition(W - 0.05f * W, H - 0.1f * H);
         pauseButton->setVisible(false);
         pauseMenu = alertMenu::menuWithItem(pauseButton);
-        if (pauseMenu) pauseMenu->setPosition(0, 0);
+        if (pauseMenu) {
+            pauseMenu->setPosition(0, 0);
+            pauseMenu->setBackItem(pauseButton);
+        }
     }
 
     boardBatch->setVisible(false);
@@ -1205,6 +1208,14 @@ void BaseScene::pauseSelector(Ref* /*sender*/) {
     if (pauseLayer) pauseLayer->setTouchEnabled(true);
     stopFrameHandlers();
     state = GameState::Paused;
+}
+
+void BaseScene::keyMenuClicked() {
+    if (state == GameState::Running && pauseMenu) {
+        pauseMenu->pressWithKey(pauseButton);
+    } else if (state == GameState::Paused && pauseLayer && pauseLayer->getMenu()) {
+        pauseLayer->getMenu()->pressWithKey(pauseLayer->getResumeItem());
+    }
 }
 
 void BaseScene::resumeSelector(Ref* /*sender*/) {

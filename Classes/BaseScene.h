@@ -84,6 +84,9 @@ class BaseScene : public eng::Layer {
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void registerWithTouchDispatcher() override;
+    // Keys: Back presses the pause button (its menu names it the back item) and, on the
+    // pause layer, RESUME; the Menu key does the same from play and from the pause layer.
+    void keyMenuClicked() override;
 
     // What the stage draws each frame and where a spawn may come from.
     virtual void playBack_could(float dt);

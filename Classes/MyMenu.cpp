@@ -21,6 +21,13 @@ const PriorityMenu::PressStyle& MyMenu::pressStyle() const {
     return kBuyPress;
 }
 
+bool MyMenu::canFocus(const eng::MenuItem* item) const {
+    if (!PriorityMenu::canFocus(item)) return false;
+    const eng::Size size = item->getContentSize();
+    return rect_.containsPoint(
+        item->nodeToWorldTransform().apply(eng::Vec2(size.width / 2, size.height / 2)));
+}
+
 bool MyMenu::onTouchBegan(eng::Touch* touch) {
     // Touch locations are already window (GL) points, y up.
     if (!rect_.containsPoint(touch->getLocation())) return false;

@@ -28,6 +28,10 @@ class MyMenu : public PriorityMenu {
 
     MyMenu() = default;
 
+  protected:
+    // Keys, like touches, only reach the buttons inside the visible page.
+    bool canFocus(const eng::MenuItem* item) const override;
+
   private:
     eng::Rect rect_;
 };

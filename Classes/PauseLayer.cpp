@@ -78,6 +78,8 @@ bool PauseLayer::init(eng::MenuCallback resumeSelector, eng::MenuCallback menuSe
     menu_ = alertMenu::menuWithItems(resume_, restart_, back_, sound_, music_, nullptr);
     if (!menu_) return false;
     menu_->setPosition(0, 0);
+    // Back resumes, as the resume button does.
+    menu_->setBackItem(resume_);
     veil->addChild(menu_, 1);
 
     setTouchPriority(kTouchPriority);

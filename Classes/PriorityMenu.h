@@ -6,6 +6,12 @@
 // visible (with every ancestor) and enabled. The item is shown selected, the button cue
 // plays and the press animation starts. A move onto anything else drops the press for the
 // rest of the touch; a release with the press still alive activates the item.
+//
+// Keys and gamepad reach every screen through these menus (the engine's Menu holds the
+// mechanism): the topmost menu moves a focus marker with the arrows, presses the focused
+// button with Enter exactly as a finger would (same press animation, same cue), and Back
+// presses the button the screen names with setBackItem() (its back or close button). A
+// screen with no back item gets Back in its own keyBackClicked.
 #pragma once
 
 #include <cstdarg>
@@ -60,4 +66,7 @@ class PriorityMenu : public eng::Menu {
     void releaseAndActivate();
     // Puts a button back to its resting scale: stop what it runs, then scale to 1.
     static void scaleBack(eng::MenuItem* item, float duration);
+    // A key press looks and sounds like a finger's.
+    void keyPressDown(eng::MenuItem* item) override { press(item); }
+    void keyPressUp() override { releaseAndActivate(); }
 };

@@ -61,13 +61,7 @@ bool RadioMenu::onTouchBegan(eng::Touch* touch) {
     if (state_ != eng::MenuState::Waiting) return false;
     eng::MenuItem* item = itemForTouch(touch);
     if (!item) return false;
-    item->selected();
-    highlighted_ = item;
-    pressed_ = item;
-    playSoundEffect(kButtonCue);
-    item->runAction(eng::ScaleTo::create(kScaleDuration, kGrowScale));
-    if (selectedItem_ && selectedItem_ != item) selectedItem_->unselected();
-    state_ = eng::MenuState::TrackingTouch;
+    keyPressDown(item);
     return true;
 }
 
@@ -90,11 +84,27 @@ void RadioMenu::onTouchEnded(eng::Touch* touch) {
         under->runAction(eng::ScaleTo::create(kScaleDuration, 1.f));
         return;
     }
+    // The finger may have slid from the button it grew on: the chosen one settles too.
+    if (highlighted_) highlighted_->runAction(eng::ScaleTo::create(kScaleDuration, 1.f));
+    keyPressUp();
+}
+
+// The same press for a finger and for Enter.
+void RadioMenu::keyPressDown(eng::MenuItem* item) {
+    item->selected();
+    highlighted_ = item;
+    pressed_ = item;
+    playSoundEffect(kButtonCue);
+    item->runAction(eng::ScaleTo::create(kScaleDuration, kGrowScale));
+    if (selectedItem_ && selectedItem_ != item) selectedItem_->unselected();
+    state_ = eng::MenuState::TrackingTouch;
+}
+
+// Commits and activates the highlighted button (a finger lifted, or Enter's press ending).
+void RadioMenu::keyPressUp() {
+    eng::RefPtr<eng::Menu> self(this);
     eng::RefPtr<eng::MenuItem> chosen(highlighted_);
-    if (chosen) {
-        selectedItem_ = chosen.get();
-        chosen->runAction(eng::ScaleTo::create(kScaleDuration, 1.f));
-    }
+    if (chosen) selectedItem_ = chosen.get();
     finishTouch();
     if (chosen) chosen->activate();
 }

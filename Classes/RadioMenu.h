@@ -37,6 +37,11 @@ class RadioMenu : public eng::Menu {
 
     RadioMenu() = default;
 
+  protected:
+    // Enter on a button chooses it as a finger lifted on it would.
+    void keyPressDown(eng::MenuItem* item) override;
+    void keyPressUp() override;
+
   private:
     // Shows the committed item again after a choice was abandoned or cancelled.
     void restoreCommitted();

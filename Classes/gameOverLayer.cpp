@@ -175,6 +175,8 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     menu = alertMenu::menuWithItems(restart, back, shell.more, shell.rate, shell.share, nullptr);
     if (!menu) return false;
     menu->setPosition(0, 0);
+    // Back leaves as the menu button does (once it has come in).
+    menu->setBackItem(back);
     veil->addChild(menu, 1);
 
     OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);

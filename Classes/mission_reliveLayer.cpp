@@ -95,6 +95,8 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     menu_ = alertMenu::menuWithItems(revive_, skip_, nullptr);
     if (!menu_) return false;
     menu_->setPosition(0, 0);
+    // Back declines the offer, as skip does (and like skip, not while it is greyed out).
+    menu_->setBackItem(skip_);
     veil->addChild(menu_, 1);
 
     eng::UserDefault* store = eng::UserDefault::getInstance();

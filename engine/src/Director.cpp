@@ -242,6 +242,7 @@ void Director::touchCancelled(int id, float x, float y) {
 
 void Director::keyDown(KeyCode key) {
     if (isInTransition()) return;
+    if (touchDispatcher_.dispatchKey(key)) return;
     keypadDispatcher_.dispatch(key);
 }
 

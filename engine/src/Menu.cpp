@@ -1,9 +1,14 @@
 // Menu: finds the item under a touch, tracks it while the finger moves, activates on release.
 #include "engine/Menu.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <limits>
 
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/DrawNode.h"
 #include "engine/Log.h"
 #include "engine/Touch.h"
 
@@ -112,12 +117,194 @@ void Menu::onTouchCancelled(Touch*) {
 
 void Menu::removeChild(Node* child, bool cleanup) {
     if (child && child == selectedItem_) selectedItem_ = nullptr;
+    if (child && child == focused_) focused_ = nullptr;
+    if (child && child == backItem_) backItem_ = nullptr;
+    if (child && child == marker_) marker_ = nullptr;
     Layer::removeChild(child, cleanup);
 }
 
 void Menu::removeAllChildrenWithCleanup(bool cleanup) {
     selectedItem_ = nullptr;  // the pressed item goes with the others
+    focused_ = nullptr;
+    backItem_ = nullptr;
+    marker_ = nullptr;
     Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+namespace {
+// The item's rectangle in world space, as its four corners.
+void worldCorners(const MenuItem* item, Vec2 out[4]) {
+    const AffineTransform t = item->nodeToWorldTransform();
+    const Size s = item->getContentSize();
+    out[0] = t.apply(Vec2(0, 0));
+    out[1] = t.apply(Vec2(0, s.height));
+    out[2] = t.apply(Vec2(s.width, s.height));
+    out[3] = t.apply(Vec2(s.width, 0));
+}
+
+Vec2 worldCentre(const MenuItem* item) {
+    const Size s = item->getContentSize();
+    return item->nodeToWorldTransform().apply(Vec2(s.width / 2, s.height / 2));
+}
+
+Vec2 direction(KeyCode key) {
+    switch (key) {
+        case KeyCode::Up:
+            return {0.f, 1.f};
+        case KeyCode::Down:
+            return {0.f, -1.f};
+        case KeyCode::Left:
+            return {-1.f, 0.f};
+        case KeyCode::Right:
+            return {1.f, 0.f};
+        default:
+            return {0.f, 0.f};
+    }
+}
+}  // namespace
+
+bool Menu::canFocus(const MenuItem* item) const {
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled())
+        return false;
+    // An item still at scale 0 (waiting to come in) cannot be seen, so cannot be chosen.
+    const AffineTransform t = item->nodeToWorldTransform();
+    return t.a * t.d - t.b * t.c != 0.f;
+}
+
+void Menu::setFocusedItem(MenuItem* item) {
+    if (canFocus(item)) focused_ = item;
+}
+
+MenuItem* Menu::getFocusedItem() const {
+    if (canFocus(focused_)) return focused_;
+    for (Node* child : getChildren()) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (canFocus(item)) return item;
+    }
+    return nullptr;
+}
+
+Menu::KeyAnswer Menu::keyAnswer() const {
+    if (!enabled_ || !isShownOnStage()) return KeyAnswer::Pass;
+    return getFocusedItem() ? KeyAnswer::Take : KeyAnswer::Pass;
+}
+
+MenuItem* Menu::neighbour(const MenuItem* from, KeyCode key) const {
+    const Vec2 dir = direction(key);
+    const Vec2 origin = worldCentre(from);
+    MenuItem* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (Node* child : getChildren()) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (item == from || !canFocus(item)) continue;
+        const Vec2 v = worldCentre(item) - origin;
+        const float along = v.x * dir.x + v.y * dir.y;
+        if (along <= 0.5f) continue;
+        // Items straight ahead win over nearer ones far off to the side.
+        const float across = std::fabs(v.x * dir.y - v.y * dir.x);
+        const float score = along + 2.f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = item;
+        }
+    }
+    return best;
+}
+
+bool Menu::onKey(KeyCode key) {
+    switch (key) {
+        case KeyCode::Up:
+        case KeyCode::Down:
+        case KeyCode::Left:
+        case KeyCode::Right: {
+            MenuItem* from = getFocusedItem();
+            if (!from) return false;
+            if (MenuItem* to = neighbour(from, key))
+                focused_ = to;
+            else
+                focused_ = from;
+            return true;
+        }
+        case KeyCode::Enter:
+            pressWithKey(getFocusedItem());
+            return true;
+        case KeyCode::Back:
+            if (!canFocus(backItem_)) return false;
+            pressWithKey(backItem_);
+            return true;
+        case KeyCode::Menu:
+            return false;
+    }
+    return false;
+}
+
+bool Menu::pressWithKey(MenuItem* item) {
+    if (state_ != MenuState::Waiting || !canFocus(item)) return false;
+    keyPressDown(item);
+    // Held a moment so the press is seen; the action dies with the menu if it goes first.
+    runAction(Sequence::create(DelayTime::create(kKeyPressHold),
+                               CallFunc::create([this] { keyPressUp(); }), nullptr));
+    return true;
+}
+
+void Menu::keyPressDown(MenuItem* item) {
+    selectedItem_ = item;
+    state_ = MenuState::TrackingTouch;
+    item->selected();
+}
+
+void Menu::keyPressUp() {
+    // The activation may remove this menu: keep it alive through it.
+    RefPtr<Menu> self(this);
+    RefPtr<MenuItem> item(selectedItem_);
+    state_ = MenuState::Waiting;
+    selectedItem_ = nullptr;
+    if (!item) return;
+    item->unselected();
+    item->activate();
+}
+
+bool Menu::isFocusMarkerShown() const {
+    return marker_ && marker_->isVisible();
+}
+
+void Menu::updateFocusMarker() {
+    Director* director = Director::getInstance();
+    const TouchDispatcher* touches = director->getTouchDispatcher();
+    const bool show = touches->isKeyFocusShown() && touches->keyHolder() == this;
+    MenuItem* item = show ? getFocusedItem() : nullptr;
+    if (!item) {
+        if (marker_) marker_->setVisible(false);
+        return;
+    }
+    if (!marker_) {
+        marker_ = DrawNode::create();
+        addChild(marker_, std::numeric_limits<int>::max());
+    }
+    // The outline in this menu's space, a little outside the item, following its scale.
+    const float unit = director->getWinSize().width / 480.f;
+    const AffineTransform toMenu = worldToNodeTransform();
+    Vec2 corners[4];
+    worldCorners(item, corners);
+    const Vec2 centre = worldCentre(item);
+    for (Vec2& c : corners) {
+        const Vec2 out = c - centre;
+        const float len = std::sqrt(out.x * out.x + out.y * out.y);
+        if (len > 0.f) c = c + out * (3.f * unit / len);
+        c = toMenu.apply(c);
+    }
+    marker_->clear();
+    marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 2.f * unit,
+                         Color4F{1.f, 0.86f, 0.1f, 1.f});
+    marker_->setVisible(true);
+}
+
+void Menu::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (marker_ || Director::getInstance()->getTouchDispatcher()->isKeyFocusShown())
+        updateFocusMarker();
+    Layer::visit(renderer, parentTransform);
 }
 
 void Menu::onExit() {
@@ -139,9 +326,13 @@ void Menu::alignItemsVertically() {
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     float height = -padding;
-    for (Node* c : getChildren()) height += c->getContentSize().height * c->getScaleY() + padding;
+    for (Node* c : getChildren()) {
+        if (c == marker_) continue;
+        height += c->getContentSize().height * c->getScaleY() + padding;
+    }
     float y = height / 2.f;
     for (Node* c : getChildren()) {
+        if (c == marker_) continue;
         float h = c->getContentSize().height * c->getScaleY();
         c->setPosition(Vec2(0.f, y - h / 2.f));
         y -= h + padding;
@@ -154,9 +345,13 @@ void Menu::alignItemsHorizontally() {
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     float width = -padding;
-    for (Node* c : getChildren()) width += c->getContentSize().width * c->getScaleX() + padding;
+    for (Node* c : getChildren()) {
+        if (c == marker_) continue;
+        width += c->getContentSize().width * c->getScaleX() + padding;
+    }
     float x = -width / 2.f;
     for (Node* c : getChildren()) {
+        if (c == marker_) continue;
         float w = c->getContentSize().width * c->getScaleX();
         c->setPosition(Vec2(x + w / 2.f, 0.f));
         x += w + padding;

@@ -105,8 +105,36 @@ void TouchDispatcher::endDispatch() {
         if (!e.dead) insert(e);
 }
 
+TouchHandler* TouchDispatcher::keyHolder() const {
+    for (const Entry& e : handlers_) {
+        if (e.dead) continue;
+        switch (e.handler->keyAnswer()) {
+            case TouchHandler::KeyAnswer::Take:
+                return e.handler;
+            case TouchHandler::KeyAnswer::Block:
+                return nullptr;
+            case TouchHandler::KeyAnswer::Pass:
+                break;
+        }
+    }
+    return nullptr;
+}
+
+bool TouchDispatcher::dispatchKey(KeyCode key) {
+    keyFocusShown_ = true;
+    TouchHandler* holder = keyHolder();
+    if (!holder) return false;
+    // The holder may add or remove handlers (a pressed button closes its overlay).
+    ++dispatching_;
+    const bool used = holder->onKey(key);
+    --dispatching_;
+    if (dispatching_ == 0) endDispatch();
+    return used;
+}
+
 void TouchDispatcher::touchBegan(int id, const Vec2& view, const Vec2& design) {
     if (!dispatchEvents_) return;
+    keyFocusShown_ = false;
     // A begin for a finger we still track means we missed its end: cancel the old one.
     if (touches_.count(id)) deliver(id, Phase::Cancelled, view, design);
     Touch* touch = Touch::create(id);

@@ -246,3 +246,177 @@ TEST_F(MenuTest, ItemsRemovedWhilePressedAreForgotten) {
     EXPECT_TRUE(senders.empty());
     EXPECT_EQ(menu->getState(), MenuState::Waiting);
 }
+
+// --- keys ------------------------------------------------------------------------------------
+
+namespace {
+// A layer with a keypad handler: what reaches the screen when no menu uses a key.
+struct ScreenKeys : Layer {
+    static ScreenKeys* make() {
+        auto* l = new ScreenKeys();
+        l->init();
+        l->setKeypadEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    void keyBackClicked() override { ++back; }
+    void keyMenuClicked() override { ++menu; }
+    int back = 0, menu = 0;
+};
+
+// A handler answering Block: a modal layer without buttons of its own.
+struct Blocker : TouchHandler {
+    bool onTouchBegan(Touch*) override { return true; }
+    KeyAnswer keyAnswer() const override { return KeyAnswer::Block; }
+};
+}  // namespace
+
+class MenuKeysTest : public MenuTest {
+  protected:
+    void press(KeyCode k) {
+        director()->keyDown(k);
+        frames(1);
+    }
+    // Enter, then long enough for the held press to end in an activation.
+    void enter() {
+        press(KeyCode::Enter);
+        frames(int(Menu::kKeyPressHold / engtest::kDt) + 2);
+    }
+    Menu* addMenu(std::vector<MenuItem*> items) {
+        Menu* m = Menu::createWithArray(items);
+        m->setPosition(Vec2(0, 0));
+        scene->addChild(m);
+        return m;
+    }
+};
+
+TEST_F(MenuKeysTest, TheMenuAskedFirstForATouchHoldsTheKeys) {
+    std::vector<Ref*> plainSenders, urgentSenders, laterSenders;
+    MenuItem* plainItem = item(&plainSenders, Vec2(100, 100));
+    Menu* plain = addMenu({plainItem});
+    MenuItem* urgentItem = item(&urgentSenders, Vec2(300, 100));
+    UrgentMenu* urgent = UrgentMenu::make(urgentItem);
+    urgent->setPosition(Vec2(0, 0));
+    scene->addChild(urgent);
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    EXPECT_EQ(touches->keyHolder(), urgent);  // lower priority value, though added later
+
+    // Among equal priorities the last registered is asked first, and so holds the keys.
+    MenuItem* laterItem = item(&laterSenders, Vec2(200, 200));
+    Menu* later = addMenu({laterItem});
+    urgent->setVisible(false);
+    EXPECT_EQ(touches->keyHolder(), later);
+    enter();
+    EXPECT_EQ(laterSenders, std::vector<Ref*>{laterItem});
+
+    // A menu with nothing pressable passes the keys on; so do disabled menus.
+    laterItem->setEnabled(false);
+    EXPECT_EQ(touches->keyHolder(), plain);
+    plain->setEnabled(false);
+    EXPECT_EQ(touches->keyHolder(), nullptr);
+    plain->setEnabled(true);
+
+    // A blocking handler asked before it keeps the keys from it.
+    Blocker blocker;
+    touches->addTargetedHandler(&blocker, -500, true);
+    EXPECT_EQ(touches->keyHolder(), nullptr);
+    touches->removeHandler(&blocker);
+    EXPECT_EQ(touches->keyHolder(), plain);
+    EXPECT_TRUE(plainSenders.empty() && urgentSenders.empty());
+}
+
+TEST_F(MenuKeysTest, ArrowsMoveTheFocusToTheNearestItemThatWay) {
+    // A   B   C      (y 200)
+    //       D        (y 150, between B and C)
+    // E              (y 60)
+    std::vector<Ref*> senders;
+    MenuItem* a = item(&senders, Vec2(100, 200));
+    MenuItem* b = item(&senders, Vec2(200, 200));
+    MenuItem* c = item(&senders, Vec2(300, 200));
+    MenuItem* d = item(&senders, Vec2(260, 150));
+    MenuItem* e = item(&senders, Vec2(100, 60));
+    Menu* menu = addMenu({a, b, c, d, e});
+    struct Step {
+        MenuItem* from;
+        KeyCode key;
+        MenuItem* to;
+    };
+    const Step steps[] = {
+        {a, KeyCode::Right, b}, {b, KeyCode::Right, c}, {c, KeyCode::Right, c},  // edge: stays
+        {c, KeyCode::Down, d},  {d, KeyCode::Down, e},  {e, KeyCode::Up, a},
+        {a, KeyCode::Left, a},  {b, KeyCode::Down, d},  {d, KeyCode::Up, c},
+        {d, KeyCode::Left, b},  {e, KeyCode::Right, d},
+    };
+    for (const Step& s : steps) {
+        menu->setFocusedItem(s.from);
+        press(s.key);
+        EXPECT_EQ(menu->getFocusedItem(), s.to)
+            << "from " << s.from->getPositionX() << "," << s.from->getPositionY();
+    }
+    // Hidden, disabled and not-yet-grown items are skipped.
+    menu->setFocusedItem(a);
+    b->setVisible(false);
+    c->setEnabled(false);
+    d->setScale(0.f);
+    press(KeyCode::Right);
+    EXPECT_EQ(menu->getFocusedItem(), a);
+    EXPECT_TRUE(senders.empty());
+}
+
+TEST_F(MenuKeysTest, EnterPressesTheFocusedItemAndActivatesItAfterTheHold) {
+    std::vector<Ref*> senders;
+    MenuItemSprite* a = item(&senders, Vec2(100, 100));
+    MenuItemSprite* b = item(&senders, Vec2(200, 100));
+    Menu* menu = addMenu({a, b});
+    EXPECT_EQ(menu->getFocusedItem(), a);  // the first item until the player moves
+    press(KeyCode::Right);
+    press(KeyCode::Enter);
+    EXPECT_TRUE(b->isSelected());  // held down for a moment, as a finger would
+    EXPECT_TRUE(senders.empty());
+    // No second press and no touch while the first is held.
+    press(KeyCode::Enter);
+    touch("began", Vec2(100, 100));
+    touch("ended", Vec2(100, 100));
+    frames(int(Menu::kKeyPressHold / engtest::kDt) + 2);
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(senders, std::vector<Ref*>{b});
+    EXPECT_EQ(menu->getState(), MenuState::Waiting);
+}
+
+TEST_F(MenuKeysTest, BackPressesTheBackItemOrGoesToTheScreensKeypadHandler) {
+    ScreenKeys* screen = ScreenKeys::make();
+    scene->addChild(screen);
+    std::vector<Ref*> senders;
+    MenuItem* ok = item(&senders, Vec2(100, 100));
+    MenuItem* close = item(&senders, Vec2(200, 100));
+    Menu* menu = addMenu({ok, close});
+
+    press(KeyCode::Back);  // no back item named yet
+    EXPECT_EQ(screen->back, 1);
+    menu->setBackItem(close);
+    press(KeyCode::Back);
+    frames(int(Menu::kKeyPressHold / engtest::kDt) + 2);
+    EXPECT_EQ(senders, std::vector<Ref*>{close});
+    EXPECT_EQ(screen->back, 1);
+    // A back item that cannot be pressed now leaves Back to the screen again.
+    close->setEnabled(false);
+    press(KeyCode::Back);
+    EXPECT_EQ(screen->back, 2);
+    // The Menu key always belongs to the screen; the arrows and Enter to the menu.
+    press(KeyCode::Menu);
+    press(KeyCode::Down);
+    EXPECT_EQ(screen->menu, 1);
+    EXPECT_EQ(senders.size(), 1u);
+}
+
+TEST_F(MenuKeysTest, FocusFollowsAnItemRemovedFromTheMenu) {
+    std::vector<Ref*> senders;
+    MenuItem* a = item(&senders, Vec2(100, 100));
+    MenuItem* b = item(&senders, Vec2(200, 100));
+    Menu* menu = addMenu({a, b});
+    menu->setFocusedItem(b);
+    menu->setBackItem(b);
+    menu->removeChild(b, true);
+    EXPECT_EQ(menu->getFocusedItem(), a);
+    EXPECT_EQ(menu->getBackItem(), nullptr);
+}

@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "BuyInfoLayer.h"
 #include "PauseLayer.h"
 #include "PlayFixture.h"
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
 #include "engine/AudioEngine.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scheduler.h"
 #include "gameOverLayer.h"
@@ -443,4 +445,110 @@ TEST_F(BaseSceneTest, ADatabaseNamingABoardThatDoesNotExistPlaysWithBoardOne) {
     harness->stepSeconds(3.0);
     EXPECT_GT(game->thrownCount, 0);
     EXPECT_TRUE(harness->log().contains("gangplank_info names kind 99"));
+}
+
+// --- keys --------------------------------------------------------------------------------
+
+namespace {
+// A key, then long enough for a key press to come up and activate its button.
+void pressKey(vt::Harness& h, eng::KeyCode k) {
+    h.key(k);
+    h.stepSeconds(eng::Menu::kKeyPressHold + 0.05);
+}
+}  // namespace
+
+TEST_F(BaseSceneTest, BackOrMenuPausesPlayAndPressingItAgainResumes) {
+    for (eng::KeyCode k : {eng::KeyCode::Back, eng::KeyCode::Menu}) {
+        start();
+        firstTouch();
+        harness->touchUp(board()->getPosition());
+        harness->stepSeconds(1.0);
+        const int cues = effects(*harness, 23);
+        pressKey(*harness, k);
+        EXPECT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+        EXPECT_TRUE(game->getPauseLayer()->isVisible());
+        EXPECT_EQ(effects(*harness, 23), cues + 1);  // the pause button's own cue
+        // Nothing moves while paused, whatever keys come.
+        const size_t thrown = game->thrownCount;
+        harness->stepSeconds(2.0);
+        EXPECT_EQ(game->thrownCount, thrown);
+        pressKey(*harness, k);
+        EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+        EXPECT_FALSE(game->getPauseLayer()->isVisible());
+        TearDown();
+    }
+}
+
+TEST_F(BaseSceneTest, OnThePauseLayerTheArrowsAndEnterPressTheFocusedButton) {
+    start();
+    firstTouch();
+    harness->touchUp(board()->getPosition());
+    pressKey(*harness, eng::KeyCode::Back);
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+    PauseLayer* pause = game->getPauseLayer();
+    eng::Menu* menu = pause->getMenu();
+    EXPECT_EQ(menu->getFocusedItem(), pause->getResumeItem());
+    ASSERT_TRUE(UserData::getData()->musicOn);
+
+    pressKey(*harness, eng::KeyCode::Up);
+    EXPECT_EQ(menu->getFocusedItem(), pause->getMusicToggle());
+    pressKey(*harness, eng::KeyCode::Enter);
+    EXPECT_FALSE(UserData::getData()->musicOn);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+
+    // Down to the row of buttons, over to RESUME, and Enter resumes.
+    pressKey(*harness, eng::KeyCode::Down);
+    EXPECT_EQ(menu->getFocusedItem(), pause->getRestartItem());
+    pressKey(*harness, eng::KeyCode::Right);
+    EXPECT_EQ(menu->getFocusedItem(), pause->getResumeItem());
+    pressKey(*harness, eng::KeyCode::Enter);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+}
+
+TEST_F(BaseSceneTest, TheReviveOfferAndTheResultTakeTheirKeys) {
+    start(1, 480, 320, [](UserData& p) { p.jems = 40; });
+    UserData::getData()->saveData();
+    firstTouch();
+    harness->touchUp(board()->getPosition());
+    for (int round = 0; round < 2; ++round) {
+        game->lives = 1;
+        placeVegetable(VEGETABLE_1, false);
+        harness->step();
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
+        harness->stepSeconds(0.3);  // the offer pops in
+        if (round == 0) {
+            // Enter takes the focused REVIVE.
+            EXPECT_EQ(game->getReliveLayer()->getMenu()->getFocusedItem(),
+                      game->getReliveLayer()->getReviveItem());
+            pressKey(*harness, eng::KeyCode::Enter);
+            EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
+            EXPECT_EQ(UserData::getData()->jems, 25);
+        } else {
+            // Back is SKIP: on to the result.
+            pressKey(*harness, eng::KeyCode::Back);
+            EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended);
+        }
+    }
+    gameOverLayer* result = nullptr;
+    for (auto* c : game->getChildren())
+        if (auto* r = dynamic_cast<gameOverLayer*>(c)) result = r;
+    ASSERT_NE(result, nullptr);
+    harness->stepSeconds(2.0);  // every button has come in
+    eng::Menu* menu = result->getMenu();
+    // From RESTART (the first button) over to the shell's column: MORE is the top one.
+    pressKey(*harness, eng::KeyCode::Left);
+    pressKey(*harness, eng::KeyCode::Up);
+    pressKey(*harness, eng::KeyCode::Up);
+    pressKey(*harness, eng::KeyCode::Up);
+    ASSERT_NE(menu->getFocusedItem(), nullptr);
+    EXPECT_EQ(menu->getFocusedItem()->getTag(), gameOverLayer::kMoreGamesTag);
+    const size_t calls = harness->shell().calls().size();
+    pressKey(*harness, eng::KeyCode::Enter);
+    ASSERT_EQ(harness->shell().calls().size(), calls + 1);
+    EXPECT_EQ(harness->shell().calls().back().command, "MoreGame");
+
+    // Back leaves the result as its menu button does: the front end's music starts.
+    const int frontMusic = harness->audioCount("playBackgroundMusic", "index1.mp3");
+    pressKey(*harness, eng::KeyCode::Back);
+    EXPECT_EQ(harness->audioCount("playBackgroundMusic", "index1.mp3"), frontMusic + 1);
 }

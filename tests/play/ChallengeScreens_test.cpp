@@ -8,8 +8,11 @@
 #include <set>
 
 #include "AutoPlayer.h"
+#include "BuyInfoLayer.h"
+#include "PauseLayer.h"
 #include "PlayFixture.h"
 #include "engine/Image.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "mission_reliveLayer.h"
 
@@ -64,6 +67,16 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     game->pauseSelector(game->getPauseButton());
     harness->step(2);
     shoot("pause");
+    // A key shows the focus marker on the pause layer's buttons; a touch hides it again.
+    eng::Menu* pauseMenu = game->getPauseLayer()->getMenu();
+    EXPECT_FALSE(pauseMenu->isFocusMarkerShown());
+    harness->key(eng::KeyCode::Up);
+    harness->step();
+    EXPECT_TRUE(pauseMenu->isFocusMarkerShown());
+    shoot("pause_keys");
+    harness->tap(eng::Vec2(2, 2));
+    harness->step();
+    EXPECT_FALSE(pauseMenu->isFocusMarkerShown());
     game->resumeSelector(nullptr);
     harness->step();
 

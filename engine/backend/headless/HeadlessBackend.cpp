@@ -37,8 +37,9 @@ struct KeyName {
     const char* name;
 };
 constexpr KeyName kKeyNames[] = {
-    {KeyCode::Back, "back"}, {KeyCode::Menu, "menu"},   {KeyCode::Up, "up"},
-    {KeyCode::Down, "down"}, {KeyCode::Enter, "enter"},
+    {KeyCode::Back, "back"},   {KeyCode::Menu, "menu"},   {KeyCode::Up, "up"},
+    {KeyCode::Down, "down"},   {KeyCode::Enter, "enter"}, {KeyCode::Left, "left"},
+    {KeyCode::Right, "right"},
 };
 
 bool isTouch(InputEvent::Type t) {

@@ -20,9 +20,12 @@ struct KeyMap {
     KeyCode key;
 };
 constexpr KeyMap kKeys[] = {
-    {SDLK_ESCAPE, KeyCode::Back},    {SDLK_AC_BACK, KeyCode::Back}, {SDLK_BACKSPACE, KeyCode::Back},
-    {SDLK_UP, KeyCode::Up},          {SDLK_DOWN, KeyCode::Down},    {SDLK_RETURN, KeyCode::Enter},
-    {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_MENU, KeyCode::Menu},    {SDLK_F1, KeyCode::Menu},
+    {SDLK_ESCAPE, KeyCode::Back},    {SDLK_AC_BACK, KeyCode::Back},
+    {SDLK_BACKSPACE, KeyCode::Back}, {SDLK_UP, KeyCode::Up},
+    {SDLK_DOWN, KeyCode::Down},      {SDLK_RETURN, KeyCode::Enter},
+    {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_MENU, KeyCode::Menu},
+    {SDLK_F1, KeyCode::Menu},        {SDLK_LEFT, KeyCode::Left},
+    {SDLK_RIGHT, KeyCode::Right},    {SDLK_APPLICATION, KeyCode::Menu},
 };
 
 struct PadMap {
@@ -30,9 +33,14 @@ struct PadMap {
     KeyCode key;
 };
 constexpr PadMap kPad[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
-    {SDL_CONTROLLER_BUTTON_A, KeyCode::Enter},    {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
-    {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},  {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
+    {SDL_CONTROLLER_BUTTON_A, KeyCode::Enter},
+    {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
+    {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},
+    {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right},
 };
 
 class SdlBackend : public Backend {

@@ -1,6 +1,8 @@
 // KeypadDispatcher: the remote's and the keyboard's keys. Back and menu go to
 // keyBackClicked/keyMenuClicked, the others to keyPressed, of every registered handler in
 // the order they registered. Changes made while a key is being dispatched take effect after.
+// The director first offers every key to the menu that holds the keys (see Menu.h and
+// TouchDispatcher::dispatchKey); only a key that menu does not use comes here.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 
 namespace eng {
 
-enum class KeyCode { Back, Menu, Up, Down, Enter };
+enum class KeyCode { Back, Menu, Up, Down, Enter, Left, Right };
 
 class KeypadHandler {
   public:

@@ -3,12 +3,30 @@
 // item selected while the finger is on it, and activates it when the finger lifts on it.
 // It registers at kMenuHandlerPriority and swallows; game menus subclass it to change the
 // priority (touchPriority()) or the press behaviour (the touch handlers are virtual).
+//
+// Keys. The menu that would be asked first for a touch (by its priority; among equal
+// priorities the last registered) also holds the keys, as long as it is enabled, shown
+// and has an item to press (TouchDispatcher::keyHolder). For the holder:
+//  - Up, Down, Left, Right move the focus to the nearest focusable item that way (visible,
+//    enabled, drawn at a size); with none that way the focus stays;
+//  - Enter presses the focused item as a finger would (the menu's own press look and cue),
+//    and activates it a moment later;
+//  - Back presses the back item, the screen's back or close button, named with
+//    setBackItem(). A menu with no back item leaves Back to the screen's keypad handlers
+//    (keyBackClicked), as does every menu for the Menu key (keyMenuClicked).
+// The focus starts on the first focusable item in the order the items were added (or the
+// one given to setFocusedItem). After a key, the holder draws a marker around the focused
+// item; a touch hides it again.
 #pragma once
 
 #include <vector>
 
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
+
+namespace eng {
+class DrawNode;
+}
 
 namespace eng {
 
@@ -44,6 +62,24 @@ class Menu : public Layer {
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
 
+    // --- keys (see the top of this file) ---
+    // The item Back presses: one of this menu's items, or nullptr for none.
+    void setBackItem(MenuItem* item) { backItem_ = item; }
+    MenuItem* getBackItem() const { return backItem_; }
+    // Moves the focus; an item that cannot take it is ignored.
+    void setFocusedItem(MenuItem* item);
+    // The focused item, falling back to the first focusable one; nullptr when none.
+    MenuItem* getFocusedItem() const;
+    // Presses the item as Enter would; false while a touch or another key press is on.
+    bool pressWithKey(MenuItem* item);
+    KeyAnswer keyAnswer() const override;
+    bool onKey(KeyCode key) override;
+    // Whether the focus marker was drawn in the last frame.
+    bool isFocusMarkerShown() const;
+    // How long a key press holds the button down before it activates.
+    static constexpr float kKeyPressHold = 0.1f;
+
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void onExit() override;
@@ -56,10 +92,25 @@ class Menu : public Layer {
     virtual MenuItem* itemForTouch(Touch* touch);
     // The menu and every ancestor are visible.
     bool isShownOnStage() const;
+    // An item the focus may rest on: a visible, enabled item of this menu drawn at a size.
+    virtual bool canFocus(const MenuItem* item) const;
+    // The nearest focusable item from `from` in the direction of `key`, or nullptr.
+    MenuItem* neighbour(const MenuItem* from, KeyCode key) const;
+    // The two halves of a key press; subclasses give them their own press look.
+    virtual void keyPressDown(MenuItem* item);
+    virtual void keyPressUp();
 
     MenuState state_ = MenuState::Waiting;
     MenuItem* selectedItem_ = nullptr;  // one of the children, not retained separately
     bool enabled_ = true;
+
+  private:
+    // The marker around the focused item, drawn only while this menu holds the keys and the
+    // last input was a key.
+    void updateFocusMarker();
+    MenuItem* focused_ = nullptr;   // one of the children, or nullptr
+    MenuItem* backItem_ = nullptr;  // one of the children, or nullptr
+    DrawNode* marker_ = nullptr;    // a child, made at the first key
 };
 
 }  // namespace eng

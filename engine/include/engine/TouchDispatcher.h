@@ -5,12 +5,20 @@
 // added or removed while a touch is being dispatched take effect after that dispatch (a
 // removed one is not called again even within it). Handlers are not retained: layers
 // unregister when they leave the stage.
+//
+// Keys follow touches. The handler that holds the keys is the first one, in the order
+// touches are asked, whose keyAnswer() is Take (a menu with something to press); a handler
+// answering Block before it (a modal layer with no menu of its own) keeps the keys from
+// everything below. dispatchKey() offers a key to the holder; a key it does not use goes on
+// to the keypad handlers. The last input decides whether the focus marker shows: a key
+// shows it, a touch hides it.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/KeypadDispatcher.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
 
@@ -23,6 +31,12 @@ class TouchHandler {
     virtual void onTouchMoved(Touch*) {}
     virtual void onTouchEnded(Touch*) {}
     virtual void onTouchCancelled(Touch*) {}
+
+    enum class KeyAnswer { Pass, Take, Block };
+    // Whether this handler would hold the keys now (see the dispatcher).
+    virtual KeyAnswer keyAnswer() const { return KeyAnswer::Pass; }
+    // A key for the holder; false when it did not use it.
+    virtual bool onKey(KeyCode) { return false; }
 };
 
 class TouchDispatcher {
@@ -53,6 +67,13 @@ class TouchDispatcher {
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return touches_.size(); }
 
+    // The handler that holds the keys now, or nullptr.
+    TouchHandler* keyHolder() const;
+    // Offers the key to the holder; false when there is none or it did not use the key.
+    bool dispatchKey(KeyCode key);
+    // True after a key, false after a touch: a focus marker shows only for key players.
+    bool isKeyFocusShown() const { return keyFocusShown_; }
+
   private:
     struct Entry {
         TouchHandler* handler;
@@ -79,6 +100,7 @@ class TouchDispatcher {
     uint64_t nextOrder_ = 0;
     int dispatching_ = 0;
     bool dispatchEvents_ = true;
+    bool keyFocusShown_ = false;
 };
 
 }  // namespace eng
