@@ -184,6 +184,8 @@ bool gameMainScene::init() {
     menu_ = alertMenu::createWithArray(items);
     if (!menu_) return false;
     menu_->setPosition(0, 0);
+    // The remote walks these items in menu order (keyPressed below), not by position.
+    menu_->setKeysLeftToScreen(true);
     addChild(menu_, 1);
     addChild(vegetableBatch_, -1);
 

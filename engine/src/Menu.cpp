@@ -188,6 +188,7 @@ MenuItem* Menu::getFocusedItem() const {
 
 Menu::KeyAnswer Menu::keyAnswer() const {
     if (!enabled_ || !isShownOnStage()) return KeyAnswer::Pass;
+    if (keysLeftToScreen_) return KeyAnswer::Block;
     return getFocusedItem() ? KeyAnswer::Take : KeyAnswer::Pass;
 }
 

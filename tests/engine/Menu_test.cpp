@@ -322,6 +322,10 @@ TEST_F(MenuKeysTest, TheMenuAskedFirstForATouchHoldsTheKeys) {
     EXPECT_EQ(touches->keyHolder(), nullptr);
     touches->removeHandler(&blocker);
     EXPECT_EQ(touches->keyHolder(), plain);
+    // So does a menu whose screen walks its items itself.
+    later->setKeysLeftToScreen(true);
+    laterItem->setEnabled(true);
+    EXPECT_EQ(touches->keyHolder(), nullptr);
     EXPECT_TRUE(plainSenders.empty() && urgentSenders.empty());
 }
 

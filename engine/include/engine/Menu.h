@@ -14,6 +14,9 @@
 //  - Back presses the back item, the screen's back or close button, named with
 //    setBackItem(). A menu with no back item leaves Back to the screen's keypad handlers
 //    (keyBackClicked), as does every menu for the Menu key (keyMenuClicked).
+// A screen that walks its items by keys in its own way calls setKeysLeftToScreen(true): the
+// menu then holds no keys (nor lets a menu below it have them) and every key goes to the
+// screen's keypad handlers.
 // The focus starts on the first focusable item in the order the items were added (or the
 // one given to setFocusedItem). After a key, the holder draws a marker around the focused
 // item; a touch hides it again.
@@ -74,6 +77,7 @@ class Menu : public Layer {
     bool pressWithKey(MenuItem* item);
     KeyAnswer keyAnswer() const override;
     bool onKey(KeyCode key) override;
+    void setKeysLeftToScreen(bool left) { keysLeftToScreen_ = left; }
     // Whether the focus marker was drawn in the last frame.
     bool isFocusMarkerShown() const;
     // How long a key press holds the button down before it activates.
@@ -111,6 +115,7 @@ class Menu : public Layer {
     MenuItem* focused_ = nullptr;   // one of the children, or nullptr
     MenuItem* backItem_ = nullptr;  // one of the children, or nullptr
     DrawNode* marker_ = nullptr;    // a child, made at the first key
+    bool keysLeftToScreen_ = false;
 };
 
 }  // namespace eng
