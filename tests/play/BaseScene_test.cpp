@@ -424,6 +424,7 @@ TEST_F(BaseSceneTest, AnExtraHeartsValueDamagedOutsideTheGameStartsAPlayableGame
         firstTouch();
         harness->stepSeconds(1.0);
         EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running) << stored;
+        TearDown();  // the next game starts from a fresh folder and profile
     }
 }
 
