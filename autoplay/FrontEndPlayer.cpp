@@ -17,6 +17,10 @@
 #include "engine/Scene.h"
 #include "engine/TransitionScene.h"
 #include "gameOverLayer.h"
+#include "mission_loseLayer.h"
+#include "mission_winLayer.h"
+#include "recommendLayer.h"
+#include "reward_Layer.h"
 #include "selectMissionScene.h"
 #include "vegetableMainFrame.h"
 
@@ -33,6 +37,14 @@ constexpr int kUnknownScreenFrames = 600;
 constexpr int kChallengeItem = 1;
 constexpr int kMissionItem = 2;
 constexpr int kShellTags[] = {6, 7, 8};
+
+// The first child of `parent` of kind T.
+template <class T>
+T* childOf(Node* parent) {
+    for (Node* child : parent->getChildren())
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+    return nullptr;
+}
 
 bool isShellRequest(int tag) {
     for (int t : kShellTags)
@@ -118,7 +130,8 @@ void FrontEndPlayer::step(std::vector<InputEvent>& out) {
     }
     ++framesOnScreen_;
 
-    if (AutoPlayer::findGame()) {
+    // A world map is a play layer without a board: it is played as a screen.
+    if (BaseScene* game = AutoPlayer::findGame(); game && game->getBoard()) {
         onGame(out);
         return;
     }
@@ -165,6 +178,7 @@ void FrontEndPlayer::onGame(std::vector<InputEvent>& out) {
         return;
     }
     if (framesEnded_++ == 0) {
+        chestTried_ = false;
         ++gamesPlayed_;
         ++gamesThisTrip_;
     }
@@ -179,7 +193,27 @@ void FrontEndPlayer::onGame(std::vector<InputEvent>& out) {
         tap(dynamic_cast<MenuItem*>(items[again ? 0 : 1]));
         return;
     }
-    // Whatever ends a mission game is the game player's to answer.
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    // A mission result. The first level's chest (and the reward it pays) comes first; then
+    // the next level, the same level again after a loss, or back once the trip is done.
+    const bool tripDone = gamesThisTrip_ >= options_.gamesPerTrip;
+    if (auto* win = childOf<mission_winLayer>(game)) {
+        if (reward_Layer* popup = win->getRewardPopup(); popup && shown(popup))
+            if (tapFirst(popup)) return;
+        if (!chestTried_ && tap(win->getRewardButton())) {
+            chestTried_ = true;
+            return;
+        }
+        tap(tripDone ? win->getMenuButton() : win->getNextButton());
+        return;
+    }
+    if (auto* lose = childOf<mission_loseLayer>(game)) {
+        tap(tripDone ? lose->getMenuButton() : lose->getRestartButton());
+        return;
+    }
     player_.step(out);
 }
 
@@ -234,7 +268,29 @@ void FrontEndPlayer::onShopHub(Node* layer) {
     tap(findItem(layer, UserData::getData()->challengeStage));
 }
 
+bool FrontEndPlayer::tapFirst(Node* root) {
+    std::vector<Node*> stack{root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (auto* item = dynamic_cast<MenuItem*>(n);
+            item && item->isEnabled() && shown(item) && !isShellRequest(item->getTag()) &&
+            dynamic_cast<Menu*>(item->getParent()) && item->getScale() > 0.f)
+            return tap(item);
+        const auto& children = n->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    return false;
+}
+
 void FrontEndPlayer::onUnknown(Node* layer) {
+    // A level's recommendation on a world map: play it (the game player may rent the board).
+    if (auto* offer = childOf<recommendLayer>(layer); offer && shown(offer)) {
+        const size_t before = out_->size();
+        player_.step(*out_);
+        if (out_->size() == before) tap(offer->getStartButton());
+        return;
+    }
     // What the game player knows (a world map, a level's offer) it answers itself.
     const size_t before = out_->size();
     player_.step(*out_);
@@ -245,17 +301,5 @@ void FrontEndPlayer::onUnknown(Node* layer) {
     }
     if (framesOnScreen_ < kUnknownScreenFrames) return;
     // Stuck: the first thing a player could press, shell requests aside.
-    std::vector<Node*> stack{layer};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (auto* item = dynamic_cast<MenuItem*>(n); item && item->isEnabled() && shown(item) &&
-                                                     !isShellRequest(item->getTag()) &&
-                                                     dynamic_cast<Menu*>(item->getParent())) {
-            tap(item);
-            framesOnScreen_ = 0;
-            return;
-        }
-        for (Node* c : n->getChildren()) stack.push_back(c);
-    }
+    if (tapFirst(layer)) framesOnScreen_ = 0;
 }

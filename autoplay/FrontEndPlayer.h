@@ -48,6 +48,8 @@ class FrontEndPlayer {
     // The topmost shown message of the scene, or null.
     static eng::Node* findMessage(eng::Node* root);
     static bool shown(const eng::Node* node);
+    // Taps the first thing a player could press under `root` (shell requests aside).
+    bool tapFirst(eng::Node* root);
 
     void onGame(std::vector<eng::InputEvent>& out);
     void onMainMenu(eng::Node* layer);
@@ -70,4 +72,5 @@ class FrontEndPlayer {
     int gamesThisTrip_ = 0;
     int gamesPlayed_ = 0;
     bool inMissionTrip_ = false;
+    bool chestTried_ = false;  // the win layer's chest, once a result
 };
