@@ -103,7 +103,8 @@ bool gameMainScene::init() {
         setBgScale(back);
         addChild(back, -2);
     }
-    titleBatch_ = OverlayPanel::makeBatch("fengmian.pvr.ccz");
+    // Smooth sampling: the title breathes in scale and the decorations turn.
+    titleBatch_ = eng::SpriteBatchNode::create("fengmian.pvr.ccz", OverlayPanel::kBatchCapacity);
     vegetableBatch_ = eng::SpriteBatchNode::create("shucai1.png", OverlayPanel::kBatchCapacity);
     if (!titleBatch_ || !vegetableBatch_) return false;
     addChild(titleBatch_, 0);
@@ -474,7 +475,9 @@ void gameMainScene::keyBackClicked() {
         closePage(helpLayer_);
     } else if (infoLayer_) {
         closePage(infoLayer_);
-    } else if (!getChildByTag(kGiftTag)) {
+    } else if (getChildByTag(kGiftTag)) {
+        releaseAlertLabelCallBack(nullptr);
+    } else {
         NormalCrossTool::callExternal("exitGame", "", "", "");
     }
 }

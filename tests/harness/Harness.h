@@ -131,6 +131,10 @@ class Harness {
     std::vector<HttpSeen> http_;
 };
 
+// Distinct colours in a coarse sample of a picture: a drawn screen has many, an empty or
+// failed one a handful.
+std::size_t colourCount(const eng::Image& image);
+
 // A fresh, empty temporary folder (ends in '/'); removed with its content by removeTree.
 std::string makeTempDir(const std::string& prefix = "veg-test-");
 void removeTree(const std::string& dir);
