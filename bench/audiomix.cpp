@@ -8,6 +8,7 @@
 //
 //   bench_audiomix [--stage N] [--seconds S] [--bomb-after S] [--seed N] [--keep DIR]
 //   bench_audiomix --analyse DIR       (figures of three passes kept earlier)
+//   bench_audiomix --capture FILE      (peak and clipping of any disk-driver capture)
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -60,6 +62,7 @@ struct Options {
     std::string dir;      // where the passes write
     std::string analyse;  // a folder of kept passes
     std::string keep;
+    std::string capture;  // a raw capture of any run (16-bit stereo at 44.1 kHz)
 };
 
 Options parse(int argc, char** argv) {
@@ -83,6 +86,8 @@ Options parse(int argc, char** argv) {
             o.analyse = next();
         else if (a == "--keep")
             o.keep = next();
+        else if (a == "--capture")
+            o.capture = next();
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             std::exit(2);
@@ -266,19 +271,15 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-int analyse(const std::string& dir) {
-    Pcm full, music, cues;
-    if (!load(dir, "full", full) || !load(dir, "music", music) || !load(dir, "cues", cues)) {
-        std::fprintf(stderr, "missing passes in %s\n", dir.c_str());
-        return 1;
-    }
+// The peak and the clipped samples (in all, and in the worst 50 ms) of a mix.
+void printClipping(const char* what, const Pcm& mix) {
     int peak = 0;
     size_t clipped = 0, worst = 0, worstAt = 0;
-    for (size_t w = 0; w * kWindow < full.frames(); ++w) {
+    for (size_t w = 0; w * kWindow < mix.frames(); ++w) {
         size_t inWindow = 0;
-        const size_t end = std::min(full.s.size(), (w + 1) * kWindow * 2);
+        const size_t end = std::min(mix.s.size(), (w + 1) * kWindow * 2);
         for (size_t i = w * kWindow * 2; i < end; ++i) {
-            const int v = full.s[i];
+            const int v = mix.s[i];
             peak = std::max(peak, std::abs(v));
             inWindow += (v >= 32767 || v <= -32768) ? 1 : 0;
         }
@@ -288,6 +289,18 @@ int analyse(const std::string& dir) {
             worstAt = w;
         }
     }
+    std::printf(
+        "%s: %.1f s, peak %.2f dBFS, %zu clipped samples, worst 50 ms window %zu (at %.2f s)\n",
+        what, double(mix.frames()) / kRate, dbfs(peak), clipped, worst,
+        double(worstAt * kWindow) / kRate);
+}
+
+int analyse(const std::string& dir) {
+    Pcm full, music, cues;
+    if (!load(dir, "full", full) || !load(dir, "music", music) || !load(dir, "cues", cues)) {
+        std::fprintf(stderr, "missing passes in %s\n", dir.c_str());
+        return 1;
+    }
     std::vector<double> musicWindows;
     int musicPeak = 0, cuesPeak = 0;
     for (int16_t v : music.s) musicPeak = std::max(musicPeak, std::abs(int(v)));
@@ -296,11 +309,8 @@ int analyse(const std::string& dir) {
         const double r = rms(music, w * kWindow, (w + 1) * kWindow);
         if (dbfs(r) > -60) musicWindows.push_back(r);
     }
-    std::printf("game: %.1f s of sound from the first frame to 4 s after the result\n",
-                double(full.frames()) / kRate);
-    std::printf(
-        "whole mix: peak %.2f dBFS, %zu clipped samples, worst 50 ms window %zu (at %.2f s)\n",
-        dbfs(peak), clipped, worst, double(worstAt * kWindow) / kRate);
+    std::printf("the game's sound runs from its first frame to 4 s after the result\n");
+    printClipping("whole mix", full);
     std::printf("music alone: peak %.2f dBFS, level (median 50 ms RMS) %.1f dBFS\n",
                 dbfs(musicPeak), dbfs(median(musicWindows)));
     std::printf("cues alone: peak %.2f dBFS\n", dbfs(cuesPeak));
@@ -345,6 +355,16 @@ int analyse(const std::string& dir) {
 int main(int argc, char** argv) {
     Options o = parse(argc, argv);
     if (!o.analyse.empty()) return analyse(o.analyse);
+    if (!o.capture.empty()) {
+        std::ifstream in(o.capture, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        Pcm p;
+        p.s.resize(bytes.size() / 2);
+        std::memcpy(p.s.data(), bytes.data(), p.s.size() * 2);
+        if (p.s.empty()) return 1;
+        printClipping(o.capture.c_str(), p);
+        return 0;
+    }
     if (!o.pass.empty()) return runPass(o);
 
     std::string dir = o.keep;

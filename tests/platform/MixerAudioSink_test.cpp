@@ -5,10 +5,14 @@
 #include "../../engine/backend/sdl/MixerAudioSink.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/AudioEngine.h"
 
@@ -100,3 +104,39 @@ TEST(MixerAudioSinkTest, ClosingWhileTheWorkerRunsJoinsItCleanly) {
 }
 
 }  // namespace
+
+// Copies of one sound started in the same moment add up in phase (vegetables landing in one
+// frame): each copy plays at half the level of the one before, other sounds and a later start
+// at the full effects volume.
+TEST(MixerAudioSinkTest, CopiesOfASoundStartedAtOnceEachPlayAtHalfTheLevel) {
+    AudioDriverScope driver("dummy");
+    eng::MixerAudioSink mixer;
+    ASSERT_TRUE(mixer.open()) << SDL_GetError();
+    mixer.setEffectsVolume(0.8f);
+    auto level = [](float share) { return int(share * MIX_MAX_VOLUME + 0.5f); };
+    const int full = level(0.8f);
+    auto volumes = [] {
+        std::map<const Mix_Chunk*, std::vector<int>> v;
+        for (int ch = 0; ch < eng::MixerAudioSink::kChannels; ++ch)
+            if (Mix_Playing(ch)) v[Mix_GetChunk(ch)].push_back(Mix_Volume(ch, -1));
+        return v;
+    };
+    // Looping, so nothing ends while the test looks.
+    for (unsigned id : {1u, 2u, 3u}) ASSERT_TRUE(mixer.playEffect(id, kRes + "/sound8.mp3", true));
+    ASSERT_TRUE(mixer.playEffect(4, kRes + "/sound11.mp3", true));
+    auto v = volumes();
+    ASSERT_EQ(v.size(), 2u);
+    std::vector<int> copies, other;
+    for (auto& [chunk, list] : v) (list.size() == 3 ? copies : other) = list;
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(copies, (std::vector<int>{level(0.2f), level(0.4f), full}));
+    EXPECT_EQ(other, std::vector<int>{full});
+    mixer.stopEffect(1);
+    mixer.stopEffect(2);
+    mixer.stopEffect(3);
+    SDL_Delay(60);
+    ASSERT_TRUE(mixer.playEffect(5, kRes + "/sound8.mp3", true));
+    v = volumes();
+    for (auto& [chunk, list] : v) EXPECT_EQ(list, std::vector<int>{full});
+    mixer.close();
+}

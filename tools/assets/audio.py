@@ -158,12 +158,14 @@ def soft_limit(x, ceiling, knee=0.6):
 
 # Levels of the mix. The mixer adds the music and every cue sounding at once at full volume,
 # so each part keeps its own headroom: the music's loudest moment sits at about -23 dBFS and
-# its peaks below -10.5, a cue's loudest moment at about -16.5 dBFS (some 10 dB over the
-# music's usual level, clearly heard) and its peaks below -8.4, so the music, a bomb, the fuse
-# and a landing or two at once still stay below full scale. The bonus jingle stands in for the music while it
-# plays, so it is levelled as music. (Figures: bench_audiomix.)
-MUSIC_LEVEL, MUSIC_CEILING = 0.07, 0.30
-CUE_LEVEL, CUE_CEILING = 0.15, 0.38
+# its peaks below -11.4, a cue's loudest moment at about -16.5 dBFS (some 10 dB over the
+# music's usual level, clearly heard) and its peaks below -9.4, so the music or the bonus
+# jingle with a bomb, the fuse and a landing or two at once stay below full scale. The jingle
+# stands in for the music while it plays, so it is levelled as music. The mixer plays a copy
+# of a sound started at the same moment quieter (engine/backend/sdl/MixerAudioSink.cpp).
+# Figures: bench_audiomix.
+MUSIC_LEVEL, MUSIC_CEILING = 0.07, 0.27
+CUE_LEVEL, CUE_CEILING = 0.15, 0.34
 MUSIC_LIKE = {"cue9"}
 
 

@@ -180,6 +180,7 @@ void MixerAudioSink::close() {
     for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
     music_.clear();
     chunks_.clear();
+    recent_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -299,6 +300,7 @@ void MixerAudioSink::unloadEffect(const std::string& path) {
     // A chunk still playing must not be freed under the mixer.
     for (int ch = 0; ch < kChannels; ++ch)
         if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+    recent_.erase(it->second);
     Mix_FreeChunk(it->second);
     chunks_.erase(it);
 }
@@ -318,6 +320,15 @@ bool MixerAudioSink::playEffect(unsigned id, const std::string& path, bool loop)
         return false;
     }
     gChannelIds[ch] = id;
+    // The same sound started again within a few milliseconds adds its samples in phase with
+    // the first: the copy doubles the peak and sounds the same, only louder (several
+    // vegetables landing in one frame). Each such copy plays at half the level of the one
+    // before, so a burst of them cannot push the mix into clipping.
+    const uint32_t now = SDL_GetTicks();
+    Recent& r = recent_[c];
+    r.copies = (r.copies >= 0 && now - r.at < kInPhaseMs) ? std::min(r.copies + 1, 8) : 0;
+    r.at = now;
+    Mix_Volume(ch, toMixerVolume(effectsVolume_ / float(1 << r.copies)));
     return true;
 }
 
@@ -361,6 +372,7 @@ void MixerAudioSink::setEffectsVolume(float volume) {
         return;
     }
     if (AudioSink* s = fallback()) return s->setEffectsVolume(volume);
+    effectsVolume_ = std::clamp(volume, 0.f, 1.f);
     if (open_) Mix_Volume(-1, toMixerVolume(volume));
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -104,6 +105,14 @@ class MixerAudioSink : public AudioSink {
     bool open_ = false;
     std::map<std::string, _Mix_Music*> music_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    // When each sound last started, and how many copies of it started right after.
+    static constexpr uint32_t kInPhaseMs = 30;
+    struct Recent {
+        uint32_t at = 0;
+        int copies = -1;  // -1: never started
+    };
+    std::map<const Mix_Chunk*, Recent> recent_;
+    float effectsVolume_ = 1.f;
 };
 
 }  // namespace eng
