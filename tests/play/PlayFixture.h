@@ -44,6 +44,9 @@ class PlayFixture : public ::testing::Test {
         o.width = width;
         o.height = height;
         o.render = render;
+        // The previous harness goes first: its teardown points the engine back at the
+        // user's own folders, which must not happen after the new one has set its own.
+        harness.reset();
         harness = std::make_unique<vt::Harness>(o);
         eng::Random::instance().seed(7);
         ASSERT_TRUE(harness->freshProfile());
