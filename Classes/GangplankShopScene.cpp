@@ -31,13 +31,7 @@ const ShopTable& GangplankShopScene::table() {
 }
 
 GangplankShopScene* GangplankShopScene::create() {
-    auto* shop = new GangplankShopScene();
-    if (shop->init()) {
-        shop->autorelease();
-        return shop;
-    }
-    delete shop;
-    return nullptr;
+    return makeShop<GangplankShopScene>();
 }
 
 eng::Scene* GangplankShopScene::scene() {

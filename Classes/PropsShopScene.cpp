@@ -23,13 +23,7 @@ const ShopTable& PropsShopScene::table() {
 }
 
 PropsShopScene* PropsShopScene::create() {
-    auto* shop = new PropsShopScene();
-    if (shop->init()) {
-        shop->autorelease();
-        return shop;
-    }
-    delete shop;
-    return nullptr;
+    return makeShop<PropsShopScene>();
 }
 
 bool PropsShopScene::init() {

@@ -32,13 +32,7 @@ const ShopTable& VegetableShopScene::table() {
 }
 
 VegetableShopScene* VegetableShopScene::create() {
-    auto* shop = new VegetableShopScene();
-    if (shop->init()) {
-        shop->autorelease();
-        return shop;
-    }
-    delete shop;
-    return nullptr;
+    return makeShop<VegetableShopScene>();
 }
 
 bool VegetableShopScene::init() {

@@ -113,18 +113,13 @@ eng::Scene* shopScene::scene() {
 }
 
 shopScene* shopScene::create() {
-    auto* hub = new shopScene();
-    if (hub->init()) {
-        hub->autorelease();
-        return hub;
-    }
-    delete hub;
-    return nullptr;
+    return makeShop<shopScene>();
 }
 
 bool shopScene::init() {
     if (!eng::Layer::init()) return false;
     initRescourseData();
+    setKeypadEnabled(true);
     return backMenu_ && shopMenu_;
 }
 
@@ -218,6 +213,18 @@ void shopScene::onEnter() {
     eng::Layer::onEnter();
     // Only the hub credits: it is where a player lands after the offer wall.
     if (!table_) NormalCrossTool::creditWallJems();
+}
+
+void shopScene::keyBackClicked() {
+    // The hub stays registered behind an open shop; only what is shown answers.
+    if (!isVisible() || !getParent()) return;
+    if (alert_) {
+        cancel_callBack(nullptr);
+    } else if (table_) {
+        closeShop(nullptr);
+    } else {
+        backMainFrame(nullptr);
+    }
 }
 
 eng::MenuItem* shopScene::getEntry(int tag) const {
@@ -337,6 +344,7 @@ bool shopScene::initShop(const ShopTable& table) {
 
     addStatus();
     adjustScrollView();
+    setKeypadEnabled(true);
     return true;
 }
 

@@ -87,6 +87,9 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     void StartGame(eng::Ref* sender);
     void backMainFrame(eng::Ref* sender);
     void onEnter() override;
+    // Back does what the screen's back button does; with a purchase question open, it
+    // answers no.
+    void keyBackClicked() override;
 
     // --- the shops ---------------------------------------------------------------------------
     void addChildBackground();
@@ -119,6 +122,17 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     shopScene() = default;
 
   protected:
+    // Constructs, builds and autoreleases a shop of kind S; nullptr when building fails.
+    template <class S>
+    static S* makeShop() {
+        auto* shop = new S();
+        if (shop->init()) {
+            shop->autorelease();
+            return shop;
+        }
+        delete shop;
+        return nullptr;
+    }
     // Builds the shop pages of `table`; the hooks below fill in what differs.
     bool initShop(const ShopTable& table);
     // The hooks of a shop; the hub has no pages, so it keeps these empty defaults.

@@ -376,30 +376,53 @@ int runCommand(const std::string& command, std::string& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The Java test shell (jni/java) compiled and run in a real JVM: `mainClass` with the
+// library's path and `args`. `skip` says why this machine cannot run it.
+struct JvmRun {
+    std::string skip;
+    int rc = -1;
+    std::string out;
+};
+JvmRun runJavaShell(const std::string& mainClass, const std::string& args) {
+    JvmRun run;
+    const std::string javac = jdkTool("javac"), java = jdkTool("java");
+    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    if (javac.empty() || java.empty()) {
+        run.skip = "no JDK (javac and java) found";
+        return run;
+    }
+    if (!std::filesystem::exists(lib)) {
+        run.skip = lib + " is not built";
+        return run;
+    }
+    const std::string classes = makeTempDir("jvm");
+    std::string sources;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
+        if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
+    if (classes.empty() || runCommand(javac + " -d '" + classes + "'" + sources, run.out) != 0) {
+        run.out = "the Java shell did not compile: " + run.out;
+    } else {
+        run.rc = runCommand(
+            java + " -Xcheck:jni -cp '" + classes + "' " + mainClass + " '" + lib + "' " + args,
+            run.out);
+    }
+    std::error_code ec;
+    if (!classes.empty()) std::filesystem::remove_all(classes, ec);
+    return run;
+}
+
 // The library in a real JVM: the game's requests reach the test shell's activity and the
 // offer wall's reports from nine Java threads all arrive (the Java side checks both).
 TEST(JniLibrary, InARealJvmRequestsReachTheShellAndWallPointsArrive) {
 #ifdef VEG_UI_SANITIZED
     GTEST_SKIP() << "a sanitized library cannot be loaded by a plain JVM";
 #endif
-    const std::string javac = jdkTool("javac"), java = jdkTool("java");
-    if (javac.empty() || java.empty()) GTEST_SKIP() << "no JDK (javac and java) found";
-    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
-    if (!std::filesystem::exists(lib)) GTEST_SKIP() << lib << " is not built";
-    std::string classes = makeTempDir("jvm");
-    ASSERT_FALSE(classes.empty());
-    std::string sources;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
-        if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
-    std::string out;
-    ASSERT_EQ(runCommand(javac + " -d '" + classes + "'" + sources, out), 0) << out;
     ScopedDataHome home;
-    const int rc = runCommand(java + " -Xcheck:jni -cp '" + classes +
-                                  "' com.vornik.vegetable.GameShellCheck '" + lib + "'",
-                              out);
-    std::filesystem::remove_all(classes);
-    EXPECT_EQ(rc, 0) << out;
+    const JvmRun run = runJavaShell("com.vornik.vegetable.GameShellCheck", "");
+    if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+    const std::string& out = run.out;
+    EXPECT_EQ(run.rc, 0) << out;
     EXPECT_NE(out.find("SHELL OK"), std::string::npos) << out;
     EXPECT_EQ(out.find("WARNING in native method"), std::string::npos) << out;
     EXPECT_EQ(out.find("FATAL ERROR"), std::string::npos) << out;
@@ -414,24 +437,11 @@ TEST(JniLibrary, WallPointsFromARealJvmAreCreditedOnceAfterTheLauncherRestarts) 
 #endif
     struct stat st {};
     if (stat(VEG_RESOURCES_DIR, &st) != 0) GTEST_SKIP() << "built without the game's resources";
-    const std::string javac = jdkTool("javac"), java = jdkTool("java");
-    if (javac.empty() || java.empty()) GTEST_SKIP() << "no JDK (javac and java) found";
-    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
-    if (!std::filesystem::exists(lib)) GTEST_SKIP() << lib << " is not built";
-    std::string classes = makeTempDir("jvm");
-    ASSERT_FALSE(classes.empty());
-    std::string sources;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
-        if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
-    std::string out;
-    ASSERT_EQ(runCommand(javac + " -d '" + classes + "'" + sources, out), 0) << out;
     ScopedDataHome home;
-    const int rc = runCommand(java + " -Xcheck:jni -cp '" + classes +
-                                  "' com.vornik.vegetable.OfferWallCheck '" + lib + "' 25",
-                              out);
-    std::filesystem::remove_all(classes);
-    ASSERT_EQ(rc, 0) << out;
+    const JvmRun run = runJavaShell("com.vornik.vegetable.OfferWallCheck", "25");
+    if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+    const std::string& out = run.out;
+    ASSERT_EQ(run.rc, 0) << out;
     EXPECT_NE(out.find("REPORTED 25"), std::string::npos) << out;
     EXPECT_EQ(out.find("WARNING in native method"), std::string::npos) << out;
 

@@ -14,6 +14,7 @@
 #include "DBTool.h"
 #include "GangplankShopScene.h"
 #include "PropsShopScene.h"
+#include "ShopTestSupport.h"
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/Director.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-class ShopScreens : public ::testing::TestWithParam<int> {
+class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture {
   protected:
     void SetUp() override {
         vt::HarnessOptions o;
@@ -36,44 +37,16 @@ class ShopScreens : public ::testing::TestWithParam<int> {
         o.height = GetParam() * 2 / 3;
         o.render = true;
         o.renderer = eng::HeadlessBackend::Renderer::Software;
-        harness = std::make_unique<vt::Harness>(o);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
-        ASSERT_TRUE(UserData::writeDefaults());
-        DBTool::shareddatarelease();
+        boot(o);
         const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
         std::filesystem::create_directories(dir);
         prefix = dir + "shop_" + std::to_string(GetParam()) + "_";
     }
-    void TearDown() override {
-        harness.reset();
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-    }
+    void TearDown() override { shutDown(); }
     void shoot(const char* name) {
         const std::string path = prefix + name + ".png";
         ASSERT_TRUE(harness->screenshot(path)) << path;
         EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
-    }
-    shopScene* hub() const {
-        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
-        return s ? dynamic_cast<shopScene*>(s->getChildByTag(shopScene::kHubTag)) : nullptr;
-    }
-    static eng::Vec2 centreOf(const eng::Node* node) {
-        const eng::Size s = node->getContentSize();
-        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-    }
-    void press(const eng::Node* node) {
-        ASSERT_NE(node, nullptr);
-        harness->tap(centreOf(node));
-        harness->stepSeconds(0.4);
-    }
-    template <class Shop>
-    Shop* enter(int tag) {
-        press(hub()->getEntry(tag));
-        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
-        return dynamic_cast<Shop*>(s->getChildByTag(tag));
     }
     static eng::Rect box(const eng::Node* node) {
         const eng::Size s = node->getContentSize();
@@ -136,7 +109,6 @@ class ShopScreens : public ::testing::TestWithParam<int> {
         }
     }
 
-    std::unique_ptr<vt::Harness> harness;
     std::string prefix;
 };
 
@@ -166,7 +138,7 @@ TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
     veg->getScrollView()->setContentOffset(veg->getScrollView()->minContainerOffset());
     harness->stepSeconds(0.3);
     shoot("vegetables_end");
-    press(veg->getBackMenu()->getChildren().front());
+    leave(veg);
 
     auto* boards = enter<GangplankShopScene>(shopScene::kBoardShopTag);
     ASSERT_NE(boards, nullptr);
@@ -175,7 +147,7 @@ TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
     boards->getScrollView()->setContentOffset(boards->getScrollView()->minContainerOffset());
     harness->stepSeconds(0.3);
     shoot("boards_end");
-    press(boards->getBackMenu()->getChildren().front());
+    leave(boards);
 
     auto* props = enter<PropsShopScene>(shopScene::kPropsShopTag);
     ASSERT_NE(props, nullptr);

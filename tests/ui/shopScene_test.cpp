@@ -21,6 +21,7 @@
 #include "NormalCrossTool.h"
 #include "PropsShopScene.h"
 #include "RadioMenu.h"
+#include "ShopTestSupport.h"
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/Director.h"
@@ -35,29 +36,21 @@
 
 namespace {
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public ::testing::Test, protected ShopFixture {
   protected:
     void TearDown() override {
-        harness.reset();
-        Navigator::reset();
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
+        shutDown();
         eng::setMessageBoxHandler({});
     }
 
     // A fresh profile and database; `setup` changes the profile before the hub is built.
     template <class Setup>
-    void openHub(Setup setup, int width = 480, int height = 320) {
+    void openHub(Setup setup) {
         vt::HarnessOptions o;
-        o.width = width;
-        o.height = height;
+        o.width = 480;
+        o.height = 320;
         o.render = false;
-        harness.reset();  // one harness at a time: each installs its own log capture
-        harness = std::make_unique<vt::Harness>(o);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
-        ASSERT_TRUE(UserData::writeDefaults());
+        boot(o);
         UserData* profile = UserData::getData();
         profile->challengeStage = 101;
         profile->bestScore = 500.f;  // not a first visit, unless a test says so
@@ -68,55 +61,6 @@ class ShopTest : public ::testing::Test {
     }
     void openHub() {
         openHub([](UserData&) {});
-    }
-
-    eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
-    shopScene* hub() const {
-        return scene() ? dynamic_cast<shopScene*>(scene()->getChildByTag(shopScene::kHubTag))
-                       : nullptr;
-    }
-    template <class Shop>
-    Shop* shop(int tag) const {
-        return scene() ? dynamic_cast<Shop*>(scene()->getChildByTag(tag)) : nullptr;
-    }
-
-    static eng::Vec2 centreOf(const eng::Node* node) {
-        const eng::Size s = node->getContentSize();
-        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-    }
-    void press(const eng::Node* node) {
-        ASSERT_NE(node, nullptr);
-        harness->tap(centreOf(node));
-        harness->stepSeconds(0.3);  // an alert opened in answer has finished opening
-    }
-
-    template <class Shop>
-    Shop* enter(int tag) {
-        press(hub()->getEntry(tag));
-        Shop* s = shop<Shop>(tag);
-        EXPECT_NE(s, nullptr) << "shop " << tag << " did not open";
-        return s;
-    }
-
-    // Scrolls so that the page of `id` is on the screen.
-    static void reveal(shopScene* s, int id) {
-        eng::ScrollView* view = s->getScrollView();
-        const float w = eng::Director::getInstance()->getWinSize().width;
-        const float want = -(s->pageX(id - 1) - 0.3f * w);
-        const float x = std::clamp(want, view->minContainerOffset().x, 0.f);
-        view->setContentOffset(eng::Vec2(x, 0.f));
-    }
-
-    // Taps the price button of `id`, then yes (or no) in the purchase alert.
-    void buy(shopScene* s, int id, bool yes = true) {
-        reveal(s, id);
-        eng::MenuItem* price = s->controlOf(id);
-        ASSERT_NE(price, nullptr);
-        ASSERT_TRUE(s->isPriceButton(price)) << id << " is not on sale";
-        press(price);
-        AlertLayer* alert = s->getAlert();
-        ASSERT_NE(alert, nullptr) << "no purchase alert";
-        press(yes ? alert->getFirstButton() : alert->getSecondButton());
     }
 
     static ShopRow row(const std::vector<ShopRow>& rows, int id) {
@@ -168,8 +112,6 @@ class ShopTest : public ::testing::Test {
         }
         return value;
     }
-
-    std::unique_ptr<vt::Harness> harness;
 };
 
 // --- prices ------------------------------------------------------------------------------
@@ -336,7 +278,7 @@ TEST_F(ShopTest, AGameWithBoard3PutsItBackOnSaleWithBoard1Selected) {
     buy(boardShop, 3);
     EXPECT_EQ(UserData::getData()->coins, 300);
     EXPECT_EQ(row(boards(), 3).is_open, 1);
-    press(boardShop->getBackMenu()->getChildren().front());
+    leave(boardShop);
     press(hub()->getStartItem());
     harness->stepSeconds(1.0);
     BaseScene* game = AutoPlayer::findGame();
@@ -444,7 +386,7 @@ TEST_F(ShopTest, APropBoughtAndSwitchedOffStaysOwnedAndStaysOutOfTheNextGame) {
     EXPECT_EQ(toggle->getSelectedIndex(), 0u) << "shows use";
     press(toggle);
     EXPECT_EQ(toggle->getSelectedIndex(), 1u) << "shows no use";
-    press(propShop->getBackMenu()->getChildren().front());
+    leave(propShop);
 
     press(hub()->getStartItem());
     harness->stepSeconds(1.0);
@@ -494,7 +436,7 @@ TEST_F(ShopTest, ScrollArrowsShowWhereThereIsMoreToSee) {
     EXPECT_TRUE(right->isVisible());
 
     // Four props fill the screen exactly: nothing more to see either way.
-    press(veg->getBackMenu()->getChildren().front());
+    leave(veg);
     auto* propShop = enter<PropsShopScene>(shopScene::kPropsShopTag);
     ASSERT_NE(propShop, nullptr);
     EXPECT_FALSE(propShop->getArrow(shopScene::kLeftArrowTag)->isVisible());
@@ -518,7 +460,7 @@ TEST_F(ShopTest, AFirstVisitPointsAtTheVegetableShopUntilAShopIsVisited) {
     auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
     ASSERT_NE(veg, nullptr);
     EXPECT_FALSE(h->isVisible()) << "the hub hides behind the shop";
-    press(veg->getBackMenu()->getChildren().front());
+    leave(veg);
     EXPECT_EQ(shop<VegetableShopScene>(shopScene::kVegetableShopTag), nullptr);
     EXPECT_TRUE(h->isVisible());
     EXPECT_EQ(h->getChildByTag(shopScene::kGuideTag), nullptr);
@@ -554,6 +496,32 @@ TEST_F(ShopTest, StartPlaysTheChosenStageAndBackGoesToTheStageSelection) {
     EXPECT_EQ(selections, 1);
 }
 
+// The remote's back key: no to an open question, then out of the shop, then out of the hub.
+TEST_F(ShopTest, BackKeyAnswersNoThenLeavesTheShopThenTheHub) {
+    openHub([](UserData& p) { p.coins = 500; });
+    int selections = 0;
+    Navigator::setStageSelectionFactory([&selections] {
+        ++selections;
+        return eng::Scene::create();
+    });
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    press(veg->controlOf(2));
+    ASSERT_NE(veg->getAlert(), nullptr);
+    harness->key(eng::KeyCode::Back);
+    EXPECT_EQ(veg->getAlert(), nullptr);
+    EXPECT_EQ(row(vegetables(), 2).is_buy, 0);
+    EXPECT_EQ(UserData::getData()->coins, 500);
+    harness->key(eng::KeyCode::Back);
+    EXPECT_EQ(shop<VegetableShopScene>(shopScene::kVegetableShopTag), nullptr);
+    ASSERT_NE(hub(), nullptr);
+    EXPECT_TRUE(hub()->isVisible());
+    EXPECT_EQ(selections, 0) << "one key, one step back";
+    harness->key(eng::KeyCode::Back);
+    harness->step();
+    EXPECT_EQ(selections, 1);
+}
+
 TEST_F(ShopTest, OfferWallJemsAreCreditedWithAMessageWhenTheHubOpens) {
     std::vector<std::string> boxes;
     openHub([](UserData& p) { p.jems = 4; });
@@ -569,7 +537,7 @@ TEST_F(ShopTest, OfferWallJemsAreCreditedWithAMessageWhenTheHubOpens) {
     auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
     ASSERT_NE(veg, nullptr);
     EXPECT_EQ(shownValue(veg->getJemsNumber()), 16);
-    press(veg->getBackMenu()->getChildren().front());
+    leave(veg);
     harness->run(shopScene::scene());
     EXPECT_EQ(boxes.size(), 1u) << "credited once";
 }

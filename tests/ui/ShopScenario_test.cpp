@@ -17,6 +17,7 @@
 #include "Navigator.h"
 #include "PropsShopScene.h"
 #include "RadioMenu.h"
+#include "ShopTestSupport.h"
 #include "StageScenery.h"
 #include "UserData.h"
 #include "VegetableShopScene.h"
@@ -30,66 +31,30 @@
 
 namespace {
 
-class ShopScenario : public ::testing::Test {
+class ShopScenario : public ::testing::Test, protected ShopFixture {
   protected:
     void SetUp() override {
         dataDir = vt::makeTempDir("veg-shop-scenario-");
         ASSERT_FALSE(dataDir.empty());
     }
     void TearDown() override {
-        harness.reset();
-        Navigator::reset();
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
+        shutDown();
         vt::removeTree(dataDir);
     }
-    // The game started (again) on the one data folder.
-    void boot() {
-        harness.reset();
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
+    // The game started (again) on the one data folder; the first time with a fresh profile.
+    void start(bool fresh) {
         vt::HarnessOptions o;
         o.width = 480;
         o.height = 320;
         o.render = false;
         o.dataDir = dataDir;
-        harness = std::make_unique<vt::Harness>(o);
+        boot(o, fresh);
         eng::Random::instance().seed(11);
         Navigator::setShopHubFactory([](int stage) {
             UserData::getData()->challengeStage = 100 + stage;
             return shopScene::scene();
         });
     }
-
-    eng::Scene* running() const { return eng::Director::getInstance()->getRunningScene(); }
-    shopScene* hub() const {
-        return running() ? dynamic_cast<shopScene*>(running()->getChildByTag(shopScene::kHubTag))
-                         : nullptr;
-    }
-    static eng::Vec2 centreOf(const eng::Node* node) {
-        const eng::Size s = node->getContentSize();
-        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-    }
-    void press(const eng::Node* node) {
-        ASSERT_NE(node, nullptr);
-        harness->tap(centreOf(node));
-        harness->stepSeconds(0.3);
-    }
-    template <class Shop>
-    Shop* enter(int tag) {
-        press(hub()->getEntry(tag));
-        return running() ? dynamic_cast<Shop*>(running()->getChildByTag(tag)) : nullptr;
-    }
-    void buy(shopScene* shop, int id) {
-        eng::ScrollView* view = shop->getScrollView();
-        const float w = eng::Director::getInstance()->getWinSize().width;
-        view->setContentOffset(eng::Vec2(
-            std::clamp(-(shop->pageX(id - 1) - 0.3f * w), view->minContainerOffset().x, 0.f), 0.f));
-        press(shop->controlOf(id));
-        ASSERT_NE(shop->getAlert(), nullptr) << id;
-        press(shop->getAlert()->getFirstButton());
-    }
-    void leave(shopScene* shop) { press(shop->getBackMenu()->getChildren().front()); }
 
     // The built-in player, careless and never reviving, plays until the game is over and its
     // result has been counted.
@@ -123,15 +88,12 @@ class ShopScenario : public ::testing::Test {
     }
 
     std::string dataDir;
-    std::unique_ptr<vt::Harness> harness;
 };
 
 TEST_F(ShopScenario, CoinsEarnedInPlayBuyWhatTheNextGamePlaysWithAndARestartKeepsIt) {
     // Savings for a vegetable (200), a permanent board (1000) and a prop (1500).
     constexpr int kSavings = 2700;
-    boot();
-    ASSERT_TRUE(UserData::copyData(DBTool::kFileName));
-    ASSERT_TRUE(UserData::writeDefaults());
+    start(true);
     UserData::getData()->coins = kSavings;
     UserData::getData()->challengeStage = 101;
     ASSERT_TRUE(UserData::getData()->saveData());
@@ -166,7 +128,7 @@ TEST_F(ShopScenario, CoinsEarnedInPlayBuyWhatTheNextGamePlaysWithAndARestartKeep
     EXPECT_EQ(game->getBoard()->kind, 6);
 
     // A new start of the game on the same folder.
-    boot();
+    start(false);
     EXPECT_EQ(UserData::getData()->coins, afterGame - 2700);
     harness->run(shopScene::scene());
     veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
