@@ -95,27 +95,28 @@ void MissionWorld::gameUpdate(float dt) {
     playBack_could(dt);
 
     const float a = CommonTools::randomValueBetween(0.f, 100.f) / 100.f;
-    for (const MissionShare& share : level->shares) {
-        if (a > share.bound) continue;
-        switch (share.action) {
+    if (const MissionShare* share = missionShareFor(*level, a)) {
+        switch (share->action) {
             case MissionShare::Action::Vegetable:
-                updateVegetables(dt, share.a);
+                updateVegetables(dt, share->a);
                 break;
             case MissionShare::Action::OneOf: {
-                const int kinds[3] = {share.a, share.b, share.c};
+                const int kinds[3] = {share->a, share->b, share->c};
                 const int i =
                     std::min(static_cast<int>(CommonTools::randomValueBetween(0.f, 3.f)), 2);
                 updateVegetables(dt, kinds[i]);
                 break;
             }
-            case MissionShare::Action::Range:
+            case MissionShare::Action::Range: {
+                const float from = static_cast<float>(share->a);
+                const float to = static_cast<float>(share->b + 1);
                 updateVegetables(
-                    dt, std::min(static_cast<int>(CommonTools::randomValueBetween(
-                                     static_cast<float>(share.a), static_cast<float>(share.b + 1))),
-                                 share.b));
+                    dt, std::min(static_cast<int>(CommonTools::randomValueBetween(from, to)),
+                                 share->b));
                 break;
+            }
             case MissionShare::Action::Ball:
-                updateBall(dt, share.a);
+                updateBall(dt, share->a);
                 break;
             case MissionShare::Action::Bottles:
                 updateMagicBottle(dt);
@@ -123,7 +124,6 @@ void MissionWorld::gameUpdate(float dt) {
             case MissionShare::Action::Nothing:
                 break;
         }
-        break;
     }
     if (getGameState() != GameState::Running) return;
     if (missionId >= 103) colorBallHandle(dt);

@@ -107,6 +107,12 @@ const MissionLevelData* missionLevel(int id) {
     return it == kLevels.end() ? nullptr : &*it;
 }
 
+const MissionShare* missionShareFor(const MissionLevelData& level, float a) {
+    for (const MissionShare& share : level.shares)
+        if (a <= share.bound) return &share;
+    return nullptr;
+}
+
 const MissionWorldRules& missionWorld(int world) {
     return kWorlds[(world >= 1 && world <= 4) ? world - 1 : 0];
 }

@@ -39,6 +39,9 @@ struct MissionWorldRules {
 
 // The level with this id; none for an id that is not a level.
 const MissionLevelData* missionLevel(int id);
+// The share of `level` that a frame's draw `a` (0 to 1) falls into: the first whose bound is at
+// least `a`; none past the last bound.
+const MissionShare* missionShareFor(const MissionLevelData& level, float a);
 // The world 1 to 4 (another number gives world 1).
 const MissionWorldRules& missionWorld(int world);
 // Every level id, in play order.

@@ -2,11 +2,15 @@
 // on a level (or a world map) instead of a challenge stage.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "BaseMissionScene.h"
 #include "MissionLevels.h"
 #include "MissionTable.h"
 #include "Navigator.h"
 #include "PlayFixture.h"
+#include "engine/Image.h"
 
 class MissionFixture : public PlayFixture {
   protected:
@@ -45,6 +49,17 @@ class MissionFixture : public PlayFixture {
     static MissionWorld* running() {
         if (auto* level = dynamic_cast<MissionWorld*>(AutoPlayer::findGame())) return level;
         return AutoPlayer::findMissionMap();
+    }
+
+    // Writes the current frame to <build>/screens/mission_<window width>_<name>.png (with
+    // `render` on) and checks that it shows something (many colours, not one flat fill).
+    void shoot(const std::string& name) {
+        const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
+        std::filesystem::create_directories(dir);
+        const int width = static_cast<int>(harness->options().width);
+        const std::string path = dir + "mission_" + std::to_string(width) + "_" + name + ".png";
+        ASSERT_TRUE(harness->screenshot(path)) << path;
+        EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
     }
 
     MissionWorld* mission = nullptr;

@@ -1,63 +1,31 @@
-// Pictures of mission mode as a player sees it, drawn offscreen at both sizes: a world map
-// with its level icons, and a level of each world in play. Each picture must really show the
-// game (many colours, not one flat fill); the files land in <build>/screens/ for a person to
-// look at.
+// Pictures of mission mode as a player sees it, drawn offscreen at both sizes: the four world
+// maps with their level icons, and a level of each world in play; the files land in
+// <build>/screens/ for a person to look at.
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "AutoPlayer.h"
 #include "MissionFixture.h"
-#include "engine/Image.h"
 
 namespace {
-
-std::string screensDir() {
-    const std::string dir = std::string(VEG_BINARY_DIR) + "/screens/";
-    std::filesystem::create_directories(dir);
-    return dir;
+// World 1's first levels won, so a map shows open, locked and starred icons.
+void someProgress(UserData&) {
+    DBTool* db = DBTool::getdata();
+    for (int id : {102, 103}) db->updateMission_lock(id);
+    db->updateMission_star(101, 3);
+    db->updateMission_star(102, 2);
 }
-
 }  // namespace
 
 class MissionScreens : public MissionFixture, public ::testing::WithParamInterface<int> {
   protected:
-    // A drawn harness on a fresh profile where world 1's first levels are won.
-    void startDrawn(eng::Scene* (*make)(int), int number) {
-        const int width = GetParam(), height = width * 2 / 3;
-        vt::HarnessOptions o;
-        o.width = width;
-        o.height = height;
-        o.render = true;
-        o.renderer = eng::HeadlessBackend::Renderer::Software;  // the same pixels everywhere
-        harness = std::make_unique<vt::Harness>(o);
-        eng::Random::instance().seed(7);
-        UserData::releaseShare();
-        DBTool::shareddatarelease();
-        ASSERT_TRUE(UserData::copyData("vegetable_db.db"));
-        ASSERT_TRUE(UserData::writeDefaults());
-        DBTool* db = DBTool::getdata();
-        for (int id : {102, 103}) db->updateMission_lock(id);
-        db->updateMission_star(101, 3);
-        db->updateMission_star(102, 2);
-        registerMakers();
-        harness->run(make(number));
-        harness->step();
-    }
-    void shoot(const std::string& name) {
-        const std::string path =
-            screensDir() + "mission_" + std::to_string(GetParam()) + "_" + name + ".png";
-        ASSERT_TRUE(harness->screenshot(path)) << path;
-        const eng::Image frame = harness->frame();
-        EXPECT_EQ(frame.width(), GetParam());
-        EXPECT_GT(vt::colourCount(frame), 40u) << name << " looks empty";
-    }
+    void SetUp() override { render = true; }
+    int width() const { return GetParam(); }
+    int height() const { return GetParam() * 2 / 3; }
 };
 
 TEST_P(MissionScreens, AWorldMapShowsItsSixLevels) {
     for (int world = 1; world <= 4; ++world) {
-        startDrawn(makeMissionWorldScene, world);
-        ASSERT_NE(AutoPlayer::findMissionMap(), nullptr);
+        startMap(world, someProgress, width(), height());
         harness->step(3);
         shoot("map" + std::to_string(world));
         TearDown();
@@ -66,9 +34,7 @@ TEST_P(MissionScreens, AWorldMapShowsItsSixLevels) {
 
 TEST_P(MissionScreens, ALevelOfEveryWorldInPlay) {
     for (int level : {104, 203, 302, 405}) {
-        startDrawn(makeMissionLevelScene, level);
-        game = AutoPlayer::findGame();
-        ASSERT_NE(game, nullptr);
+        startLevel(level, someProgress, width(), height());
         AutoPlayer player({});
         std::vector<eng::InputEvent> events;
         for (int f = 0; f < 60 * 10; ++f) {
