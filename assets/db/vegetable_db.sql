@@ -108,26 +108,26 @@ INSERT INTO numOfMission (mission_id, mission_num) VALUES
     (1, 20),  -- level 101
     (2, 30),  -- level 102
     (3, 40),  -- level 103
-    (4, 50),  -- level 104
-    (5, 60),  -- level 105
-    (6, 70),  -- level 106
-    (7, 40),  -- level 201
-    (8, 50),  -- level 202
-    (9, 60),  -- level 203
-    (10, 70),  -- level 204
-    (11, 80),  -- level 205
-    (12, 100),  -- level 206
-    (13, 30),  -- level 301
-    (14, 40),  -- level 302
-    (15, 50),  -- level 303
-    (16, 60),  -- level 304
-    (17, 80),  -- level 305
-    (18, 100),  -- level 306
-    (19, 40),  -- level 401
-    (20, 50),  -- level 402
-    (21, 60),  -- level 403
+    (4, 80),  -- level 104
+    (5, 80),  -- level 105
+    (6, 100),  -- level 106
+    (7, 100),  -- level 201
+    (8, 100),  -- level 202
+    (9, 100),  -- level 203
+    (10, 100),  -- level 204
+    (11, 100),  -- level 205
+    (12, 120),  -- level 206
+    (13, 100),  -- level 301
+    (14, 30),  -- level 302
+    (15, 100),  -- level 303
+    (16, 80),  -- level 304
+    (17, 100),  -- level 305
+    (18, 80),  -- level 306
+    (19, 30),  -- level 401
+    (20, 30),  -- level 402
+    (21, 40),  -- level 403
     (22, 80),  -- level 404
-    (23, 100),  -- level 405
+    (23, 80),  -- level 405
     (24, 120);  -- level 406
 
 COMMIT;
