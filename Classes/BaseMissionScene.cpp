@@ -31,7 +31,6 @@
 using namespace eng;
 
 namespace {
-constexpr const char* kFinishKey = "finishMission";
 constexpr const char* kBoughtKey = "boughtBoard";
 constexpr float kBottleEvery = 0.8f;
 
