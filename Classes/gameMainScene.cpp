@@ -342,7 +342,7 @@ void gameMainScene::selectItemSelector(eng::Ref* sender) {
                     eng::MoveTo::create(0.01f, eng::Vec2(0.5f * s.width, 0.5f * s.height)),
                     eng::DelayTime::create(0.4f), nullptr));
                 lockAlert_ = AlertLayer::create(this, &gameMainScene::close_lockCallBack,
-                                                "pb_yes.png", kLockText, eng::Color3B(20, 50, 70));
+                                                "pb_yes.png", kLockText, eng::Color3B{20, 50, 70});
                 if (lockAlert_) addChild(lockAlert_, kAlertZ);
             }
             break;
@@ -386,7 +386,7 @@ void gameMainScene::addReviveNewsCallBack(float /*dt*/) {
     profile->jems += kGiftJems;
     profile->revives += kGiftRevives;
     if (AlertLayer* gift = AlertLayer::create(this, &gameMainScene::releaseAlertLabelCallBack,
-                                              "pb_yes.png", kGiftText, eng::Color3B(0, 0, 0))) {
+                                              "pb_yes.png", kGiftText, eng::Color3B{0, 0, 0})) {
         addChild(gift, kGiftZ, kGiftTag);
     }
     profile->saveData();
@@ -442,7 +442,7 @@ void gameMainScene::placeMarker(eng::MenuItem* item) {
     const float x0 = r.origin.x - pad, y0 = r.origin.y - pad;
     const float x1 = r.origin.x + r.size.width + pad, y1 = r.origin.y + r.size.height + pad;
     const float thick = pad / 1.5f;
-    const eng::Color4F colour(1.f, 0.9f, 0.2f, 1.f);
+    const eng::Color4F colour{1.f, 0.9f, 0.2f, 1.f};
     marker_->drawSegment({x0, y0}, {x1, y0}, thick, colour);
     marker_->drawSegment({x1, y0}, {x1, y1}, thick, colour);
     marker_->drawSegment({x1, y1}, {x0, y1}, thick, colour);

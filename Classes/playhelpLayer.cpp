@@ -53,6 +53,8 @@ HelpFrame buildHelpFrame(eng::Node* owner, eng::SpriteBatchNode* batch, eng::Men
         frame.right->getPositionY() + frame.right->getContentSize().height / 2);
     frame.menu = alertMenu::menuWithItem(frame.close);
     if (frame.menu) {
+        // Back on a remote or keyboard presses the close button.
+        frame.menu->setBackItem(frame.close);
         frame.menu->setPosition(0, 0);
         owner->addChild(frame.menu, 2);
     }

@@ -232,6 +232,7 @@ TEST_F(MainMenuTest, BackAsksTheShellToQuitUnlessAPageIsOpen) {
     press(menu->getItem(gameMainScene::kAboutTag));
     ASSERT_NE(menu->getHelpLayer(), nullptr);
     harness->key(eng::KeyCode::Back);
+    harness->stepSeconds(0.2);                 // the close button, pressed by the key
     EXPECT_EQ(menu->getHelpLayer(), nullptr);  // Back closes the book first
     EXPECT_EQ(harness->shell().count("exitGame"), 0);
     harness->stepSeconds(0.6);
@@ -260,6 +261,25 @@ TEST_F(MainMenuTest, ThrownVegetablesLandAndLeaveNothingBehind) {
     harness->step(2);
     EXPECT_EQ(batch->getChildrenCount(), 0u);
     batch->release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, WithTheBookOpenTheKeysTurnItsPages) {
+    open();
+    press(menu->getItem(gameMainScene::kAboutTag));
+    auto* book = static_cast<playhelpLayer*>(menu->getHelpLayer());
+    ASSERT_NE(book, nullptr);
+    harness->stepSeconds(0.3);
+    // The book's buttons hold the keys now: down from the close button reaches the forward
+    // arrow, and Enter presses it.
+    harness->key(eng::KeyCode::Down);
+    harness->key(eng::KeyCode::Enter);
+    harness->stepSeconds(0.2);
+    EXPECT_EQ(book->getPage(), 2);
+    EXPECT_EQ(menu->getSelectionIndex(), 0);  // the menu underneath did not move
 }
 
 }  // namespace
