@@ -260,7 +260,9 @@ void BaseScene::buildPlayArea() {
     multiplierSign = Sprite::createWithSpriteFrameName("pb_bs10.png");
     if (multiplierSign) {
         multiplierSign->setAnchorPoint({1, 0.5f});
-        multiplierSign->setPosition(labelPos.x - labelSize.width * 0.5f, labelPos.y);
+        // A little clear of the SCORE word, so the "2x" reads on its own.
+        multiplierSign->setPosition(labelPos.x - labelSize.width * 0.5f - 3.f * W / 480.f,
+                                    labelPos.y);
         multiplierSign->setVisible(false);
         hudBatch->addChild(multiplierSign);
     }

@@ -1,6 +1,8 @@
 // OverlayPanel: shared building blocks of the overlays (see the header).
 #include "OverlayPanel.h"
 
+#include <cmath>
+
 #include "AnimationManager.h"
 
 #include <algorithm>
@@ -26,6 +28,10 @@ constexpr const char* kStripTile = "pb_t21.png";
 constexpr float kTileScaleX = 1.01f;
 // Tiles overlap by a hair so no seam shows between them.
 constexpr float kTileOverlap = 0.01f;
+// The purse's rim, in points at 480 wide: icons and counts keep inside it.
+constexpr float kPurseInset = 3.f;
+// Space between the shell buttons stacked left of a result panel, in their heights.
+constexpr float kShellSpacing = 0.1f;
 constexpr float kShareDelay = 0.05f;
 // The shell buttons are drawn from the main menu's atlas; a game started without passing
 // through the main menu has not loaded it yet.
@@ -76,6 +82,27 @@ OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, 
     layout.leftAt = eng::Vec2(0.25f * win.width, y);
     layout.scaleY = scaleY;
     layout.runLimit = 0.45f * win.width;
+    layout.overlap = kTileOverlap;
+    layout.end = kStripEnd;
+    layout.tile = kStripTile;
+    return buildStrip(batch, layout);
+}
+
+OverlayPanel::Strip OverlayPanel::buildPanelAround(eng::SpriteBatchNode* batch,
+                                                   const eng::Rect& content) {
+    eng::Sprite* probeEnd = frameSprite(kStripEnd);
+    eng::Sprite* probeTile = frameSprite(kStripTile);
+    const eng::Size end = probeEnd->getContentSize();
+    const float step = probeTile->getContentSize().width - kTileOverlap;
+    // The run of tiles is a whole number of steps at least as wide as the content.
+    const float run = step > 0.f ? std::ceil(content.size.width / step) * step : 0.f;
+    StripLayout layout;
+    layout.anchor = eng::Vec2(0.f, 0.f);
+    layout.leftAt = eng::Vec2(content.origin.x + content.size.width / 2 - run / 2 - end.width,
+                              content.origin.y);
+    layout.scaleY = end.height > 0.f ? content.size.height / end.height : 1.f;
+    // Tiles are laid while the run is shorter than the limit: stop just short of `run`.
+    layout.runLimit = run - 0.5f * step;
     layout.overlap = kTileOverlap;
     layout.end = kStripEnd;
     layout.tile = kStripTile;
@@ -157,23 +184,28 @@ OverlayPanel::Purse OverlayPanel::addPurse(eng::Node* layer, eng::SpriteBatchNod
     purse->setAnchorPoint(eng::Vec2(0.f, 0.f));
     purse->setPosition(win.width - purse->getContentSize().width, 0.02f * win.height);
     batch->addChild(purse);
+    // The icons sit inside the purse's rim, one above the other, and each count starts a
+    // little right of its icon, at the height the icon is at: nothing crosses the rim.
+    const float unit = win.width / 480.f;
+    const float inset = kPurseInset * unit;
     eng::Sprite* coinIcon = frameSprite("pb_zz.png");
     coinIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    coinIcon->setPosition(0.f, 0.f);
+    coinIcon->setPosition(inset, inset);
     purse->addChild(coinIcon);
     eng::Sprite* jemIcon = frameSprite("pb_bs.png");
     jemIcon->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    jemIcon->setPosition(coinIcon->getPositionX(), 0.5f * purse->getContentSize().height);
+    jemIcon->setPosition(inset, 0.5f * purse->getContentSize().height);
     purse->addChild(jemIcon);
-    Purse shown{number(profile->coins), number(profile->jems)};
+    Purse shown{number(profile->coins), number(profile->jems), purse};
     if (!shown.coins || !shown.jems) return {};
-    // The counts start just right of their icons.
     shown.coins->setAnchPos(eng::Vec2(0.f, 0.5f));
     shown.jems->setAnchPos(eng::Vec2(0.f, 0.5f));
-    shown.coins->setPos(
-        eng::Vec2(purse->getPositionX() + coinIcon->getContentSize().width, 0.07f * win.height));
-    shown.jems->setPos(
-        eng::Vec2(purse->getPositionX() + jemIcon->getContentSize().width, 0.15f * win.height));
+    const float countX =
+        purse->getPositionX() + inset + coinIcon->getContentSize().width + 2.f * unit;
+    shown.coins->setPos(eng::Vec2(
+        countX, purse->getPositionY() + inset + 0.5f * coinIcon->getContentSize().height));
+    shown.jems->setPos(eng::Vec2(countX, purse->getPositionY() + jemIcon->getPositionY() +
+                                             0.5f * jemIcon->getContentSize().height));
     layer->addChild(shown.coins, 2, kCoinDisplayTag);
     layer->addChild(shown.jems, 2, kJemDisplayTag);
     return shown;
@@ -194,11 +226,13 @@ OverlayPanel::ShellButtons OverlayPanel::shellButtons(const Strip& strip, eng::M
     b.more->setPosition(strip.left->getPositionX() - 0.55f * b.more->getContentSize().width,
                         0.65f * win.height);
     b.rate->setTag(kRateTag);
-    b.rate->setPosition(b.more->getPositionX(),
-                        b.more->getPositionY() - b.more->getContentSize().height);
+    b.rate->setPosition(
+        b.more->getPositionX(),
+        b.more->getPositionY() - (1.f + kShellSpacing) * b.more->getContentSize().height);
     b.share->setTag(kShareTag);
-    b.share->setPosition(b.rate->getPositionX(),
-                         b.rate->getPositionY() - b.rate->getContentSize().height);
+    b.share->setPosition(
+        b.rate->getPositionX(),
+        b.rate->getPositionY() - (1.f + kShellSpacing) * b.rate->getContentSize().height);
     return b;
 }
 

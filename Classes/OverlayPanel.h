@@ -56,6 +56,10 @@ class OverlayPanel {
     // height `y`, scaled vertically by `scaleY`: the left end at x = 0.25 W, tiles while the
     // run is shorter than 0.45 W, then the mirrored right end. `batch` must exist.
     static Strip buildBottomStrip(eng::SpriteBatchNode* batch, float y, float scaleY);
+    // A panel strip just big enough to hold `content` (a rectangle in the batch's space)
+    // between its ends and its top and bottom edges, centred on it: the tiles are as many as
+    // the width needs and every piece is scaled vertically to the height.
+    static Strip buildPanelAround(eng::SpriteBatchNode* batch, const eng::Rect& content);
     // Any strip into `batch` (which must exist).
     static Strip buildStrip(eng::SpriteBatchNode* batch, const StripLayout& layout);
     // The frame's sprite, or an empty sprite when the frame is missing (logged).
@@ -84,6 +88,7 @@ class OverlayPanel {
     struct Purse {
         numProcess* coins = nullptr;
         numProcess* jems = nullptr;
+        eng::Sprite* frame = nullptr;  // the purse itself; the icons are its children
     };
     static Purse addPurse(eng::Node* layer, eng::SpriteBatchNode* batch);
     // More games (tag 6), rate (7) and share (8), one under the other left of the panel.

@@ -17,6 +17,9 @@ constexpr uint8_t kVeilOpacity = 170;
 constexpr int kPlayMusic = 2;
 // Toggle states: 0 shows "on", 1 shows "off".
 constexpr unsigned kOffState = 1;
+// Space between the pieces and around them inside the panel, in points at 480 wide.
+constexpr float kGap = 8.f;
+constexpr float kMargin = 9.f;
 
 eng::MenuItemToggle* makeSwitch(const char* onFrame, const char* offFrame,
                                 eng::MenuCallback callback) {
@@ -48,31 +51,41 @@ bool PauseLayer::init(eng::MenuCallback resumeSelector, eng::MenuCallback menuSe
     addChild(veil, -2);
     veil->addChild(batch, 0);
 
-    OverlayPanel::Strip strip = OverlayPanel::buildBottomStrip(batch, 0.02f * win.height, 1.1f);
-    const float panelHeight = strip.left->getContentSize().height;
-
-    const float buttonY = 0.12f * win.height;
     back_ = OverlayPanel::button("pb_bt_menu.png", std::move(menuSelector));
-    back_->setPosition(win.width / 2 - back_->getContentSize().width, buttonY);
     restart_ = OverlayPanel::button("pb_bt_restart.png", std::move(restartSelector));
-    restart_->setPosition(win.width / 2, buttonY);
-    restart_->setTag(mode);
     resume_ = OverlayPanel::button("pb_bt_resume.png", std::move(resumeSelector));
-    resume_->setPosition(win.width / 2 + resume_->getContentSize().width, buttonY);
-
     UserData* profile = UserData::getData();
     sound_ = makeSwitch("pb_bt_yx1.png", "pb_bt_yx2.png",
                         menu_selector(this, &PauseLayer::sound_control));
     music_ = makeSwitch("pb_bt_music1.png", "pb_bt_music2.png",
                         menu_selector(this, &PauseLayer::music_control));
     if (!back_ || !restart_ || !resume_ || !sound_ || !music_) return false;
+    restart_->setTag(mode);
+
+    // A panel in the middle of the window just big enough for a row of the two switches
+    // over the row of the three buttons, with clear space between and around them.
+    const float unit = win.width / 480.f;
+    const float gap = kGap * unit, margin = kMargin * unit;
+    const eng::Size button = restart_->getContentSize();
+    const eng::Size toggle = sound_->getContentSize();
+    const eng::Size content(3 * button.width + 2 * gap + 2 * margin,
+                            button.height + toggle.height + gap + 2 * margin);
+    const eng::Vec2 bottomLeft(win.width / 2 - content.width / 2,
+                               win.height / 2 - content.height / 2);
+    strip_ = OverlayPanel::buildPanelAround(
+        batch, eng::Rect(bottomLeft.x, bottomLeft.y, content.width, content.height));
+
+    const float buttonY = bottomLeft.y + margin + button.height / 2;
+    back_->setPosition(win.width / 2 - button.width - gap, buttonY);
+    restart_->setPosition(win.width / 2, buttonY);
+    resume_->setPosition(win.width / 2 + button.width + gap, buttonY);
+
+    const float toggleY = buttonY + button.height / 2 + gap + toggle.height / 2;
     sound_->setAnchorPoint(eng::Vec2(1.f, 0.5f));
-    sound_->setPosition(win.width / 2 - 0.25f * sound_->getContentSize().width,
-                        panelHeight - sound_->getContentSize().height);
+    sound_->setPosition(win.width / 2 - 0.25f * toggle.width, toggleY);
     if (!profile->soundOn) sound_->setSelectedIndex(kOffState);
     music_->setAnchorPoint(eng::Vec2(0.f, 0.5f));
-    music_->setPosition(win.width / 2 + 0.25f * music_->getContentSize().width,
-                        panelHeight - music_->getContentSize().height);
+    music_->setPosition(win.width / 2 + 0.25f * toggle.width, toggleY);
     if (!profile->musicOn) music_->setSelectedIndex(kOffState);
 
     menu_ = alertMenu::menuWithItems(resume_, restart_, back_, sound_, music_, nullptr);

@@ -1,10 +1,11 @@
 // PauseLayer: the overlay of a paused game. It darkens the scene, eats every touch its own
 // buttons do not take, and offers resume, restart, back to the menu and the two switches
-// for sound effects and music. The switches change the profile at once (stored with the
-// next save); the other three buttons call the owning game scene, which builds the layer
-// once, hidden and with touches off, and shows it on pause.
+// for sound effects and music, on a panel sized to hold them. The switches change the profile at
+// once (stored with the next save); the other three buttons call the owning game scene, which
+// builds the layer once, hidden and with touches off, and shows it on pause.
 #pragma once
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -47,6 +48,8 @@ class PauseLayer : public eng::Layer {
     eng::MenuItem* getMenuItem() const { return back_; }
     eng::MenuItemToggle* getSoundToggle() const { return sound_; }
     eng::MenuItemToggle* getMusicToggle() const { return music_; }
+    // The panel the buttons sit on.
+    const OverlayPanel::Strip& getPanel() const { return strip_; }
 
     PauseLayer() = default;
 
@@ -58,4 +61,5 @@ class PauseLayer : public eng::Layer {
     eng::MenuItem* back_ = nullptr;
     eng::MenuItemToggle* sound_ = nullptr;
     eng::MenuItemToggle* music_ = nullptr;
+    OverlayPanel::Strip strip_;
 };

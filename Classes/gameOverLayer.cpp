@@ -112,7 +112,9 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     title->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f),
                                            eng::CallFuncN::create(release), nullptr));
 
+    strip_ = strip;
     eng::Sprite* head = OverlayPanel::frameSprite("pb_head1.png");
+    head_ = head;
     head->setPosition(win.width / 2, 1.1f * panelHeight);
     panelBatch->addChild(head);
     OverlayPanel::addWings(head);
@@ -163,13 +165,14 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
         OverlayPanel::shellButtons(strip, menu_selector(this, &gameOverLayer::selectItemSelector),
                                    menu_selector(this, &gameOverLayer::share_menuSelector));
     if (!back || !restart || !shell.more) return false;
+    // Both buttons stand on the panel, just inside its two ends.
+    const float inside = 0.1f * back->getContentSize().width;
     back->setAnchorPoint(kLeftMiddle);
-    back->setPosition(strip.left->getPositionX() - 0.1f * back->getContentSize().width, buttonY);
+    back->setPosition(strip.left->getPositionX() + strip.left->getContentSize().width + inside,
+                      buttonY);
     enter(back, 1.4f, 0.2f, release);
     restart->setAnchorPoint(kRightMiddle);
-    restart->setPosition(strip.right->getPositionX() + strip.right->getContentSize().width +
-                             0.1f * restart->getContentSize().width,
-                         buttonY);
+    restart->setPosition(strip.right->getPositionX() - inside, buttonY);
     restart->setTag(stage);
     enter(restart, 1.4f, 0.2f, release);
     menu = alertMenu::menuWithItems(restart, back, shell.more, shell.rate, shell.share, nullptr);
@@ -181,6 +184,7 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
 
     OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);
     coinDisplay = purse.coins;
+    purse_ = purse.frame;
     jemDisplay = purse.jems;
     if (!coinDisplay || !jemDisplay) return false;
 

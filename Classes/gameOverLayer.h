@@ -5,6 +5,7 @@
 // profile is saved twice: at the end of building and after the coin award.
 #pragma once
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -67,6 +68,10 @@ class gameOverLayer : public eng::Layer {
     numProcess* getJemDisplay() const { return jemDisplay; }
     numProcess* getScoreDisplay() const { return scoreDisplay; }
     numProcess* getFlyingNumber() const { return flyingNumber; }
+    // The panel, its crown and the purse (layout checks).
+    const OverlayPanel::Strip& getPanel() const { return strip_; }
+    eng::Sprite* getHead() const { return head_; }
+    eng::Sprite* getPurse() const { return purse_; }
 
     gameOverLayer();
 
@@ -82,4 +87,7 @@ class gameOverLayer : public eng::Layer {
     eng::LayerColor* veil = nullptr;
     int score = 0;
     int bonusCount = 0;
+    OverlayPanel::Strip strip_;
+    eng::Sprite* head_ = nullptr;
+    eng::Sprite* purse_ = nullptr;
 };

@@ -51,6 +51,7 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     veil->addChild(batch, 0);
 
     OverlayPanel::Strip strip = OverlayPanel::buildBottomStrip(batch, 0.05f * win.height, 1.f);
+    strip_ = strip;
 
     eng::Sprite* title = OverlayPanel::frameSprite("pb_word_fh1.png");
     title->setPosition(win.width / 2, 0.7f * win.height);
@@ -70,7 +71,8 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     jemDisplay_->setNum(std::max(profile->jems, 0));
     jemDisplay_->setPos(
         eng::Vec2(win.width / 2 + times->getContentSize().width, jem->getPositionY()));
-    addChild(jemDisplay_, 0, kJemDisplayTag);
+    // On the veil, so the count opens with the panel it belongs to.
+    veil->addChild(jemDisplay_, 1, kJemDisplayTag);
 
     eng::Sprite* clock = OverlayPanel::frameSprite("pb_time1.png");
     clock->setPosition(win.width / 2, 0.6f * win.height);

@@ -7,6 +7,7 @@
 // The layer has no touch handler: only its buttons respond.
 #pragma once
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -53,6 +54,7 @@ class mission_reliveLayer : public eng::Layer {
     eng::ProgressTimer* getCountdown() const { return countdown_; }
     eng::Sprite* getFinger() const { return finger_; }
     numProcess* getJemDisplay() const { return jemDisplay_; }
+    const OverlayPanel::Strip& getPanel() const { return strip_; }
 
     mission_reliveLayer() = default;
 
@@ -65,4 +67,5 @@ class mission_reliveLayer : public eng::Layer {
     eng::Sprite* finger_ = nullptr;
     numProcess* jemDisplay_ = nullptr;
     bool guided_ = false;
+    OverlayPanel::Strip strip_;
 };

@@ -31,7 +31,10 @@ def digit(d, prefix):
 
 
 def label(word, color, w, h):
-    size = min(h * 0.9, w / max(1, len(word)) * 1.55)
+    # The word with its outline fits inside the frame with a point to spare on every side, so
+    # no edge of the picture cuts the outline: a bold capital is about 0.78 of the size wide
+    # and 0.72 tall, the outline adds 0.13 of the size around it.
+    size = min((h - 2) / 0.98, (w - 2) / (max(1, len(word)) * 0.78 + 0.26))
     return doc(w, h, text(w / 2, h / 2 + size * 0.36, word, size, fill=color, sw=size * 0.13))
 
 
@@ -287,7 +290,7 @@ def title_bar_tile():
 
 
 def purse():
-    w, h = 76, 52
+    w, h = 84, 52
     s = rect(1.5, 1.5, w - 3, h - 3, rx=10, fill="#5a3414", stroke=INK, sw=1.4, opacity=0.9)
     s += rect(4, 4, w - 8, h - 8, rx=8, fill="none", stroke="#f2c26a", sw=1.2)
     return doc(w, h, s)

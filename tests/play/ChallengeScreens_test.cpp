@@ -14,7 +14,10 @@
 #include "engine/Image.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "gameOverLayer.h"
+#include "helpGameStartLayer.h"
 #include "mission_reliveLayer.h"
+#include "ui/OverlapCheck.h"
 
 namespace {
 
@@ -52,6 +55,19 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
         EXPECT_GT(vt::colourCount(frame), 40u) << name << " looks empty";
     };
 
+    // Nothing on an overlay touches another piece or leaves its frame or the window.
+    auto tidy = [](const eng::Node* layer, const overlap::Options& options, const char* name) {
+        const std::vector<std::string> problems = overlap::problems(layer, options);
+        EXPECT_TRUE(problems.empty()) << name << ":\n  " << [&] {
+            std::string all;
+            for (const std::string& p : problems) all += p + "\n  ";
+            return all;
+        }();
+    };
+    auto* hint = dynamic_cast<helpGameStartLayer*>(game->getChildByTag(BaseScene::kStartHintTag));
+    ASSERT_NE(hint, nullptr);
+    tidy(hint, {}, "start hint");
+
     // In play: the built-in player catches for a while.
     AutoPlayer player({});
     std::vector<eng::InputEvent> events;
@@ -67,6 +83,8 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     game->pauseSelector(game->getPauseButton());
     harness->step(2);
     shoot("pause");
+    PauseLayer* pause = game->getPauseLayer();
+    tidy(pause, overlap::Options().frame(overlap::stripFrame(pause->getPanel().left)), "pause");
     // A key shows the focus marker on the pause layer's buttons; a touch hides it again.
     eng::Menu* pauseMenu = game->getPauseLayer()->getMenu();
     EXPECT_FALSE(pauseMenu->isFocusMarkerShown());
@@ -84,10 +102,28 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     harness->stepSeconds(0.5);
     ASSERT_NE(game->getReliveLayer(), nullptr);
     shoot("revive");
+    mission_reliveLayer* offer = game->getReliveLayer();
+    // The finger points at REVIVE on purpose.
+    tidy(offer,
+         overlap::Options()
+             .frame(overlap::stripFrame(offer->getPanel().left))
+             .skip(offer->getFinger()),
+         "revive offer");
 
     game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
     harness->stepSeconds(2.5);  // the result's elements come in over 1.6 s
     shoot("result");
+    gameOverLayer* result = nullptr;
+    for (auto* c : game->getChildren())
+        if (auto* r = dynamic_cast<gameOverLayer*>(c)) result = r;
+    ASSERT_NE(result, nullptr);
+    // The crown sits across the panel's top edge by design.
+    tidy(result,
+         overlap::Options()
+             .frame(overlap::stripFrame(result->getPanel().left))
+             .frame(result->getPurse(), "the purse")
+             .skip(result->getHead()),
+         "result");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, ChallengeScreens, ::testing::Values(480, 960));

@@ -134,7 +134,7 @@ PB += [
     P("pb_bt_zy.png", 26, 44, "ui.scroll_arrow"),
     P("pb_head1.png", 48, 30, "ui.head"),
     P("pb_head2.png", 28, 22, "ui.wing"),
-    P("pb_t3.png", 76, 52, "ui.purse"),
+    P("pb_t3.png", 84, 52, "ui.purse"),
     P("pb_time1.png", 150, 26, "ui.bar_frame"),
     P("pb_time2.png", 132, 12, "ui.bar_fill"),
     P("pb_word_fh1.png", 150, 32, "ui.title", "REVIVE?", "#ff6aa0"),

@@ -150,7 +150,9 @@ def rounded_button(w, h, color, label, size=None, icon="", text_color="#ffffff",
     body = rect(1, 2.2, w - 2, h - 3.2, rx=r, fill=shade(color, 0.55))
     body += rect(1, 1, w - 2, h - 3.2, rx=r, fill=f"url(#{gid})", stroke=INK, sw=1.4)
     body += rect(4, 2.8, w - 8, (h - 4) * 0.38, rx=r * 0.7, fill="#ffffff", opacity=0.3)
-    size = size or min(h * 0.5, (w - 10) / max(1, len(label)) * 1.75)
+    # The outlined word keeps clear of the pill's rounded ends: a bold capital is about
+    # 0.74 of the size wide, and the outline adds a little on each side.
+    size = size or min(h * 0.5, (w - r) / (max(1, len(label)) * 0.74 + 0.3))
     body += icon
     body += text(w / 2, h / 2 + size * 0.34, label, size, fill=text_color)
     return doc(w, h, body, defs)
