@@ -8,9 +8,14 @@ using namespace uitest;
 
 namespace {
 
-// Where the fixture's sizes put the buttons: y = 0.12 H; the switches sit above the strip.
-const eng::Vec2 kMenuAt(180, 38.4f), kRestartAt(240, 38.4f), kResumeAt(300, 38.4f);
-const eng::Vec2 kSoundAt(210, 90), kMusicAt(270, 90), kNowhere(60, 250);
+// Away from the panel in the middle of the window.
+const eng::Vec2 kNowhere(60, 300);
+
+// The middle of a button, where a finger presses it.
+eng::Vec2 centre(const eng::Node* item) {
+    const eng::Size s = item->getContentSize();
+    return item->nodeToWorldTransform().apply(eng::Vec2(s.width / 2, s.height / 2));
+}
 
 // The owning game scene: counts what its buttons asked for.
 struct Owner {
@@ -41,9 +46,9 @@ class PauseLayerTest : public UiTest {
 
 TEST_F(PauseLayerTest, ButtonsCallTheOwnerWithThemselvesAsSender) {
     PauseLayer* layer = show(203);
-    tap(kResumeAt);
-    tap(kMenuAt);
-    tap(kRestartAt);
+    tap(centre(layer->getResumeItem()));
+    tap(centre(layer->getMenuItem()));
+    tap(centre(layer->getRestartItem()));
     ASSERT_EQ(owner.resumed.size(), 1u);
     EXPECT_EQ(owner.resumed[0], layer->getResumeItem());
     ASSERT_EQ(owner.exited.size(), 1u);
@@ -58,14 +63,14 @@ TEST_F(PauseLayerTest, SoundSwitchStartsFromTheProfileAndFlipsIt) {
     PauseLayer* layer = show();
     EXPECT_TRUE(toggleShows(layer->getSoundToggle(), "pb_bt_yx2.png"));
     eng::LogCapture log;
-    tap(kSoundAt);
+    tap(centre(layer->getSoundToggle()));
     EXPECT_TRUE(UserData::getData()->soundOn);
     EXPECT_TRUE(toggleShows(layer->getSoundToggle(), "pb_bt_yx1.png"));
     EXPECT_TRUE(log.contains("sound_control:0"));
-    tap(kSoundAt);
+    tap(centre(layer->getSoundToggle()));
     EXPECT_FALSE(UserData::getData()->soundOn);
     EXPECT_TRUE(log.contains("sound_control:1"));
-    tap(kSoundAt);
+    tap(centre(layer->getSoundToggle()));
     EXPECT_TRUE(UserData::getData()->soundOn);
     // Only the next save stores it.
     UserData::releaseShare();
@@ -80,13 +85,13 @@ TEST_F(PauseLayerTest, MusicSwitchStopsAtOnceAndRestartsThePlayMusic) {
     ASSERT_TRUE(audio->isBackgroundMusicPlaying());
     eng::AudioEngine::clearRecorded();
 
-    tap(kMusicAt);
+    tap(centre(layer->getMusicToggle()));
     EXPECT_FALSE(UserData::getData()->musicOn);
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     EXPECT_EQ(eng::AudioEngine::countRecorded("stopBackgroundMusic"), 1);
     EXPECT_TRUE(toggleShows(layer->getMusicToggle(), "pb_bt_music2.png"));
 
-    tap(kMusicAt);
+    tap(centre(layer->getMusicToggle()));
     EXPECT_TRUE(UserData::getData()->musicOn);
     EXPECT_EQ(eng::AudioEngine::countRecorded("playBackgroundMusic", "index2.mp3"), 1);
     EXPECT_EQ(eng::AudioEngine::countRecorded("playBackgroundMusic", "index1.mp3"), 0);
@@ -120,13 +125,13 @@ TEST_F(PauseLayerTest, HiddenWithTouchesOffItLetsThePlayLayerHaveEveryTouch) {
     layer->setVisible(false);
     layer->setTouchEnabled(false);
     tap(kNowhere);
-    tap(kResumeAt);
+    tap(centre(layer->getResumeItem()));
     EXPECT_EQ(playLayer.began, 2);
     EXPECT_TRUE(owner.resumed.empty());
     // Pausing shows it and switches touches back on.
     layer->setVisible(true);
     layer->setTouchEnabled(true);
-    tap(kResumeAt);
+    tap(centre(layer->getResumeItem()));
     tap(kNowhere);
     EXPECT_EQ(owner.resumed.size(), 1u);
     EXPECT_EQ(playLayer.began, 2);

@@ -124,7 +124,11 @@ TEST_F(ReliveLayerTest, ShowsTheJemsHeldAndLetsOtherTouchesThrough) {
     mission_reliveLayer* layer = offer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(shownValue(layer->getJemDisplay()), 37);
-    EXPECT_EQ(layer->getChildByTag(mission_reliveLayer::kJemDisplayTag), layer->getJemDisplay());
+    // On the veil, so it opens with the panel.
+    ASSERT_NE(layer->getJemDisplay()->getParent(), nullptr);
+    EXPECT_EQ(layer->getJemDisplay()->getParent()->getChildByTag(mission_reliveLayer::kJemDisplayTag),
+              layer->getJemDisplay());
+    EXPECT_EQ(layer->getJemDisplay()->getParent()->getParent(), layer);
     tap(eng::Vec2(20, 300));
     EXPECT_EQ(playLayer.began, 1) << "the offer has no touch handler of its own";
 }
