@@ -88,7 +88,15 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
                             0.56f * clock->getContentSize().height);
     clock->addChild(countdown_, 1, kCountdownTag);
 
-    revive_ = OverlayPanel::button("pb_bt_usefh.png", std::move(useSelector));
+    // A press the player cannot pay for says why, as every other shortfall does.
+    revive_ = OverlayPanel::button("pb_bt_usefh.png",
+                                   [this, use = std::move(useSelector)](eng::Ref* sender) {
+                                       if (UserData::getData()->jems < kReviveCost) {
+                                           showNotEnoughJems();
+                                       } else if (use) {
+                                           use(sender);
+                                       }
+                                   });
     skip_ = OverlayPanel::button("pb_bt_skip.png", std::move(skipSelector));
     if (!revive_ || !skip_) return false;
     revive_->setPosition(win.width / 2, 0.3f * win.height);
@@ -101,8 +109,10 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     menu_->setBackItem(skip_);
     veil->addChild(menu_, 1);
 
+    // The guided first offer only when its guidance can work: a player who cannot pay gets
+    // an ordinary offer, and the guidance waits for an offer they can take.
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    guided_ = !store->getBoolForKey(kFirstReviveKey, false);
+    guided_ = !store->getBoolForKey(kFirstReviveKey, false) && profile->jems >= kReviveCost;
     if (!guided_) {
         countdown_->runAction(eng::Sequence::create(
             eng::ProgressFromTo::create(kCountdownSeconds, 0.f, 100.f),
@@ -117,12 +127,8 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     store->setBoolForKey(kFirstReviveKey, true);
     store->flush();
     countdown_->setVisible(false);
-    // Skip is only taken away when the revive can be paid for; otherwise it is the one
-    // way out of the offer.
-    if (profile->jems >= kReviveCost) {
-        skip_->setColor(kGreyedOut);
-        skip_->setEnabled(false);
-    }
+    skip_->setColor(kGreyedOut);
+    skip_->setEnabled(false);
     finger_ = OverlayPanel::frameSprite("finger_1.png");
     finger_->setPosition(win.width / 2, 0.17f * win.height);
     if (eng::ActionInterval* wiggle = AnimationManager::playFinger()) {
@@ -130,4 +136,13 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     }
     addChild(finger_, 1);
     return true;
+}
+
+void mission_reliveLayer::showNotEnoughJems() {
+    if (getChildByTag(kShortfallTag)) return;
+    // On the offer itself: when the countdown ends the message goes with it.
+    AlertLayer* alert =
+        AlertLayer::create([this](eng::Ref*) { removeChildByTag(kShortfallTag, true); },
+                           "pb_no.png", "Not enough jems!");
+    if (alert) addChild(alert, 10, kShortfallTag);
 }

@@ -1,9 +1,9 @@
 // mission_reliveLayer: the revive offer shown the moment the last heart is lost, in both
 // modes. It shows the player's jems, a five-second countdown, a revive button and a skip
 // button; skipping or letting the time run out leads the scene on to its result, reviving
-// is the scene's own action. The first offer ever is a guided one: no countdown, a finger
-// on the revive button and the skip button greyed out, except when the player cannot pay
-// for a revive: then skip stays usable, since nothing else would lead out of the offer.
+// is the scene's own action, and a revive the player cannot pay for says "Not enough jems!".
+// The first offer the player can pay for is a guided one: no countdown, a finger on the
+// revive button and the skip button greyed out. Until then offers run as ordinary ones.
 // The layer has no touch handler: only its buttons respond.
 #pragma once
 
@@ -24,6 +24,7 @@ class mission_reliveLayer : public eng::Layer {
   public:
     static constexpr int kCountdownTag = 2130;
     static constexpr int kJemDisplayTag = 999;
+    static constexpr int kShortfallTag = 2131;  // the "Not enough jems!" alert
     static constexpr int kReviveCost = 15;
     static constexpr float kCountdownSeconds = 5.f;
     // The store's flag: the guided first offer was shown.
@@ -54,6 +55,8 @@ class mission_reliveLayer : public eng::Layer {
     eng::ProgressTimer* getCountdown() const { return countdown_; }
     eng::Sprite* getFinger() const { return finger_; }
     numProcess* getJemDisplay() const { return jemDisplay_; }
+    // Tells the player why the revive did not happen.
+    void showNotEnoughJems();
     const OverlayPanel::Strip& getPanel() const { return strip_; }
 
     mission_reliveLayer() = default;

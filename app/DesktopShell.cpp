@@ -43,15 +43,18 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// What an advert or store page would have been; the desktop has none of them.
+// What an advert or store page would have been; the desktop has none of them. A request the
+// player made by pressing a button is answered with a message box (`told`); adverts, which
+// the game asks for on its own, only with a log line.
 struct Unavailable {
     const char* command;
     const char* what;
+    const char* told;
 };
 constexpr Unavailable kUnavailable[] = {
-    {"MoreGame", "more games"},
-    {"RateGame", "rating"},
-    {"InsertAD", "adverts"},
+    {"MoreGame", "more games", "More games are not available on this computer."},
+    {"RateGame", "rating", "Rating the game is not available on this computer."},
+    {"InsertAD", "adverts", nullptr},
 };
 
 }  // namespace
@@ -104,6 +107,7 @@ void DesktopShell::handle(const std::string& command, const std::string& a, cons
         if (command == u.command) {
             ENG_LOG("desktop: %s (%s) is not available on the desktop", u.what, a.c_str());
             call.result = "unavailable";
+            if (u.told) showMessage(u.told, "Vegetable");
         }
     }
     if (command == "Share") {
@@ -120,6 +124,7 @@ void DesktopShell::handle(const std::string& command, const std::string& a, cons
     } else if (call.result.empty()) {
         ENG_LOG("desktop: unknown request \"%s\" ignored", command.c_str());
         call.result = "unknown";
+        showMessage("This is not available on this computer.", "Vegetable");
     }
     calls_.push_back(std::move(call));
 }

@@ -1,9 +1,10 @@
 // DesktopShell: plays the phone's Java shell on the desktop. It answers the game's host
 // requests through the Java bridge's in-process registry ("com/vornik/utils/PluginManager"
 // .getActivity, then the activity's callExternal): adverts, more games and rating are not
-// available here and say so in the log; a shared picture is copied to the user's pictures
-// folder and its path shown; quitting asks for confirmation first. It also shows the game's
-// message boxes. Headless runs answer without dialogs: quitting is logged and accepted.
+// available here: the log says so, and a message box tells the player when they pressed for
+// it (more games, rating, any request the desktop does not know); a shared picture is copied to the
+// user's pictures folder and its path shown; quitting asks for confirmation first. It also shows
+// the game's message boxes. Headless runs answer without dialogs: quitting is logged and accepted.
 #pragma once
 
 #include <functional>

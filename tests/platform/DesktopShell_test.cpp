@@ -31,6 +31,15 @@ TEST_F(DesktopShellTest, StoreAndAdvertRequestsAreLoggedAsUnavailable) {
     for (const auto& c : h.shell().calls()) EXPECT_EQ(c.result, "unavailable");
     EXPECT_EQ(h.log().count("is not available on the desktop"), 3);
     EXPECT_TRUE(h.log().contains("jni-callExternal is finished"));
+    // The two the player pressed for are told in a message box; the advert is not.
+    ASSERT_EQ(h.shell().messages().size(), 2u);
+    for (const auto& [message, title] : h.shell().messages())
+        EXPECT_NE(message.find("not available on this computer"), std::string::npos) << message;
+    EXPECT_NE(h.shell().messages()[0].first.find("More games"), std::string::npos);
+    // So is a request the desktop does not know.
+    NormalCrossTool::callExternal("OpenOfferWall", "", "", "");
+    EXPECT_EQ(h.shell().calls().back().result, "unknown");
+    EXPECT_EQ(h.shell().messages().size(), 3u);
 }
 
 TEST_F(DesktopShellTest, SharedPictureIsCopiedToThePicturesFolder) {

@@ -5,6 +5,7 @@
 #include "BuyInfoLayer.h"
 #include "MenuTestSupport.h"
 #include "Navigator.h"
+#include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "gameOverLayer.h"
@@ -65,15 +66,38 @@ TEST_F(ReliveLayerTest, FirstOfferEverIsGuidedWithoutCountdownOrSkip) {
     EXPECT_TRUE(reopened->getBoolForKey("firstRevive", false));
 }
 
-TEST_F(ReliveLayerTest, FirstOfferLeavesSkipUsableWhenTheRevivesCannotBePaid) {
+TEST_F(ReliveLayerTest, AnOfferThePlayerCannotPayForIsOrdinaryAndTheGuidanceWaits) {
     UserData::getData()->jems = 14;
     mission_reliveLayer* layer = offer();
     ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(layer->isGuided());
+    EXPECT_FALSE(layer->isGuided());
+    EXPECT_EQ(layer->getFinger(), nullptr);
+    EXPECT_TRUE(layer->getCountdown()->isVisible());
     EXPECT_TRUE(layer->getSkipItem()->isEnabled());
     EXPECT_EQ(layer->getSkipItem()->getColor(), (eng::Color3B{255, 255, 255}));
+    EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("firstRevive", false));
+
+    // REVIVE says why nothing happens; its button closes the message.
+    tap(centreOf(layer->getReviveItem()));
+    EXPECT_EQ(owner.revived, 0);
+    auto* alert =
+        dynamic_cast<AlertLayer*>(layer->getChildByTag(mission_reliveLayer::kShortfallTag));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->getText(), nullptr);
+    EXPECT_EQ(alert->getText()->getString(), "Not enough jems!");
+    step(0.3f);
+    tap(centreOf(alert->getFirstButton()));
+    step(0.1f);
+    EXPECT_EQ(layer->getChildByTag(mission_reliveLayer::kShortfallTag), nullptr);
     tap(centreOf(layer->getSkipItem()));
     EXPECT_EQ(owner.skipped, 1);
+    scene->removeChild(layer);
+
+    // The first offer the player can take is the guided one.
+    UserData::getData()->jems = 15;
+    mission_reliveLayer* next = offer();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isGuided());
 }
 
 TEST_F(ReliveLayerTest, LaterOffersCountDownFiveSecondsThenTimeOutOnce) {
@@ -106,6 +130,7 @@ TEST_F(ReliveLayerTest, LaterOffersCountDownFiveSecondsThenTimeOutOnce) {
 }
 
 TEST_F(ReliveLayerTest, TheSecondOfferAfterAFreshInstallCountsDown) {
+    UserData::getData()->jems = 20;
     mission_reliveLayer* first = offer();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isGuided());
@@ -126,8 +151,9 @@ TEST_F(ReliveLayerTest, ShowsTheJemsHeldAndLetsOtherTouchesThrough) {
     EXPECT_EQ(shownValue(layer->getJemDisplay()), 37);
     // On the veil, so it opens with the panel.
     ASSERT_NE(layer->getJemDisplay()->getParent(), nullptr);
-    EXPECT_EQ(layer->getJemDisplay()->getParent()->getChildByTag(mission_reliveLayer::kJemDisplayTag),
-              layer->getJemDisplay());
+    EXPECT_EQ(
+        layer->getJemDisplay()->getParent()->getChildByTag(mission_reliveLayer::kJemDisplayTag),
+        layer->getJemDisplay());
     EXPECT_EQ(layer->getJemDisplay()->getParent()->getParent(), layer);
     tap(eng::Vec2(20, 300));
     EXPECT_EQ(playLayer.began, 1) << "the offer has no touch handler of its own";
@@ -162,17 +188,22 @@ class ReviveInAGame : public PlayFixture {
     }
 };
 
-// A fresh install holds 2 jems: the guided first offer must still lead on to the result,
-// and the result's restart starts the stage again.
-TEST_F(ReviveInAGame, AFreshPlayerWhoCannotPaySkipsTheGuidedOfferToTheResult) {
+// A fresh install holds 2 jems: its first offer is an ordinary one that leads on to the
+// result, and the result's restart starts the stage again.
+TEST_F(ReviveInAGame, AFreshPlayerWhoCannotPayGetsAnOrdinaryOfferAndGoesOnToTheResult) {
     start(2);
     Navigator::setChallengeFactory(makeChallengeScene);
     ASSERT_LT(UserData::getData()->jems, mission_reliveLayer::kReviveCost);
     mission_reliveLayer* offer = endTheGame();
     ASSERT_NE(offer, nullptr);
-    EXPECT_TRUE(offer->isGuided());
+    EXPECT_FALSE(offer->isGuided());
     harness->tap(centre(offer->getReviveItem()));
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive) << "a revive it cannot pay for";
+    auto* alert =
+        dynamic_cast<AlertLayer*>(offer->getChildByTag(mission_reliveLayer::kShortfallTag));
+    ASSERT_NE(alert, nullptr);
+    harness->stepSeconds(0.3);
+    harness->tap(centre(alert->getFirstButton()));
     harness->tap(centre(offer->getSkipItem()));
     harness->step();
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended);
