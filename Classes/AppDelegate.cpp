@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
@@ -51,7 +52,44 @@ constexpr const char* kSoundFormat = "sound%d.mp3";
 // The key-value store's legacy file name, which the profile check is asked about.
 constexpr const char* kLegacyStoreName = "UserDefault.xml";
 
+// The atlases of play and of every screen's buttons, with the frames that a game cannot be
+// built without: the board (kind 1's ends and middle) and a heart of the hearts row.
+struct EssentialAtlas {
+    const char* list;
+    std::initializer_list<const char*> frames;
+};
+const EssentialAtlas kEssentialAtlases[] = {
+    {"pb.plist", {"pb_xin.png", "pb_nxin.png"}},
+    {"pb1.plist", {}},
+    {"banzi.plist", {"11.png", "10.png"}},
+    {"shucai1.plist", {}},
+    {"fengmian.plist", {}},
+    {"cj1.plist", {}},
+};
+
 }  // namespace
+
+std::string AppDelegate::missingResources() {
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    std::string missing;
+    auto add = [&missing](const std::string& what) {
+        missing += (missing.empty() ? "" : ", ") + what;
+    };
+    std::size_t unreadable = 0;
+    for (const EssentialAtlas& atlas : kEssentialAtlases) {
+        if (!frames->addSpriteFramesWithFile(atlas.list)) {
+            add(std::string("the atlas ") + atlas.list + " (missing or damaged)");
+            ++unreadable;
+            continue;
+        }
+        for (const char* frame : atlas.frames)
+            if (!frames->findSpriteFrame(frame))
+                add(std::string("the frame ") + frame + " of " + atlas.list);
+    }
+    if (unreadable == std::size(kEssentialAtlases))
+        missing += " (is this the game's resource folder?)";
+    return missing;
+}
 
 RemoteConfigSettings RemoteConfigSettings::fromEnvironment() {
     RemoteConfigSettings s;

@@ -46,6 +46,12 @@ class AppDelegate {
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
 
+    // What stands in the way of building a game from the resources found (after the launch
+    // sequence chose the search path): the shared atlases every game screen draws from,
+    // missing or damaged, and the frames no game can do without. Empty when all is there.
+    // The atlases are loaded into the frame cache as a side effect (the game uses them).
+    static std::string missingResources();
+
     // What the first scene is. Until the logo scene exists the launcher (or a test) chooses
     // it; without a factory an empty scene runs.
     static void setFirstSceneFactory(SceneFactory factory);

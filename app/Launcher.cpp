@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -21,9 +22,13 @@
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
@@ -52,9 +57,29 @@ uint64_t freshSeed() {
 // Frees what the run built while the renderer still exists, so no texture outlives it.
 void tearDownEngine() {
     eng::Director::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
     eng::TextureCache::destroyInstance();
     eng::AudioEngine::end();
     eng::UserDefault::destroyInstance();
+}
+
+// The reason the game cannot start, on a plain screen of its own.
+void showFailure(const std::string& failure) {
+    auto* director = eng::Director::getInstance();
+    const eng::Size win = director->getWinSize();
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B{40, 16, 16, 255}, win.width, win.height));
+    eng::Label* text =
+        eng::Label::create("Vegetable cannot start.\n\n" + failure, "Arial", win.height / 22.f,
+                           eng::Size(0.9f * win.width, 0.f), eng::TextHAlignment::Left);
+    if (text) {
+        text->setPosition(eng::Vec2(0.5f * win.width, 0.5f * win.height));
+        scene->addChild(text);
+    }
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
 }
 
 }  // namespace
@@ -117,10 +142,24 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         AppDelegate::setFirstSceneFactory([&targets, start] { return targets.make(start); });
 
         AppDelegate delegate;
-        if (!delegate.applicationDidFinishLaunching()) {
-            ENG_LOG("vegetable: the game could not start (--start %s)", o.start.c_str());
-            tearDownEngine();
-            return 1;
+        std::string failure;
+        if (!delegate.applicationDidFinishLaunching())
+            failure = "the first screen (--start " + o.start + ") could not be made";
+        else if (start.rfind("demo", 0) != 0)  // the engine demo needs none of the game's art
+            if (std::string missing = AppDelegate::missingResources(); !missing.empty())
+                failure = "the game cannot be built from " + o.resources + ": missing " + missing;
+        if (!failure.empty()) {
+            // Said where the player looks: on stderr, and in a window on the screen (drawn
+            // with the system font, since the game's own art is what is missing) until the
+            // window is closed, instead of a black screen.
+            std::cerr << "vegetable: " << failure << std::endl;
+            if (o.headless) {
+                tearDownEngine();
+                return 1;
+            }
+            showFailure(failure);
+            o.autoplay = false;
+            code = 1;
         }
         // The game pauses itself; the loop also stops drawing while the window is away.
         app.applicationDidEnterBackground = [&app, &delegate] {

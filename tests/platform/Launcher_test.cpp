@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,74 @@ TEST(Launcher, RecordedInputReplaysToTheSameInput) {
     };
     EXPECT_EQ(game(out.str()), game(replayOut.str()));
     EXPECT_NE(out.str().find("\"scene\":\"infiniteScene\""), std::string::npos) << out.str();
+    vt::removeTree(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A resource folder like the shipped one, made of links to it, with one file replaced.
+std::string resourcesWith(const std::string& dir, const std::string& file,
+                          const std::string& bytes) {
+    namespace fs = std::filesystem;
+    const fs::path from(VEG_RESOURCES_DIR);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path to = fs::path(dir) / fs::relative(entry.path(), from);
+        if (entry.is_directory())
+            fs::create_directories(to);
+        else
+            fs::create_symlink(entry.path(), to);
+    }
+    for (const char* folder : {"HDTexture", "Texture"}) {
+        const fs::path target = fs::path(dir) / folder / file;
+        if (!fs::is_symlink(target)) continue;
+        fs::remove(target);
+        std::ofstream(target, std::ios::binary) << bytes;
+    }
+    return dir;
+}
+
+TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
+    struct stat st {};
+    if (stat(VEG_RESOURCES_DIR, &st) != 0)
+        GTEST_SKIP() << "built without the game's resources (VEG_ASSETS=OFF)";
+    const std::string dir = vt::makeTempDir("veg-broken-");
+    const std::string banzi = slurp(std::string(VEG_RESOURCES_DIR) + "/HDTexture/banzi.plist");
+    std::string noBoard = banzi;
+    for (std::size_t at; (at = noBoard.find("<key>11.png</key>")) != std::string::npos;)
+        noBoard.replace(at, 17, "<key>x11.png</key>");
+    struct Case {
+        const char* name;
+        std::string resources;
+        const char* expected;
+    };
+    std::filesystem::create_directories(dir + "empty");
+    const Case cases[] = {
+        {"an empty folder", dir + "empty", "the atlas pb.plist"},
+        {"a damaged atlas texture",
+         resourcesWith(dir + "damaged", "pb.pvr.ccz", "CCZ!\x00\x00\x00\x02truncated"),
+         "the atlas pb.plist (missing or damaged)"},
+        {"the board frame missing", resourcesWith(dir + "noboard", "banzi.plist", noBoard),
+         "the frame 11.png of banzi.plist"},
+    };
+    for (const Case& c : cases) {
+        vt::removeTree(dir + "data");
+        const char* argv[] = {
+            "vegetable",  "--headless",           "--no-render", "--resources", c.resources.c_str(),
+            "--data-dir", (dir + "data").c_str(), "--frames",    "10"};
+        std::ostringstream out, err;
+        testing::internal::CaptureStderr();
+        eng::Log::setQuiet(true);
+        const int code = launcherMain(int(std::size(argv)), argv, out, err);
+        eng::Log::setQuiet(false);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << c.name;
+        EXPECT_NE(stderrText.find("vegetable: the game cannot be built"), std::string::npos)
+            << c.name << ": " << stderrText;
+        EXPECT_NE(stderrText.find(c.expected), std::string::npos) << c.name << ": " << stderrText;
+    }
     vt::removeTree(dir);
 }
 
