@@ -95,6 +95,25 @@ bool inflate(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out,
     return true;
 }
 
+bool inflatePrefix(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out,
+                   std::size_t want) {
+    out.clear();
+    if (!data || size == 0 || want == 0) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
+    out.resize(want);
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = uInt(size);
+    zs.next_out = out.data();
+    zs.avail_out = uInt(want);
+    int rc = Z_OK;
+    while (zs.avail_out > 0 && rc == Z_OK) rc = ::inflate(&zs, Z_NO_FLUSH);
+    out.resize(want - zs.avail_out);
+    inflateEnd(&zs);
+    return rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR ? !out.empty() : false;
+}
+
 std::vector<uint8_t> deflate(const uint8_t* data, std::size_t size, bool gzip) {
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);

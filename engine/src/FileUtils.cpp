@@ -78,6 +78,25 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return "";
 }
 
+bool FileUtils::isContainedName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    if (name.size() > 1 && name[1] == ':') return false;  // "C:..." from a Windows tool
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 bool FileUtils::isFileExist(const std::string& path) const {
     if (path.empty()) return false;
     if (path.front() == '/') return isRegularFile(path);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "engine/Log.h"
 
@@ -51,21 +52,84 @@ bool fromSurface(SDL_Surface* loaded, const std::string& what, int& w, int& h,
 }  // namespace
 
 bool Image::initWithFile(const std::string& fullPath) {
-    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
-    if (!rw) {
+    std::vector<uint8_t> bytes;
+    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) {
         Log::print("Image: cannot open %s", fullPath.c_str());
         return false;
     }
-    return fromSurface(IMG_Load_RW(rw, 1), fullPath, width_, height_, pixels_);
+    uint8_t chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return decode(bytes.data(), bytes.size(), fullPath);
 }
 
 bool Image::initWithData(const uint8_t* data, std::size_t size) {
+    return decode(data, size, "picture data");
+}
+
+bool Image::decode(const uint8_t* data, std::size_t size, const std::string& what) {
     if (!data || size == 0 || size > 0x7fffffff) {
-        Log::print("Image: no picture data to decode");
+        Log::print("Image: no picture data to decode in %s", what.c_str());
+        return false;
+    }
+    // The decoder would allocate the whole picture before anyone could look at its size.
+    uint32_t w = 0, h = 0;
+    if (sizeFromHeader(data, size, w, h) &&
+        (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide))) {
+        Log::print("Image: %s is %ux%u, outside the sizes accepted; not decoded", what.c_str(), w,
+                   h);
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    return fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, "picture data", width_, height_, pixels_);
+    return fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, what, width_, height_, pixels_);
+}
+
+namespace {
+uint32_t be32at(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+}  // namespace
+
+bool Image::sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
+                           uint32_t& height) {
+    if (!data) return false;
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 24 && std::equal(kPng, kPng + 8, data) &&
+        std::equal(data + 12, data + 16, "IHDR")) {
+        width = be32at(data + 16);
+        height = be32at(data + 20);
+        return true;
+    }
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+        // Markers up to the first start of frame, whose header holds the size.
+        std::size_t at = 2;
+        while (at + 4 <= size) {
+            if (data[at] != 0xFF) return false;
+            const uint8_t marker = data[at + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            const std::size_t length = std::size_t(data[at + 2]) << 8 | data[at + 3];
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+                               marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (at + 9 > size || length < 7) return false;
+                height = uint32_t(data[at + 5]) << 8 | data[at + 6];
+                width = uint32_t(data[at + 7]) << 8 | data[at + 8];
+                return true;
+            }
+            if (marker == 0xD9 || marker == 0xDA || length < 2) return false;
+            at += 2 + length;
+        }
+    }
+    return false;
 }
 
 void Image::initWithPixels(int width, int height, std::vector<uint8_t> rgba) {

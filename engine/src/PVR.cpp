@@ -124,6 +124,20 @@ bool PVR::decode(const uint8_t* data, std::size_t size, Image& out, const std::s
         Log::print("PVR: %s claims %u bytes uncompressed", what.c_str(), length);
         return false;
     }
+    // The texture's own header first: a size beyond the limit is refused before the whole
+    // texture is inflated.
+    std::vector<uint8_t> head;
+    if (codec::inflatePrefix(data + kCczHeaderSize, size - kCczHeaderSize, head, kV3HeaderSize) &&
+        head.size() == kV3HeaderSize) {
+        const bool v3 = le32(head.data()) == kV3Magic;
+        const bool v2 = le32(head.data() + 44) == kV2Tag;
+        const uint32_t w = v3 ? le32(head.data() + 28) : le32(head.data() + 8);
+        const uint32_t h = v3 ? le32(head.data() + 24) : le32(head.data() + 4);
+        if ((v3 || v2) && (w > uint32_t(Image::kMaxSide) || h > uint32_t(Image::kMaxSide))) {
+            Log::print("PVR: %s has a bad size %ux%u", what.c_str(), w, h);
+            return false;
+        }
+    }
     std::vector<uint8_t> plain;
     if (!codec::inflate(data + kCczHeaderSize, size - kCczHeaderSize, plain, length)) {
         Log::print("PVR: %s has damaged or truncated compressed data", what.c_str());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "engine/Codec.h"
@@ -24,6 +25,27 @@ std::minstd_rand& rng() {
 float num(const PlistValue& d, const char* key, float fallback = 0.f) {
     float v = d[key].asFloat(fallback);
     return std::isfinite(v) ? v : fallback;
+}
+
+// An integer setting of the list, range-checked before it is narrowed; a value outside the
+// range is logged and replaced by the nearest bound when it is a count (`capped`), by
+// `fallback` when it picks one of a few choices or is no number at all.
+int64_t setting(const PlistValue& d, const char* key, int64_t low, int64_t high, int64_t fallback,
+                const std::string& what, bool capped = true) {
+    bool inRange = true;
+    int64_t v = d[key].asIntegerWithin(low, high, fallback, &inRange);
+    if (!inRange && !capped) v = fallback;
+    if (!inRange)
+        Log::print("ParticleSystem: %s of %s is outside %lld to %lld; %lld is used", key,
+                   what.c_str(), (long long)low, (long long)high, (long long)v);
+    return v;
+}
+
+// 64-bit FNV-1a: names embedded image data in the texture cache.
+uint64_t digestOf(const std::string& text) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+    return h;
 }
 
 Color4F clampColor(Color4F c) {
@@ -69,13 +91,17 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
 }
 
 bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& dir) {
-    int maxParticles = d["maxParticles"].asInt(0);
+    const std::string what = dir.empty() ? std::string("a particle list") : dir;
+    const int maxParticles = int(setting(d, "maxParticles", 0, kMaxParticles, 0, what));
     if (!initWithTotalParticles(maxParticles)) return false;
     angle_ = num(d, "angle");
     angleVar_ = num(d, "angleVariance");
     duration_ = num(d, "duration", kDurationInfinity);
-    blend_.src = unsigned(d["blendFuncSource"].asInt(BlendFunc::kSrcAlpha));
-    blend_.dst = unsigned(d["blendFuncDestination"].asInt(BlendFunc::kOneMinusSrcAlpha));
+    blend_.src =
+        unsigned(setting(d, "blendFuncSource", 0, 0xffff, BlendFunc::kSrcAlpha, what, false));
+    blend_.dst = unsigned(
+        setting(d, "blendFuncDestination", 0, 0xffff, BlendFunc::kOneMinusSrcAlpha, what, false));
+    blend_.toBlendMode(what.c_str());  // says once if the pair cannot be drawn as written
     startColor_ = {num(d, "startColorRed", 1), num(d, "startColorGreen", 1),
                    num(d, "startColorBlue", 1), num(d, "startColorAlpha", 1)};
     startColorVar_ = {num(d, "startColorVarianceRed"), num(d, "startColorVarianceGreen"),
@@ -95,7 +121,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     startSpinVar_ = num(d, "rotationStartVariance");
     endSpin_ = num(d, "rotationEnd");
     endSpinVar_ = num(d, "rotationEndVariance");
-    mode_ = d["emitterType"].asInt(0) == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
+    mode_ = setting(d, "emitterType", 0, 1, 0, what, false) == 1 ? EmitterMode::Radius
+                                                                 : EmitterMode::Gravity;
     gravity_ = Vec2(num(d, "gravityx"), num(d, "gravityy"));
     speed_ = num(d, "speed");
     speedVar_ = num(d, "speedVariance");
@@ -113,7 +140,7 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     lifeVar_ = num(d, "particleLifespanVariance");
     emissionRate_ = life_ > 0.f ? float(totalParticles_) / life_ : 0.f;
     if (d.has("emissionRate")) emissionRate_ = std::max(0.f, num(d, "emissionRate", emissionRate_));
-    switch (d["positionType"].asInt(0)) {
+    switch (setting(d, "positionType", 0, 2, 0, what, false)) {
         case 1:
             positionType_ = PositionType::Relative;
             break;
@@ -127,7 +154,12 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     // The texture: a file beside the list (or on the search path), else the embedded image.
     std::string texName = d["textureFileName"].asString();
     Texture2D* tex = nullptr;
-    if (!texName.empty()) {
+    if (!texName.empty() && !FileUtils::isContainedName(texName)) {
+        Log::print(
+            "ParticleSystem: the texture name %s of %s leaves the resource folder; it is "
+            "not opened",
+            texName.c_str(), what.c_str());
+    } else if (!texName.empty()) {
         FileUtils* fu = FileUtils::getInstance();
         std::string beside = dir + texName;
         if (!dir.empty() && fu->isFileExist(beside))
@@ -136,11 +168,16 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
             tex = TextureCache::getInstance()->addImage(texName);
     }
     if (!tex && d.has("textureImageData")) {
-        std::string key = "particle:" + (texName.empty() ? dir + "embedded" : texName);
+        // Lists of different tools embed different images under the same default name: the
+        // key names this list's folder and the image itself.
+        const std::string& embedded = d["textureImageData"].asString();
+        char digest[17];
+        std::snprintf(digest, sizeof digest, "%016llx",
+                      static_cast<unsigned long long>(digestOf(embedded)));
+        const std::string key = "particle:" + dir + texName + "#" + digest;
         tex = TextureCache::getInstance()->textureForKey(key);
         std::vector<uint8_t> packed, bytes;
-        if (!tex && codec::base64Decode(d["textureImageData"].asString(), packed) &&
-            !packed.empty()) {
+        if (!tex && codec::base64Decode(embedded, packed) && !packed.empty()) {
             // Designers gzip the image; an uncompressed one is accepted too.
             if (!codec::inflate(packed.data(), packed.size(), bytes, 16u << 20)) bytes = packed;
             Image img;

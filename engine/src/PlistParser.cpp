@@ -24,6 +24,8 @@ class Reader {
     explicit Reader(std::string_view text) : s_(text) {}
 
     PlistValue document() {
+        // Several artists' tools start the file with a UTF-8 byte-order mark.
+        if (startsWith("\xEF\xBB\xBF")) pos_ = 3;
         skipMisc();
         std::string name;
         bool selfClosing = false;
@@ -31,11 +33,12 @@ class Reader {
         PlistValue root;
         if (name == "plist") {
             readOpenTag(name, selfClosing);
-            if (selfClosing) return PlistValue();
-            skipMisc();
-            if (!atClosingTag()) root = value(1);
-            skipMisc();
-            expectClose("plist");
+            if (!selfClosing) {
+                skipMisc();
+                if (!atClosingTag()) root = value(1);
+                skipMisc();
+                expectClose("plist");
+            }
         } else {
             root = value(1);
         }

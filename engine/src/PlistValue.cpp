@@ -1,6 +1,9 @@
 // PlistValue: a property-list value with forgiving accessors (see the header).
 #include "engine/PlistValue.h"
 
+#include <cmath>
+#include <limits>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +137,23 @@ int64_t PlistValue::asInteger(int64_t fallback) const {
         default:
             return fallback;
     }
+}
+
+int64_t PlistValue::asIntegerWithin(int64_t low, int64_t high, int64_t fallback,
+                                    bool* inRange) const {
+    if (inRange) *inRange = true;
+    if (type_ == Type::Null) return fallback;
+    auto outside = [inRange](int64_t v) {
+        if (inRange) *inRange = false;
+        return v;
+    };
+    if (type_ == Type::Integer)
+        return integer_ < low ? outside(low) : integer_ > high ? outside(high) : integer_;
+    const double d = asReal(std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(d)) return outside(fallback);
+    if (d < double(low)) return outside(low);
+    if (d > double(high)) return outside(high);
+    return int64_t(d);
 }
 
 double PlistValue::asReal(double fallback) const {

@@ -22,7 +22,53 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord),
 namespace {
 Renderer* gActive = nullptr;
 
-SDL_BlendMode sdlBlend(BlendMode m) {
+// The pairs that have a mode of their own, by mode number - kFirstCustomBlend.
+std::vector<BlendFunc>& customPairs() {
+    static std::vector<BlendFunc> pairs;
+    return pairs;
+}
+constexpr std::size_t kMostCustomPairs = 255 - kFirstCustomBlend;
+
+// Pairs already reported, so that each is said once.
+bool firstReport(std::vector<BlendFunc>& seen, const BlendFunc& f) {
+    if (std::find(seen.begin(), seen.end(), f) != seen.end()) return false;
+    seen.push_back(f);
+    return true;
+}
+
+bool sdlFactor(unsigned gl, SDL_BlendFactor& out) {
+    static const std::pair<unsigned, SDL_BlendFactor> kFactors[] = {
+        {BlendFunc::kZero, SDL_BLENDFACTOR_ZERO},
+        {BlendFunc::kOne, SDL_BLENDFACTOR_ONE},
+        {BlendFunc::kSrcColor, SDL_BLENDFACTOR_SRC_COLOR},
+        {BlendFunc::kOneMinusSrcColor, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR},
+        {BlendFunc::kSrcAlpha, SDL_BLENDFACTOR_SRC_ALPHA},
+        {BlendFunc::kOneMinusSrcAlpha, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA},
+        {BlendFunc::kDstAlpha, SDL_BLENDFACTOR_DST_ALPHA},
+        {BlendFunc::kOneMinusDstAlpha, SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA},
+        {BlendFunc::kDstColor, SDL_BLENDFACTOR_DST_COLOR},
+        {BlendFunc::kOneMinusDstColor, SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR},
+    };
+    for (const auto& [factor, sdl] : kFactors)
+        if (factor == gl) {
+            out = sdl;
+            return true;
+        }
+    return false;
+}
+
+const char* nameOf(BlendMode m) {
+    switch (m) {
+        case BlendMode::Additive:
+            return "additive";
+        case BlendMode::None:
+            return "replacing";
+        default:
+            return "by alpha";
+    }
+}
+
+SDL_BlendMode standardSdlBlend(BlendMode m) {
     switch (m) {
         case BlendMode::Additive:
             return SDL_BLENDMODE_ADD;
@@ -32,15 +78,69 @@ SDL_BlendMode sdlBlend(BlendMode m) {
             return SDL_BLENDMODE_BLEND;
     }
 }
+
+// The pair of a custom mode, or null for the three standard ones.
+const BlendFunc* customPairOf(BlendMode m) {
+    const std::size_t i = std::size_t(m);
+    if (i < kFirstCustomBlend || i - kFirstCustomBlend >= customPairs().size()) return nullptr;
+    return &customPairs()[i - kFirstCustomBlend];
+}
+
+SDL_BlendMode sdlBlend(BlendMode m) {
+    const BlendFunc* pair = customPairOf(m);
+    if (!pair) return standardSdlBlend(m);
+    SDL_BlendFactor src = SDL_BLENDFACTOR_ONE, dst = SDL_BLENDFACTOR_ZERO;
+    sdlFactor(pair->src, src);
+    sdlFactor(pair->dst, dst);
+    // Alpha is kept as plain alpha blending keeps it.
+    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// Applies `m` to a texture (or to solid drawing); a custom mode the renderer refuses falls
+// back to the pair's nearest standard mode, said once per pair.
+void applyBlend(SDL_Renderer* sdl, SDL_Texture* tex, BlendMode m) {
+    auto set = [sdl, tex](SDL_BlendMode mode) {
+        return tex ? SDL_SetTextureBlendMode(tex, mode) : SDL_SetRenderDrawBlendMode(sdl, mode);
+    };
+    const BlendFunc* pair = customPairOf(m);
+    if (set(sdlBlend(m)) == 0 || !pair) return;
+    static std::vector<BlendFunc> refused;
+    const BlendMode fallback = pair->nearest();
+    if (firstReport(refused, *pair))
+        Log::print("Renderer: this renderer cannot draw the blend pair %u/%u; it is drawn %s",
+                   pair->src, pair->dst, nameOf(fallback));
+    set(standardSdlBlend(fallback));
+}
 }  // namespace
 
-BlendMode BlendFunc::toBlendMode() const {
-    if (dst == kOne) return BlendMode::Additive;
+BlendMode BlendFunc::nearest() const {
     if (src == kOne && dst == kZero) return BlendMode::None;
+    if (dst == kOne || dst == kDstAlpha || dst == kOneMinusSrcColor) return BlendMode::Additive;
     return BlendMode::Alpha;
 }
 
+BlendMode BlendFunc::toBlendMode(const char* what) const {
+    if (src == kSrcAlpha && dst == kOneMinusSrcAlpha) return BlendMode::Alpha;
+    if (src == kSrcAlpha && dst == kOne) return BlendMode::Additive;
+    if (src == kOne && dst == kZero) return BlendMode::None;
+    auto& pairs = customPairs();
+    auto it = std::find(pairs.begin(), pairs.end(), *this);
+    if (it != pairs.end()) return BlendMode(kFirstCustomBlend + (it - pairs.begin()));
+    SDL_BlendFactor unused;
+    if (sdlFactor(src, unused) && sdlFactor(dst, unused) && pairs.size() < kMostCustomPairs) {
+        pairs.push_back(*this);
+        return BlendMode(kFirstCustomBlend + pairs.size() - 1);
+    }
+    static std::vector<BlendFunc> reported;
+    if (firstReport(reported, *this))
+        Log::print("Renderer: the blend pair %u/%u%s%s cannot be drawn as written; it is drawn %s",
+                   src, dst, what ? " of " : "", what ? what : "", nameOf(nearest()));
+    return nearest();
+}
+
 BlendFunc BlendFunc::fromBlendMode(BlendMode mode) {
+    if (const BlendFunc* pair = customPairOf(mode)) return *pair;
     switch (mode) {
         case BlendMode::Additive:
             return {kSrcAlpha, kOne};
@@ -202,10 +302,7 @@ void Renderer::flushRun() {
     if (sdl_) {
         SDL_Texture* tex = runTexture_ ? runTexture_->sdlTexture(sdl_) : nullptr;
         if (!runTexture_ || tex) {
-            if (tex)
-                SDL_SetTextureBlendMode(tex, sdlBlend(runBlend_));
-            else
-                SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(runBlend_));
+            applyBlend(sdl_, tex, runBlend_);
             SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(run_.data()),
                                int(run_.size()), nullptr, 0);
         }

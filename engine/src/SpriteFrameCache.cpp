@@ -93,6 +93,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::string texName = meta["textureFileName"].asString();
     if (texName.empty()) texName = meta["realTextureFileName"].asString();
     std::string texPath;
+    if (!texName.empty() && !FileUtils::isContainedName(texName)) {
+        Log::print(
+            "SpriteFrameCache: the texture name %s of %s leaves the resource folder; it "
+            "is not opened",
+            texName.c_str(), plist.c_str());
+        return false;
+    }
     if (!texName.empty()) {
         // Beside the list first (how packers write it), then wherever the search path finds it.
         std::string beside = dirOf(full) + texName;
@@ -144,9 +151,11 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
         Log::print("SpriteFrameCache: %s has no frames", what.c_str());
         return false;
     }
-    int format = root["metadata"]["format"].asInt(2);
-    if (format < 0 || format > 3) {
-        Log::print("SpriteFrameCache: %s has unknown format %d", what.c_str(), format);
+    bool known = true;
+    const int format = int(root["metadata"]["format"].asIntegerWithin(0, 3, 2, &known));
+    if (!known) {
+        Log::print("SpriteFrameCache: %s has unknown format %s", what.c_str(),
+                   root["metadata"]["format"].asString().c_str());
         return false;
     }
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
@@ -154,6 +163,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
     int rejected = 0;
     for (const auto& [name, f] : frames.dict()) {
         if (!f.isDict()) {
+            Log::print("SpriteFrameCache: frame %s of %s is not a dictionary", name.c_str(),
+                       what.c_str());
             ++rejected;
             continue;
         }

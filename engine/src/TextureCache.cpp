@@ -85,7 +85,8 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 
 Texture2D* TextureCache::textureForKey(const std::string& path) const {
     auto it = textures_.find(path);
-    if (it == textures_.end()) {
+    // A key that names no file (an embedded image's) must not be reported as a missing file.
+    if (it == textures_.end() && FileUtils::getInstance()->isFileExist(path)) {
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         it = full.empty() ? textures_.end() : textures_.find(full);
     }

@@ -118,3 +118,22 @@ TEST_F(FileUtilsTest, WritableFolderThatCannotBeMadeIsReportedNotThrown) {
 }
 
 }  // namespace
+
+TEST(FileUtilsNames, NamesFromResourceListsMustStayInsideTheirFolder) {
+    const std::pair<const char*, bool> cases[] = {
+        {"spark.png", true},
+        {"sub/spark.png", true},
+        {"sub/../spark.png", true},
+        {"./spark.png", true},
+        {"../spark.png", false},
+        {"sub/../../spark.png", false},
+        {"/etc/passwd", false},
+        {"..", false},
+        {"..\\x.png", false},
+        {"C:\\art\\spark.png", false},
+        {"", false},
+        {"a/b/../../c.png", true},
+    };
+    for (const auto& [name, inside] : cases)
+        EXPECT_EQ(eng::FileUtils::isContainedName(name), inside) << name;
+}

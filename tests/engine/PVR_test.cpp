@@ -136,3 +136,48 @@ TEST(PVR, FixtureAtlasMatchesItsPngTwin) {
 }
 
 }  // namespace
+
+TEST(PVR, AHeaderClaimingAHugeSizeIsRefusedBeforeItIsInflated) {
+    // A CCZ whose texture header says 20000x20000 (the pixels themselves are not there).
+    std::vector<uint8_t> plain = PVR::encodePVR3(eng::Image(1, 1));
+    for (int i = 0; i < 4; ++i) {
+        plain[24 + i] = uint8_t(20000u >> (8 * i));
+        plain[28 + i] = uint8_t(20000u >> (8 * i));
+    }
+    std::vector<uint8_t> packed = eng::codec::deflate(plain.data(), plain.size());
+    std::vector<uint8_t> ccz = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
+    const uint32_t claimed = PVR::kMaxUncompressed;  // what the whole texture would take
+    for (int i = 3; i >= 0; --i) ccz.push_back(uint8_t(claimed >> (8 * i)));
+    ccz.insert(ccz.end(), packed.begin(), packed.end());
+    eng::LogCapture log;
+    eng::Log::setQuiet(true);
+    eng::Image out;
+    EXPECT_FALSE(PVR::decode(ccz.data(), ccz.size(), out, "huge.pvr.ccz"));
+    eng::Log::setQuiet(false);
+    EXPECT_TRUE(log.contains("huge.pvr.ccz has a bad size 20000x20000"));
+}
+
+TEST(PVR, PictureHeadersTellTheirSizeWithoutDecoding) {
+    // PNG: signature, IHDR length and type, then width and height.
+    const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,    13,
+                           'I',  'H', 'D', 'R', 0,    0,    0x4e, 0x20, 0, 0, 0x4e, 0x20};
+    // JPEG: start of image, an APP0 segment, then a baseline frame header.
+    const uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0,    4,    'J',  'F', 0xFF,
+                            0xC0, 0,    11,   8,    0x03, 0x00, 0x05, 0x00};
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(eng::Image::sizeFromHeader(png, sizeof png, w, h));
+    EXPECT_EQ(w, 20000u);
+    EXPECT_EQ(h, 20000u);
+    ASSERT_TRUE(eng::Image::sizeFromHeader(jpeg, sizeof jpeg, w, h));
+    EXPECT_EQ(w, 1280u);
+    EXPECT_EQ(h, 768u);
+    EXPECT_FALSE(eng::Image::sizeFromHeader(png, 20, w, h));  // cut short
+    EXPECT_FALSE(eng::Image::sizeFromHeader(jpeg, 9, w, h));
+    // And the decoder is never asked: a 20000x20000 PNG header is refused as it is.
+    eng::Image img;
+    eng::LogCapture log;
+    eng::Log::setQuiet(true);
+    EXPECT_FALSE(img.initWithData(png, sizeof png));
+    eng::Log::setQuiet(false);
+    EXPECT_TRUE(log.contains("is 20000x20000, outside the sizes accepted; not decoded"));
+}

@@ -154,10 +154,93 @@ TEST_F(ParticleSystemTest, DamagedListsAreRefused) {
         "<key>particleLifespan</key><string>nan</string>"
         "<key>textureImageData</key><string>!!!!</string></dict></plist>");
     EXPECT_EQ(ParticleSystemQuad::createWithDictionary(d), nullptr);
-    EXPECT_TRUE(log.contains("allowed"));
+    EXPECT_TRUE(log.contains("maxParticles of a particle list is outside 0 to"));
     EXPECT_TRUE(log.contains("no texture"));
     eng::Log::setQuiet(false);
     std::remove(damaged.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+long peakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST_F(ParticleSystemTest, ListsOfOtherToolsEmbeddingDifferentImagesUnderOneNameEachDrawTheirOwn) {
+    eng::LogCapture log;
+    eng::RefPtr<ParticleSystemQuad> a = ParticleSystemQuad::create("tool_a_particles.plist");
+    eng::RefPtr<ParticleSystemQuad> b = ParticleSystemQuad::create("tool_b_particles.plist");
+    ASSERT_TRUE(a && b);  // the second starts with a byte-order mark
+    ASSERT_NE(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getTexture()->getPixelsWide(), 57);
+    EXPECT_EQ(b->getTexture()->getPixelsWide(), 32);
+    // The same list again shares its texture.
+    eng::RefPtr<ParticleSystemQuad> again = ParticleSystemQuad::create("tool_a_particles.plist");
+    EXPECT_EQ(again->getTexture(), a->getTexture());
+    EXPECT_FALSE(log.contains("not found")) << "an embedded image is no missing file";
+}
+
+TEST_F(ParticleSystemTest, AHugeEmbeddedImageIsRefusedFromItsHeaderBeforeAnyPixelIsMade) {
+    const long before = peakRssKb();
+    eng::Log::setQuiet(true);
+    eng::LogCapture log;
+    EXPECT_EQ(ParticleSystemQuad::create("huge_embedded.plist"), nullptr);
+    eng::Log::setQuiet(false);
+    EXPECT_TRUE(log.contains("is 20000x20000, outside the sizes accepted; not decoded"));
+    // Decoding it would have taken well over a gigabyte.
+    EXPECT_LT(peakRssKb() - before, 64 * 1024);
+}
+
+TEST_F(ParticleSystemTest, NumbersOutsideTheirRangeAreCappedOrRefusedWithALogLine) {
+    struct Case {
+        const char* maxParticles;
+        int expected;
+    };
+    const Case cases[] = {
+        {"<integer>2147483648</integer>", ParticleSystem::kMaxParticles},
+        {"<integer>4294967297</integer>", ParticleSystem::kMaxParticles},
+        {"<real>1e30</real>", ParticleSystem::kMaxParticles},
+        {"<real>nan</real>", 0},
+        {"<integer>-3</integer>", 0},
+    };
+    eng::Log::setQuiet(true);
+    for (const Case& c : cases) {
+        eng::LogCapture log;
+        eng::PlistValue d =
+            eng::PlistParser::parse(std::string("<dict><key>maxParticles</key>") + c.maxParticles +
+                                    "<key>emitterType</key><integer>4294967297</integer>"
+                                    "<key>textureFileName</key><string>spark.png</string></dict>");
+        eng::RefPtr<ParticleSystemQuad> p =
+            ParticleSystemQuad::createWithDictionary(d, enginetest::fixturesDir() + "/");
+        ASSERT_TRUE(p) << c.maxParticles;
+        EXPECT_EQ(p->getTotalParticles(), c.expected) << c.maxParticles;
+        EXPECT_TRUE(log.contains("maxParticles of")) << c.maxParticles;
+        EXPECT_TRUE(log.contains("emitterType of")) << c.maxParticles;  // not radius mode
+        EXPECT_EQ(p->getEmitterMode(), ParticleSystem::EmitterMode::Gravity);
+    }
+    eng::Log::setQuiet(false);
+}
+
+TEST_F(ParticleSystemTest, ATextureNameLeavingTheResourceFolderIsNotOpened) {
+    for (const char* name : {"../../../etc/passwd", "/etc/passwd", "a/../../spark.png"}) {
+        eng::LogCapture log;
+        eng::Log::setQuiet(true);
+        eng::PlistValue d =
+            eng::PlistParser::parse(std::string("<dict><key>maxParticles</key><integer>5</integer>"
+                                                "<key>textureFileName</key><string>") +
+                                    name + "</string></dict>");
+        EXPECT_EQ(ParticleSystemQuad::createWithDictionary(d, enginetest::fixturesDir() + "/"),
+                  nullptr)
+            << name;
+        eng::Log::setQuiet(false);
+        EXPECT_TRUE(log.contains("leaves the resource folder")) << name;
+    }
 }
 
 }  // namespace

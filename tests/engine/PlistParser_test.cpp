@@ -98,6 +98,33 @@ TEST(PlistParser, DamagedInputGivesNullAndOneLogLine) {
     eng::Log::setQuiet(false);
 }
 
+TEST(PlistParser, AByteOrderMarkIsAcceptedAndTrailingBytesAreReportedWhereTheyAre) {
+    const std::string bom = "\xEF\xBB\xBF";
+    PlistValue v = PlistParser::parse(bom + wrap("<dict><key>a</key><integer>7</integer></dict>"));
+    ASSERT_TRUE(v.isDict());
+    EXPECT_EQ(v["a"].asInt(), 7);
+    EXPECT_TRUE(PlistParser::parse(bom + "<dict/>").isDict());
+
+    // Each case: the text, and the byte at which the trailing content starts.
+    const std::string body = wrap("<dict/>");
+    const std::vector<std::pair<std::string, std::size_t>> trailing = {
+        {body + "<dict/>", body.size()},
+        {bom + body + "junk", bom.size() + body.size()},
+        {"<plist version=\"1.0\"/>\n  junk", 25},
+        {"<dict/> <x/>", 8},
+    };
+    eng::Log::setQuiet(true);
+    for (const auto& [text, at] : trailing) {
+        eng::LogCapture log;
+        EXPECT_TRUE(PlistParser::parse(text, "list").isNull()) << text;
+        EXPECT_TRUE(log.contains("content after the root element at byte " + std::to_string(at)))
+            << text
+            << (log.lines().empty() ? std::string(" (nothing logged)")
+                                    : " logged: " + log.lines()[0].text);
+    }
+    eng::Log::setQuiet(false);
+}
+
 TEST(PlistParser, NestingUpToTheLimitIsRead) {
     std::string nested;
     for (int i = 0; i < PlistParser::kMaxDepth; ++i) nested += "<array>";

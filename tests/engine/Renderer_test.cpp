@@ -215,3 +215,63 @@ TEST_F(RendererTest, GradientLayersShadeAlongTheirVector) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, ParticleBlendPairsGetTheirOwnModeOrTheNearestWithOneLogLine) {
+    using eng::BlendFunc;
+    using eng::BlendMode;
+    // The pairs particle tools write, and the standard mode each is drawn as where the
+    // renderer cannot draw the pair itself.
+    struct Case {
+        unsigned src, dst;
+        bool custom;
+        BlendMode nearest;
+    };
+    const Case cases[] = {
+        {770, 771, false, BlendMode::Alpha},   {770, 1, false, BlendMode::Additive},
+        {1, 0, false, BlendMode::None},        {1, 771, true, BlendMode::Alpha},
+        {770, 772, true, BlendMode::Additive}, {1, 1, true, BlendMode::Additive},
+        {774, 771, true, BlendMode::Alpha},    {776, 1, false, BlendMode::Additive},
+    };
+    eng::Log::setQuiet(true);
+    for (const Case& c : cases) {
+        const BlendFunc f{c.src, c.dst};
+        eng::LogCapture log;
+        const BlendMode m = f.toBlendMode("a list");
+        EXPECT_EQ(f.nearest(), c.nearest) << c.src << "/" << c.dst;
+        if (c.custom) {
+            EXPECT_GE(uint8_t(m), eng::kFirstCustomBlend) << c.src << "/" << c.dst;
+            EXPECT_EQ(BlendFunc::fromBlendMode(m), f);  // the mode stands for the pair
+            EXPECT_EQ(f.toBlendMode(), m);              // one mode per pair
+        } else {
+            EXPECT_EQ(m, c.nearest) << c.src << "/" << c.dst;
+        }
+        // Only a factor SDL has no equal for (776, saturate) is reported here, and once.
+        EXPECT_EQ(log.count("cannot be drawn as written"), c.src == 776 ? 1 : 0);
+        f.toBlendMode("a list");
+        EXPECT_EQ(log.count("cannot be drawn as written"), c.src == 776 ? 1 : 0);
+    }
+
+    // SDL's software renderer has no custom modes: (1, 771) is drawn by alpha, said once.
+    enginetest::SoftwareCanvas canvas(8, 8);
+    ASSERT_TRUE(canvas.ok());
+    eng::Image red(4, 4);
+    for (std::size_t i = 0; i < red.pixels().size(); i += 4) {
+        red.pixels()[i] = 255;
+        red.pixels()[i + 3] = 255;
+    }
+    eng::Texture2D* tex = eng::Texture2D::createWithImage(red);
+    Renderer& r = canvas.renderer();
+    eng::LogCapture log;
+    for (int frame = 0; frame < 2; ++frame) {
+        r.beginFrame(Color4B{0, 0, 0, 255});
+        solidQuad(r, 0, 0, 8, 8, Color4B{255, 255, 255, 255}, tex, BlendFunc{1, 771}.toBlendMode());
+        r.endFrame();
+    }
+    EXPECT_TRUE(near(at(canvas.capture(), 4, 4), kRed));
+    EXPECT_EQ(log.count("cannot draw the blend pair 1/771"), 1);
+    eng::Log::setQuiet(false);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "RenderTestSupport.h"
 #include "engine/Log.h"
@@ -123,11 +124,16 @@ TEST_F(SpriteFrameCacheTest, BadListsAreLoggedNotFatal) {
     const std::string missingMeta =
         "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
         "<key>textureFileName</key><string>missing_texture.png</string></dict></dict></plist>";
-    // Textures are named relative to the list; point them back at the fixture.
+    // Textures are named relative to the list: a copy of the fixture's sits beside them.
+    {
+        std::ifstream in(enginetest::fixture("atlas2.png"), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        scratch("atlas2.png", bytes.str());
+    }
     const std::string fixtureMeta =
         "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-        "<key>textureFileName</key><string>" +
-        enginetest::fixture("atlas2.png") + "</string></dict></dict></plist>";
+        "<key>textureFileName</key><string>sfc_atlas2.png</string></dict></dict></plist>";
     struct Case {
         const char* name;
         std::string text;
@@ -147,6 +153,22 @@ TEST_F(SpriteFrameCacheTest, BadListsAreLoggedNotFatal) {
          header + "<key>bad.png</key><dict><key>frame</key><string>{{1,2}}</string></dict>" +
              fixtureMeta,
          false, "damaged"},
+        {"an escaping texture name",
+         header + "</dict><key>metadata</key><dict><key>textureFileName</key>"
+                  "<string>../../etc/passwd</string></dict></dict></plist>",
+         false, "leaves the resource folder"},
+        {"an absolute texture name",
+         header + "</dict><key>metadata</key><dict><key>textureFileName</key>"
+                  "<string>/etc/passwd</string></dict></dict></plist>",
+         false, "leaves the resource folder"},
+        {"a frame that is not a dictionary",
+         header + "<key>odd.png</key><string>{{0,0},{4,4}}</string>" + fixtureMeta, false,
+         "frame odd.png of"},
+        {"a format beyond int",
+         header + "</dict><key>metadata</key><dict><key>format</key><integer>4294967298"
+                  "</integer><key>textureFileName</key><string>sfc_atlas2.png</string></dict>"
+                  "</dict></plist>",
+         false, "unknown format 4294967298"},
         {"rotated past the edge",
          header +
              "<key>r.png</key><dict><key>frame</key><string>{{0,0},{40,8}}</string>"

@@ -22,7 +22,10 @@ class FileUtils {
     // Absolute paths are returned unchanged; otherwise root/entry/name if it exists, else
     // root/name if it exists, else "" (and a log line).
     std::string fullPathForFilename(const std::string& name) const;
-    bool isFileExist(const std::string& path) const;  // absolute, or resolved as above
+    bool isFileExist(const std::string& path) const;
+    // A file name read from a resource list (frame list, particle list) that stays inside
+    // the folder it is read from: relative, and no ".." climbing above its start.
+    static bool isContainedName(const std::string& name);  // absolute, or resolved as above
 
     // The app's writable folder, ending in '/', created when missing.
     void setWritablePath(const std::string& dir);

@@ -36,8 +36,14 @@ class Image {
 
     // Largest side accepted from outside data; bigger pictures are refused.
     static constexpr int kMaxSide = 8192;
+    // The size a PNG or JPEG says it has, read from its header without decoding anything;
+    // false when the data is neither (or the header is cut short).
+    static bool sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
+                               uint32_t& height);
 
   private:
+    bool decode(const uint8_t* data, std::size_t size, const std::string& what);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

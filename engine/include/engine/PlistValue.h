@@ -51,6 +51,12 @@ class PlistValue {
     double asReal(double fallback = 0.0) const;
     float asFloat(float fallback = 0.f) const { return float(asReal(fallback)); }
     int asInt(int fallback = 0) const { return int(asInteger(fallback)); }
+    // Numbers from outside files checked before they are narrowed: the value when it is a
+    // number within [low, high]; the nearest bound for a number beyond them; `fallback`
+    // when it is not a number at all (NaN, text, missing). `inRange` says whether the value
+    // was used as written (a missing value counts as in range).
+    int64_t asIntegerWithin(int64_t low, int64_t high, int64_t fallback,
+                            bool* inRange = nullptr) const;
     bool asBool(bool fallback = false) const;
     const std::vector<uint8_t>& asData() const;
 

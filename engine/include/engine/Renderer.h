@@ -25,18 +25,28 @@ struct Vertex {
     Vec2 uv;        // normalised texture coordinates
 };
 
+// The three modes every SDL renderer draws, then modes made for other factor pairs (values
+// from kFirstCustomBlend on, one per pair, see BlendFunc::toBlendMode).
 enum class BlendMode : uint8_t { Alpha, Additive, None };
+constexpr uint8_t kFirstCustomBlend = 3;
 
 // The GL-style source/destination factor pair that particle lists and older code speak.
-// Only the combinations that SDL can draw are told apart; see toBlendMode().
 struct BlendFunc {
-    static constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303,
-                              kDstAlpha = 0x0304;
+    static constexpr unsigned kZero = 0, kOne = 1, kSrcColor = 0x0300, kOneMinusSrcColor = 0x0301,
+                              kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303, kDstAlpha = 0x0304,
+                              kOneMinusDstAlpha = 0x0305, kDstColor = 0x0306,
+                              kOneMinusDstColor = 0x0307;
     unsigned src = kSrcAlpha;
     unsigned dst = kOneMinusSrcAlpha;
 
-    // (x, ONE) adds; (ONE, ZERO) replaces; everything else blends by alpha.
-    BlendMode toBlendMode() const;
+    // (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) blends, (SRC_ALPHA, ONE) adds, (ONE, ZERO) replaces;
+    // any other pair of factors SDL knows gets a mode of its own, which the renderer draws
+    // as an SDL custom blend mode where it can and as nearest() where it cannot (one log
+    // line per pair). A factor SDL has no equal for gives nearest() at once, with one log
+    // line per pair naming `what` (the file it came from).
+    BlendMode toBlendMode(const char* what = nullptr) const;
+    // The closest of the three modes every renderer draws.
+    BlendMode nearest() const;
     static BlendFunc fromBlendMode(BlendMode mode);
     constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
 };
