@@ -359,4 +359,6 @@ TEST_F(NodeTest, ADrawSkipsChildrenRemovedBeforeTheirTurn) {
         if (line.rfind("p", 0) == 0) drawn.push_back(line);
     EXPECT_EQ(drawn, (std::vector<std::string>{"p3", "p7", "p11", "p15", "p19", "p23", "p27", "p31",
                                                "p35", "p39"}));
+    // The probes that are left write into `log` when they exit: they go while it lives.
+    scene->removeAllChildren();
 }

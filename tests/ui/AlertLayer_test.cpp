@@ -52,6 +52,8 @@ TEST_F(AlertLayerTest, ATapBesideTheButtonsReachesNothingBelow) {
     AlertLayer* alert =
         show(AlertLayer::create(&owner, &Owner::yes, "pb_no.png", "Not enough coins!"));
     ASSERT_NE(alert, nullptr);
+    // Held here so the test can still ask it where it is after its owner removed it.
+    eng::RefPtr<AlertLayer> keep(alert);
     for (eng::Vec2 p : {eng::Vec2(60, 280), eng::Vec2(240, 20), eng::Vec2(400, 160)}) {
         tap(p);
         move(p);

@@ -112,14 +112,25 @@ void MixerAudioSink::openAsync(AudioSink* silent) {
     silent_ = silent;
     settled_ = false;
     workerDone_ = false;
-    worker_ = std::thread([this] {
-        bool ok = openDevice();
-        // open_ is the worker's to write until it is joined; the game thread reads it only
-        // after settle().
-        open_ = ok;
-        if (ok) decodeQueue();
+    // An SDL thread, not a std::thread: SDL keeps per-thread state (its error text) that it
+    // frees only when one of its own threads ends.
+    worker_ = SDL_CreateThread(
+        [](void* self) -> int {
+            auto* sink = static_cast<MixerAudioSink*>(self);
+            bool ok = sink->openDevice();
+            // open_ is the worker's to write until it is joined; the game thread reads it
+            // only after settle().
+            sink->open_ = ok;
+            if (ok) sink->decodeQueue();
+            sink->workerDone_ = true;
+            return 0;
+        },
+        "audio-open", this);
+    if (!worker_) {
+        ENG_LOG("audio: no worker thread (%s); opening the sound device now", SDL_GetError());
+        open_ = openDevice();
         workerDone_ = true;
-    });
+    }
 }
 
 bool MixerAudioSink::pump() {
@@ -137,7 +148,8 @@ bool MixerAudioSink::waitUntilOpen() {
 void MixerAudioSink::settle() {
     if (settled_) return;
     // Preloads queued after the worker looked last are decoded here (or dropped when silent).
-    worker_.join();
+    if (worker_) SDL_WaitThread(worker_, nullptr);
+    worker_ = nullptr;
     settled_ = true;
     std::deque<Preload> late;
     {
@@ -165,7 +177,8 @@ void MixerAudioSink::settle() {
 
 void MixerAudioSink::close() {
     if (!settled_) {
-        worker_.join();
+        if (worker_) SDL_WaitThread(worker_, nullptr);
+        worker_ = nullptr;
         settled_ = true;
         std::lock_guard<std::mutex> lock(queueMutex_);
         queue_.clear();

@@ -17,10 +17,10 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/AudioEngine.h"
 
+struct SDL_Thread;
 struct _Mix_Music;
 struct Mix_Chunk;
 
@@ -94,7 +94,7 @@ class MixerAudioSink : public AudioSink {
         bool paused = false;
     };
 
-    std::thread worker_;
+    SDL_Thread* worker_ = nullptr;
     std::atomic<bool> workerDone_{false};
     std::mutex queueMutex_;
     std::deque<Preload> queue_;  // guarded by queueMutex_ while the worker runs
