@@ -109,25 +109,25 @@ INSERT INTO numOfMission (mission_id, mission_num) VALUES
     (2, 30),  -- level 102
     (3, 40),  -- level 103
     (4, 80),  -- level 104
-    (5, 80),  -- level 105
+    (5, 90),  -- level 105
     (6, 100),  -- level 106
-    (7, 100),  -- level 201
-    (8, 100),  -- level 202
+    (7, 70),  -- level 201
+    (8, 80),  -- level 202
     (9, 100),  -- level 203
-    (10, 100),  -- level 204
-    (11, 100),  -- level 205
-    (12, 120),  -- level 206
-    (13, 100),  -- level 301
-    (14, 30),  -- level 302
+    (10, 110),  -- level 204
+    (11, 120),  -- level 205
+    (12, 140),  -- level 206
+    (13, 50),  -- level 301
+    (14, 60),  -- level 302
     (15, 100),  -- level 303
-    (16, 80),  -- level 304
-    (17, 100),  -- level 305
-    (18, 80),  -- level 306
+    (16, 105),  -- level 304
+    (17, 110),  -- level 305
+    (18, 115),  -- level 306
     (19, 30),  -- level 401
-    (20, 30),  -- level 402
-    (21, 40),  -- level 403
+    (20, 40),  -- level 402
+    (21, 50),  -- level 403
     (22, 80),  -- level 404
-    (23, 80),  -- level 405
+    (23, 90),  -- level 405
     (24, 120);  -- level 406
 
 COMMIT;
