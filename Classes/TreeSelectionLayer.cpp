@@ -167,8 +167,9 @@ void TreeSelectionLayer::addTrees(const std::array<int, kTreeCount>& tags, eng::
             t.crown->addChild(t.lock, 1);
         }
     }
-    // After the trees, so that the keys' focus starts on the first tree.
+    // After the trees, so that the keys' focus starts on the first tree; Back presses it.
     treeMenu_->addChild(backItem_);
+    treeMenu_->setBackItem(backItem_);
 }
 
 void TreeSelectionLayer::setTreeClosed(int index, bool closed) {

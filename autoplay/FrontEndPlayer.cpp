@@ -106,6 +106,8 @@ Node* FrontEndPlayer::findMessage(Node* root) {
 
 bool FrontEndPlayer::tap(MenuItem* item) {
     if (!item || !shown(item) || !item->isEnabled()) return false;
+    // A button still growing in (or shrunk by a press) is not pressed yet.
+    if (item->getScale() < 0.99f) return false;
     const Size s = item->getContentSize();
     const Vec2 px = Director::getInstance()->convertToUI(
         item->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f)));
@@ -275,7 +277,7 @@ bool FrontEndPlayer::tapFirst(Node* root) {
         stack.pop_back();
         if (auto* item = dynamic_cast<MenuItem*>(n);
             item && item->isEnabled() && shown(item) && !isShellRequest(item->getTag()) &&
-            dynamic_cast<Menu*>(item->getParent()) && item->getScale() > 0.f)
+            dynamic_cast<Menu*>(item->getParent()) && item->getScale() >= 0.99f)
             return tap(item);
         const auto& children = n->getChildren();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);

@@ -1,0 +1,127 @@
+// The whole journey of a new player, run by the launcher headless with the built-in player
+// from a fresh data folder: the logo and its comic, the daily login, the main menu, the world
+// selection, world 1 won level by level, the news that challenge mode is open, a challenge
+// stage reached through the loading bar and the shop hub, its result and the way back; then
+// a second start of the launcher on the same folder finds all of it kept.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "DBTool.h"
+#include "Launcher.h"
+#include "UserData.h"
+#include "engine/Log.h"
+#include "harness/Harness.h"
+
+namespace {
+
+// The names listed under "scenes_visited" in a --stats line.
+std::vector<std::string> scenesVisited(const std::string& stats) {
+    std::vector<std::string> names;
+    const size_t from = stats.find("\"scenes_visited\":[");
+    if (from == std::string::npos) return names;
+    const size_t end = stats.find(']', from);
+    size_t at = stats.find('"', from + 18);
+    while (at != std::string::npos && at < end) {
+        const size_t close = stats.find('"', at + 1);
+        names.push_back(stats.substr(at + 1, close - at - 1));
+        at = stats.find('"', close + 1);
+    }
+    return names;
+}
+
+// Where `name` first appears in `names`; -1 when it does not.
+int placeOf(const std::vector<std::string>& names, const std::string& name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int field(const std::string& stats, const std::string& name) {
+    const size_t at = stats.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoi(stats.c_str() + at + name.size() + 3);
+}
+
+class FrontEndJourney : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        struct stat st {};
+        if (stat(VEG_RESOURCES_DIR, &st) != 0)
+            GTEST_SKIP() << "built without the game's resources (VEG_ASSETS=OFF)";
+        dir = vt::makeTempDir("veg-journey-");
+        eng::Log::setQuiet(true);
+    }
+    void TearDown() override {
+        eng::Log::setQuiet(false);
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        if (!dir.empty()) vt::removeTree(dir);
+    }
+    // One start of the launcher as a new process would make it: nothing kept in memory.
+    std::string launch(bool autoplay, uint64_t frames) {
+        UserData::releaseShare();
+        DBTool::shareddatarelease();
+        LaunchOptions o;
+        o.headless = true;
+        o.noRender = true;
+        o.frames = frames;
+        o.seed = 11;
+        o.autoplay = autoplay;
+        o.dataDir = dir + "data";
+        o.resources = VEG_RESOURCES_DIR;
+        o.start = "logo";
+        o.stats = true;
+        std::ostringstream out;
+        EXPECT_EQ(runLauncher(o, out), 0);
+        return out.str();
+    }
+    std::string dir;
+};
+
+TEST_F(FrontEndJourney, ANewPlayerGoesFromTheLogoThroughWorldOneToAChallengeGameAndBack) {
+    eng::LogCapture log;
+    // One simulated hour: time for world 1, a challenge game and the way back.
+    const std::string first = launch(true, 60ull * 60 * 60);
+    const std::vector<std::string> seen = scenesVisited(first);
+    std::string list;
+    for (const auto& s : seen) list += s + " ";
+    SCOPED_TRACE("scenes visited: " + list);
+
+    // The screens in the order a new player first meets them.
+    // After the challenge game the player came back through the menus to the world
+    // selection and on to world 2, which the mission world 1 opened.
+    const char* order[] = {
+        "logoScene",    "dayLoginLayer",      "gameMainScene", "selectMissionScene", "Mission1",
+        "Mission1_lv6", "vegetableMainFrame", "shopScene",     "infiniteScene",      "Mission2"};
+    int last = -1;
+    for (const char* name : order) {
+        const int at = placeOf(seen, name);
+        EXPECT_GT(at, last) << name;
+        if (at >= 0) last = at;
+    }
+
+    // World 1 won by the built-in player, level after level; the news came once, and the
+    // first challenge game was reached through the loading bar.
+    for (int level = 101; level <= 106; ++level)
+        EXPECT_GT(DBTool::getdata()->getStarOfMission(level), 0) << level;
+    EXPECT_EQ(log.count("selectMissionScene: challenge mode is open"), 1);
+    EXPECT_TRUE(log.contains("vegetableMainFrame: stage 101 chosen"));
+    UserData* profile = UserData::getData();
+    EXPECT_TRUE(profile->challengeOpen);
+    EXPECT_GT(profile->bestScore, 0.f) << "the challenge result kept the score";
+    const float best = profile->bestScore;
+
+    // A second start on the same folder: everything kept, nothing announced again.
+    eng::LogCapture again;
+    const std::string second = launch(false, 600);
+    for (int level = 101; level <= 106; ++level)
+        EXPECT_GT(DBTool::getdata()->getStarOfMission(level), 0) << level;
+    profile = UserData::getData();
+    EXPECT_TRUE(profile->challengeOpen);
+    EXPECT_EQ(profile->bestScore, best);
+    EXPECT_EQ(field(second, "coins"), profile->coins);
+    EXPECT_EQ(again.count("selectMissionScene: challenge mode is open"), 0);
+}
+
+}  // namespace
