@@ -78,15 +78,17 @@ void selectMissionScene::announceChallengeMode() {
     if (DBTool::getdata()->getStarOfMission(kLastLevelOfWorld1) <= 0 ||
         !store->getBoolForKey(kChallengeNewsKey, false))
         return;
+    store->setBoolForKey(kChallengeNewsKey, false);
+    store->flush();
+    // Winning the last level again raises the flag again; challenge mode is news only once.
     UserData* profile = UserData::getData();
+    if (profile->challengeOpen) return;
     profile->challengeOpen = true;
     ENG_LOG("selectMissionScene: challenge mode is open");
     challengeAlert_ = questionAlert(
         menu_selector(this, &selectMissionScene::enterInfiniteCallBack),
         menu_selector(this, &selectMissionScene::cancelEnterInfiniteCallBack), kChallengeNews);
     if (challengeAlert_) addChild(challengeAlert_, kChallengeAlertZ);
-    store->setBoolForKey(kChallengeNewsKey, false);
-    store->flush();
     profile->saveData();
 }
 

@@ -70,6 +70,7 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     harness->stepSeconds(0.4);
     shoot("worlds_locked");
 
+    UserData::getData()->challengeOpen = false;  // the news is for a player who had not got it
     DBTool::getdata()->updateMission_star(selectMissionScene::kLastLevelOfWorld1, 3);
     eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
     worlds = open<selectMissionScene>(&selectMissionScene::scene);

@@ -112,6 +112,11 @@ TEST_P(ChallengeNews, IsShownOnceAndOpensChallengeModeWhateverTheAnswer) {
     }
     ASSERT_NE(openWorlds(), nullptr);
     EXPECT_EQ(screen->getChallengeAlert(), nullptr) << "the news is told once";
+
+    winLastLevelOfWorld1();  // won again
+    ASSERT_NE(openWorlds(), nullptr);
+    EXPECT_EQ(screen->getChallengeAlert(), nullptr) << "challenge mode is no news any more";
+    EXPECT_FALSE(storeFlag(selectMissionScene::kChallengeNewsKey, true));
 }
 INSTANTIATE_TEST_SUITE_P(Answers, ChallengeNews, ::testing::Bool());
 
