@@ -1,0 +1,44 @@
+// The front end's buttons at both sizes: on the main menu, the daily rewards and the help
+// book they neither overlap nor touch each other and stay inside the window (the title, the
+// decorations and the vegetables thrown for show are scenery and are left out).
+#include <gmock/gmock.h>
+
+#include "BuyInfoLayer.h"
+#include "FrontEndFixture.h"
+#include "OverlapCheck.h"
+#include "dayLoginLayer.h"
+#include "engine/SpriteBatchNode.h"
+#include "gameMainScene.h"
+#include "playhelpLayer.h"
+
+namespace {
+
+class FrontEndLayout : public FrontEndFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
+    boot(GetParam(), GetParam() * 2 / 3);
+    store()->setBoolForKey(gameMainScene::kGiftShownKey, true);
+    harness->run(gameMainScene::scene());
+    harness->stepSeconds(1.0);
+    gameMainScene* menu = shown<gameMainScene>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_THAT(overlap::problems(menu->getMenu()), ::testing::IsEmpty());
+
+    press(menu->getItem(gameMainScene::kAboutTag));
+    harness->stepSeconds(0.6);
+    auto* book = static_cast<playhelpLayer*>(menu->getHelpLayer());
+    ASSERT_NE(book, nullptr);
+    for (int page = 1; page <= 6; ++page) {
+        EXPECT_THAT(overlap::problems(book->getMenu()), ::testing::IsEmpty()) << "page " << page;
+        book->adjustScrollView(-10.f);
+    }
+
+    harness->run(dayLoginLayer::scene());
+    harness->stepSeconds(0.5);
+    ASSERT_NE(shown<dayLoginLayer>(), nullptr);
+    EXPECT_THAT(overlap::problems(shown<dayLoginLayer>()->getMenu()), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, FrontEndLayout, ::testing::Values(480, 960));
+
+}  // namespace
