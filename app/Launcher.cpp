@@ -166,6 +166,9 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             delegate.applicationDidEnterBackground();
             app.stopAnimation();
         };
+        app.applicationDidRecreateSurface = [&delegate] {
+            delegate.applicationDidRecreateSurface();
+        };
         app.applicationWillEnterForeground = [&app, &delegate] {
             app.startAnimation();
             delegate.applicationWillEnterForeground();

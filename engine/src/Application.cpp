@@ -86,6 +86,9 @@ void Application::dispatch(const InputEvent& e) {
         case T::Resize:
             syncWindowSize();
             break;
+        case T::ContextLost:
+            if (applicationDidRecreateSurface) applicationDidRecreateSurface();
+            break;
     }
 }
 

@@ -77,13 +77,26 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
     // The decoder would allocate the whole picture before anyone could look at its size.
     uint32_t w = 0, h = 0;
     if (sizeFromHeader(data, size, w, h) &&
-        (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide))) {
+        (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide) ||
+         uint64_t(w) * h > kMaxPixels)) {
         Log::print("Image: %s is %ux%u, outside the sizes accepted; not decoded", what.c_str(), w,
                    h);
         return false;
     }
+    // Only the two formats the game ships go to the decoder: SDL_image would also try every
+    // other format it knows on outside bytes (and its SVG reader leaks on some).
+    static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
+    const char* type = size >= 4 && std::equal(kPng, kPng + 4, data) ? "PNG"
+                       : size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF
+                           ? "JPG"
+                           : nullptr;
+    if (!type) {
+        Log::print("Image: %s is neither PNG nor JPEG", what.c_str());
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    return fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, what, width_, height_, pixels_);
+    return fromSurface(rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr, what, width_, height_,
+                       pixels_);
 }
 
 namespace {

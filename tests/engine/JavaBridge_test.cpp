@@ -208,7 +208,7 @@ TEST(JavaBridgeJvm, LibraryLoadedByAJvmCallsTheShell) {
 #endif
     const std::string javac = findJdkTool("javac"), java = findJdkTool("java");
     if (javac.empty() || java.empty()) GTEST_SKIP() << "no JDK (javac and java) found";
-    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable_test.so";
     if (!fs::exists(lib)) GTEST_SKIP() << lib << " was not built (no JDK when configured?)";
 
     char tmpl[] = "/tmp/veg-jvm-XXXXXX";

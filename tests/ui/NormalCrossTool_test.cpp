@@ -315,12 +315,13 @@ struct ScopedDataHome {
     }
 };
 
-// The library the Java shell loads exports the two entry points under their JNI names.
+// The library the Java shell loads (its test twin here, which also shows an internal
+// counter) answers the two entry points under their JNI names.
 TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
 #ifndef VEG_HAVE_JNI
     GTEST_SKIP() << "built without a JDK: the library has no JNI entry points";
 #else
-    std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable_test.so";
     if (!std::ifstream(lib).good()) GTEST_SKIP() << lib << " is not built";
     ScopedDataHome home;
     void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -386,7 +387,7 @@ struct JvmRun {
 JvmRun runJavaShell(const std::string& mainClass, const std::string& args) {
     JvmRun run;
     const std::string javac = jdkTool("javac"), java = jdkTool("java");
-    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable.so";
+    const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable_test.so";
     if (javac.empty() || java.empty()) {
         run.skip = "no JDK (javac and java) found";
         return run;

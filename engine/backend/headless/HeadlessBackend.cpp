@@ -30,6 +30,7 @@ constexpr TypeName kTypeNames[] = {
     {InputEvent::Type::Background, "background"},
     {InputEvent::Type::Foreground, "foreground"},
     {InputEvent::Type::Resize, "resize"},
+    {InputEvent::Type::ContextLost, "context-lost"},
 };
 
 struct KeyName {

@@ -152,6 +152,21 @@ class SdlBackend : public Backend {
             case SDL_QUIT:
                 out.push_back(InputEvent::of(T::Quit));
                 break;
+            // A phone's activity going away and coming back (SDL's Android activity).
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                if (!background_) out.push_back(InputEvent::of(T::Background));
+                background_ = true;
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (background_) out.push_back(InputEvent::of(T::Foreground));
+                background_ = false;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                out.push_back(InputEvent::of(T::ContextLost));
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:

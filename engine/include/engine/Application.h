@@ -33,6 +33,8 @@ class Application {
     // minimised; it came back.
     std::function<void()> applicationDidEnterBackground;
     std::function<void()> applicationWillEnterForeground;
+    // The graphics context was lost and made again: what lived in it must come back.
+    std::function<void()> applicationDidRecreateSurface;
     // The user asked to close the window; return false to keep running. Default: quit.
     std::function<bool()> onQuitRequested;
     // Every input event before it is delivered (recording, bots).

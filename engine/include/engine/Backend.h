@@ -45,7 +45,8 @@ struct InputEvent {
         Quit,
         Background,
         Foreground,
-        Resize
+        Resize,
+        ContextLost  // the graphics context went (a phone's surface, a reset device)
     };
     Type type = Type::Quit;
     int id = 0;  // the finger (the mouse is finger 0)

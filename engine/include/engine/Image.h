@@ -36,6 +36,9 @@ class Image {
 
     // Largest side accepted from outside data; bigger pictures are refused.
     static constexpr int kMaxSide = 8192;
+    // And the most pixels: a long thin picture is fine, a square of the largest side is not
+    // (a few kilobytes of file would cost a quarter of a gigabyte and seconds to decode).
+    static constexpr uint64_t kMaxPixels = 4096ull * 4096ull;
     // The size a PNG or JPEG says it has, read from its header without decoding anything;
     // false when the data is neither (or the header is cut short).
     static bool sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
