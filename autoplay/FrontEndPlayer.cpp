@@ -9,6 +9,7 @@
 #include "BaseScene.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
+#include "MyMenu.h"
 #include "UserData.h"
 #include "dayLoginLayer.h"
 #include "engine/Director.h"
@@ -22,6 +23,7 @@
 #include "recommendLayer.h"
 #include "reward_Layer.h"
 #include "selectMissionScene.h"
+#include "shopScene.h"
 #include "vegetableMainFrame.h"
 
 using namespace eng;
@@ -266,8 +268,37 @@ void FrontEndPlayer::onWorldSelection(Node* node) {
 }
 
 void FrontEndPlayer::onShopHub(Node* layer) {
+    auto* hub = dynamic_cast<shopScene*>(layer);
+    Node* scene = layer->getParent();
+    if (!hub || !scene) return;
+    if (framesOnScreen_ == 1) shopping_ = ++hubVisits_ % 3 == 1;
+    // An open shop: buy the first thing on its first page, then back to the hub.
+    for (Node* child : scene->getChildren()) {
+        auto* shop = dynamic_cast<shopScene*>(child);
+        if (!shop || shop == hub || !shown(shop)) continue;
+        if (!boughtInShop_) {
+            boughtInShop_ = true;
+            const Size win = Director::getInstance()->getWinSize();
+            for (Node* n :
+                 shop->getItemMenu() ? shop->getItemMenu()->getChildren() : std::vector<Node*>{}) {
+                auto* item = dynamic_cast<MenuItem*>(n);
+                if (!item || !shop->isPriceButton(item)) continue;
+                const Vec2 at = item->convertToWorldSpace({});
+                if (at.x > 0.f && at.x < 0.8f * win.width && tap(item)) return;
+            }
+        }
+        if (shop->getBackMenu() && !shop->getBackMenu()->getChildren().empty())
+            tap(dynamic_cast<MenuItem*>(shop->getBackMenu()->getChildren().front()));
+        return;
+    }
+    if (shopping_) {
+        shopping_ = false;
+        boughtInShop_ = false;
+        const int entry = shopScene::kVegetableShopTag + hubVisits_ / 3 % 3;
+        if (tap(hub->getEntry(entry))) return;
+    }
     // The start item carries the stage chosen in the stage selection.
-    tap(findItem(layer, UserData::getData()->challengeStage));
+    tap(hub->getStartItem());
 }
 
 bool FrontEndPlayer::tapFirst(Node* root) {

@@ -73,4 +73,7 @@ class FrontEndPlayer {
     int gamesPlayed_ = 0;
     bool inMissionTrip_ = false;
     bool chestTried_ = false;  // the win layer's chest, once a result
+    int hubVisits_ = 0;
+    bool shopping_ = false;      // this hub visit opens a shop first
+    bool boughtInShop_ = false;  // the open shop's purchase was tried
 };
