@@ -1273,7 +1273,7 @@ void BaseScene::endScene() {
 void BaseScene::useRelive_menuSelector(Ref* /*sender*/) {
     UserData* profile = UserData::getData();
     if (state != GameState::Revive || profile->jems < kReviveCost) return;
-    ENG_LOG("使用成功");
+    ENG_INFO("使用成功");
     profile->jems -= kReviveCost;
     jems = profile->jems;
     if (jemDisplay) jemDisplay->setNum(jems);

@@ -210,7 +210,7 @@ void MissionWorld::updateBall(float dt, int kind) {
     ballTimer += dt;
     if (ballTimer > rules.ballInterval) {
         if (ballSprite* ball = throwBall(kind, left, kBallFlight)) {
-            if (worldNumber_ >= 2) ENG_LOG("kindOfball_rand_id:%d--%d", kind, ball->kind);
+            if (worldNumber_ >= 2) ENG_INFO("kindOfball_rand_id:%d--%d", kind, ball->kind);
             ball->setTag(kBallTag);
         }
         ballTimer = 0.f;

@@ -50,7 +50,7 @@ void NormalCrossTool::callExternal(const char* command, const char* a, const cha
 
 int NormalCrossTool::callExternal_Android(const char* command, const char* a, const char* b,
                                           const char* c) {
-    ENG_LOG("you have call android_callExternal function");
+    ENG_INFO("you have call android_callExternal function");
     eng::MethodInfo activityInfo;
     if (!eng::JavaBridge::getStaticMethodInfo(activityInfo, kPluginClass, kActivityMethod,
                                               kActivitySignature)) {
@@ -62,7 +62,7 @@ int NormalCrossTool::callExternal_Android(const char* command, const char* a, co
         ENG_LOG("Unget to the jobj correctly");
         return 0;
     }
-    ENG_LOG("Get to the jobj correctly");
+    ENG_INFO("Get to the jobj correctly");
     // The method is looked up on the activity's own class: a method id of another class
     // called on it would not be safe.
     eng::MethodInfo callInfo;
@@ -72,7 +72,7 @@ int NormalCrossTool::callExternal_Android(const char* command, const char* a, co
     }
     eng::JavaBridge::callVoidMethod(callInfo, activity,
                                     {orEmpty(command), orEmpty(a), orEmpty(b), orEmpty(c)});
-    ENG_LOG("jni-%s is finished", kCallMethod);
+    ENG_INFO("jni-%s is finished", kCallMethod);
     return 1;
 }
 

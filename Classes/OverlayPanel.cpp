@@ -252,7 +252,7 @@ void OverlayPanel::askShell(eng::Ref* sender) {
 }
 
 void OverlayPanel::shareScreen(eng::Node* owner, std::function<void(float)> then) {
-    ENG_LOG("分享");
+    ENG_INFO("分享");
     // Nothing was saved: the shell is not asked to share a missing picture.
     if (!NormalCrossTool::shareCutScreen(NormalCrossTool::kShareFile)) return;
     owner->scheduleOnce(std::move(then), "share_callBack", kShareDelay);

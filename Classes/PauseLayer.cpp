@@ -104,14 +104,14 @@ bool PauseLayer::init(eng::MenuCallback resumeSelector, eng::MenuCallback menuSe
 void PauseLayer::sound_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     unsigned state = toggle ? toggle->getSelectedIndex() : 0;
-    ENG_LOG("sound_control:%u", state);
+    ENG_INFO("sound_control:%u", state);
     UserData::getData()->soundOn = state != kOffState;
 }
 
 void PauseLayer::music_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     unsigned state = toggle ? toggle->getSelectedIndex() : 0;
-    ENG_LOG("music_control:%u", state);
+    ENG_INFO("music_control:%u", state);
     UserData* profile = UserData::getData();
     if (state == kOffState) {
         profile->musicOn = false;
@@ -124,6 +124,6 @@ void PauseLayer::music_control(eng::Ref* sender) {
 }
 
 bool PauseLayer::onTouchBegan(eng::Touch*) {
-    ENG_LOG("PauseLayer::ccTouchBegan");
+    ENG_INFO("PauseLayer::ccTouchBegan");
     return true;
 }

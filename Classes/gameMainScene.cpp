@@ -395,7 +395,7 @@ void gameMainScene::addReviveNewsCallBack(float /*dt*/) {
 void gameMainScene::sound_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     const unsigned state = toggle ? toggle->getSelectedIndex() : 0;
-    ENG_LOG("sound_control:%u", state);
+    ENG_INFO("sound_control:%u", state);
     UserData* profile = UserData::getData();
     profile->soundOn = state != kOffState;
     profile->saveData();
@@ -404,7 +404,7 @@ void gameMainScene::sound_control(eng::Ref* sender) {
 void gameMainScene::music_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     const unsigned state = toggle ? toggle->getSelectedIndex() : 0;
-    ENG_LOG("music_control:%u", state);
+    ENG_INFO("music_control:%u", state);
     UserData* profile = UserData::getData();
     if (state == kOffState) {
         profile->musicOn = false;

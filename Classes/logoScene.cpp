@@ -170,17 +170,17 @@ void logoScene::animateVisiable(eng::Node* node) {
 }
 
 bool logoScene::applyConfAnswer(std::string_view body) {
-    ENG_LOG("flashExchange: \r\n%.*s",
+    ENG_INFO("flashExchange: \r\n%.*s",
             static_cast<int>(std::min<std::size_t>(body.size(), kLoggedAnswerBytes)), body.data());
     const std::optional<RemoteConfig::ModelConf> conf = RemoteConfig::parseModelConf(body);
     if (!conf) return false;
-    for (const RemoteConfig::Switch& s : conf->switches) ENG_LOG("name str : %s", s.name.c_str());
+    for (const RemoteConfig::Switch& s : conf->switches) ENG_INFO("name str : %s", s.name.c_str());
     if (conf->timestamp == 0) return true;
 
-    ENG_LOG("serverTime:%ld", static_cast<long>(conf->timestamp));
+    ENG_INFO("serverTime:%ld", static_cast<long>(conf->timestamp));
     const std::string today = RemoteConfig::utcDateOf(conf->timestamp);
     UserData::getData()->serverDate = today;
-    ENG_LOG("LocalTime:%s", today.c_str());
+    ENG_INFO("LocalTime:%s", today.c_str());
 
     eng::UserDefault* settings = store();
     if (settings->getStringForKey(kLastDateKey).empty()) {

@@ -282,7 +282,7 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
 }
 
 bool mission_winLayer::onTouchBegan(eng::Touch* /*touch*/) {
-    ENG_LOG("mission_winLayer::ccTouchBegan");
+    ENG_INFO("mission_winLayer::ccTouchBegan");
     return true;
 }
 

@@ -84,7 +84,7 @@ void selectMissionScene::announceChallengeMode() {
     UserData* profile = UserData::getData();
     if (profile->challengeOpen) return;
     profile->challengeOpen = true;
-    ENG_LOG("selectMissionScene: challenge mode is open");
+    ENG_INFO("selectMissionScene: challenge mode is open");
     challengeAlert_ = questionAlert(
         menu_selector(this, &selectMissionScene::enterInfiniteCallBack),
         menu_selector(this, &selectMissionScene::cancelEnterInfiniteCallBack), kChallengeNews);

@@ -286,7 +286,7 @@ void shopScene::addChildBackground() {
     const UserData* profile = UserData::getData();
     coins_ = profile->coins;
     jems_ = profile->jems;
-    ENG_LOG("shopScene::addChildBackground");
+    ENG_INFO("shopScene::addChildBackground");
 }
 
 float shopScene::pageX(int index) const {

@@ -364,6 +364,6 @@ void vegetableMainFrame::lodingLayer() {
 
 void vegetableMainFrame::releaseAnimate(eng::Node* node) {
     if (node) node->stopAllActions();
-    ENG_LOG("vegetableMainFrame: stage %d chosen", chosenStage_);
+    ENG_INFO("vegetableMainFrame: stage %d chosen", chosenStage_);
     Navigator::toShopHub(chosenStage_ - kFirstStage + 1);
 }

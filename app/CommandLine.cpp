@@ -161,6 +161,11 @@ const Option kOptions[] = {
          o.stats = true;
          return std::string();
      }},
+    {"--verbose", false,
+     [](LaunchOptions& o, const std::string&) {
+         o.verbose = true;
+         return std::string();
+     }},
 };
 
 }  // namespace
@@ -260,6 +265,8 @@ std::string usageText() {
            "                        the install prefix)\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --stats               print one JSON line at exit\n"
+           "  --verbose             log everything, not only warnings and errors (also\n"
+           "                        VEGETABLE_VERBOSE=1)\n"
            "  --record-input FILE   write every input event with its frame to FILE\n"
            "  --replay-input FILE   with --headless: play the input events of FILE at their\n"
            "                        frames (exact when the recorded run used --fixed-dt)\n"

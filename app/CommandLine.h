@@ -21,6 +21,7 @@ struct LaunchOptions {
     std::string resources;  // ""  until defaults are filled in
     std::string screenshot;
     bool stats = false;
+    bool verbose = false;     // every log line on stderr, not only warnings and errors
     std::string recordInput;  // every input event written to this file ("<frame> <event>")
     std::string replayInput;  // headless: input events read from such a file
 };

@@ -105,7 +105,7 @@ void DesktopShell::handle(const std::string& command, const std::string& a, cons
     Call call{command, {a, b, c}, ""};
     for (const auto& u : kUnavailable) {
         if (command == u.command) {
-            ENG_LOG("desktop: %s (%s) is not available on the desktop", u.what, a.c_str());
+            ENG_INFO("desktop: %s (%s) is not available on the desktop", u.what, a.c_str());
             call.result = "unavailable";
             if (u.told) showMessage(u.told, "Vegetable");
         }
@@ -174,7 +174,7 @@ std::string DesktopShell::sharePicture(const std::string& source) {
         ENG_LOG("desktop: share: cannot write %s", target.c_str());
         return "write failed";
     }
-    ENG_LOG("desktop: the picture was saved as %s", target.c_str());
+    ENG_INFO("desktop: the picture was saved as %s", target.c_str());
     showMessage("The picture was saved as " + target, "Share");
     return target;
 }

@@ -85,6 +85,10 @@ void showFailure(const std::string& failure) {
 }  // namespace
 
 int runLauncher(LaunchOptions o, std::ostream& out) {
+    // A player's terminal shows what went wrong; what the game is doing is for --verbose.
+    const char* verboseEnv = std::getenv("VEGETABLE_VERBOSE");
+    const bool verbose = o.verbose || (verboseEnv && std::string(verboseEnv) == "1");
+    eng::Log::setStderrLevel(verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
     const auto wallStart = std::chrono::steady_clock::now();
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     if (o.resources.empty()) o.resources = defaultResourcesDir();

@@ -98,7 +98,7 @@ void HttpClient::send(HttpRequest* request) {
         return;
     }
     if (observer_) observer_(*request);
-    ENG_LOG("HttpClient: %s %s", methodName(request->getRequestType()),
+    ENG_INFO("HttpClient: %s %s", methodName(request->getRequestType()),
             request->getUrlForLog().c_str());
     auto* response = new HttpResponse(request);
     {

@@ -11,6 +11,7 @@ namespace {
 std::mutex gMutex;
 Log::Sink gSink;
 bool gQuiet = false;
+LogLevel gStderrLevel = LogLevel::Info;
 
 std::string vformat(const char* fmt, va_list ap) {
     va_list copy;
@@ -25,7 +26,7 @@ std::string vformat(const char* fmt, va_list ap) {
 
 void emit(const LogLine& line) {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (!gQuiet) {
+    if (!gQuiet && line.level >= gStderrLevel) {
         if (line.level == LogLevel::Assert)
             std::fprintf(stderr, "Assert failed: %s (%s:%d %s)\n", line.text.c_str(),
                          line.file.c_str(), line.line, line.function.c_str());
@@ -39,9 +40,27 @@ void emit(const LogLine& line) {
 void Log::print(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
+    LogLine line{LogLevel::Warning, vformat(fmt, ap), {}, {}, 0};
+    va_end(ap);
+    emit(line);
+}
+
+void Log::info(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
     LogLine line{LogLevel::Info, vformat(fmt, ap), {}, {}, 0};
     va_end(ap);
     emit(line);
+}
+
+void Log::setStderrLevel(LogLevel level) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gStderrLevel = level;
+}
+
+LogLevel Log::stderrLevel() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gStderrLevel;
 }
 
 void Log::assertion(const char* file, const char* function, int lineNo, const char* fmt, ...) {
@@ -68,9 +87,13 @@ LogCapture::LogCapture() {
     previous_ = Log::setSink([this](const LogLine& l) { lines_.push_back(l); });
 }
 
-LogCapture::~LogCapture() { Log::setSink(previous_); }
+LogCapture::~LogCapture() {
+    Log::setSink(previous_);
+}
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(const std::string& text) const {
     int n = 0;

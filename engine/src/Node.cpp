@@ -2,6 +2,8 @@
 // action manager and scheduler a node runs on.
 #include "engine/Node.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -144,7 +146,10 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::removeChildByTag(int tag, bool cleanup) {
     Node* child = getChildByTag(tag);
     if (!child) {
-        ENG_LOG("removeChildByTag: child not found (tag %d)", tag);
+        // Layers remove their short-lived effects by tag whether or not they are still there:
+        // one line per tag is enough to see it happen.
+        static std::unordered_set<int> told;
+        if (told.insert(tag).second) ENG_INFO("removeChildByTag: child not found (tag %d)", tag);
         return;
     }
     removeChild(child, cleanup);

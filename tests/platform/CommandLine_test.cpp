@@ -82,7 +82,7 @@ TEST(CommandLine, AcceptsEveryOptionWithGoodValues) {
     ParsedCommandLine r =
         parse({"--headless", "--no-render", "--window", "799x480", "--frames", "600",
                "--fixed-dt=0.02", "--seed", "18446744073709551615", "--start", "mission:406",
-               "--autoplay", "--data-dir", "/tmp/x", "--resources", "/", "--stats"});
+               "--autoplay", "--data-dir", "/tmp/x", "--resources", "/", "--stats", "--verbose"});
     ASSERT_EQ(r.action, ParsedCommandLine::Action::Run) << r.error;
     const LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -98,6 +98,7 @@ TEST(CommandLine, AcceptsEveryOptionWithGoodValues) {
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.resources, "/");
     EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.verbose);
 
     // Relative folders become absolute ones, so files resolve wherever the game looks.
     ParsedCommandLine rel = parse({"--data-dir", "here/data", "--resources", "."});
@@ -170,9 +171,9 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     EXPECT_EQ(launch("--window 960by640").code, 2);
     ProgramRun help = launch("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* opt :
-         {"--headless", "--no-render", "--window", "--frames", "--fixed-dt", "--seed", "--start",
-          "--autoplay", "--data-dir", "--resources", "--screenshot", "--stats", "--version"})
+    for (const char* opt : {"--headless", "--no-render", "--window", "--frames", "--fixed-dt",
+                            "--seed", "--start", "--autoplay", "--data-dir", "--resources",
+                            "--screenshot", "--stats", "--verbose", "--version"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
     ProgramRun version = launch("--version");
     EXPECT_EQ(version.code, 0);

@@ -1,5 +1,8 @@
 // Log: formatted log lines and non-fatal assertion lines. Neither ever stops the game.
-// Tests install a sink to capture what was written.
+// Tests install a sink to capture what was written. Lines have levels: Info for what the
+// game is doing (ENG_INFO: a button's switch, a request sent), Warning for what went wrong
+// or fell back (ENG_LOG), Assert for a broken expectation (ENG_ASSERT). stderr shows the
+// lines at or above setStderrLevel() (everything unless told); the sink gets every line.
 #pragma once
 
 #include <functional>
@@ -8,7 +11,7 @@
 
 namespace eng {
 
-enum class LogLevel { Info, Assert };
+enum class LogLevel { Info, Warning, Assert };
 
 struct LogLine {
     LogLevel level;
@@ -21,8 +24,13 @@ struct LogLine {
 namespace Log {
 using Sink = std::function<void(const LogLine&)>;
 
-// printf-style line, written to stderr (and the sink, when one is set).
+// printf-style warning line, written to stderr (and the sink, when one is set).
 void print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// printf-style line about what the game is doing.
+void info(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// stderr leaves out lines below `level`; the sink still gets them.
+void setStderrLevel(LogLevel level);
+LogLevel stderrLevel();
 // A failed assertion: the message with where it came from; play goes on.
 void assertion(const char* file, const char* function, int line, const char* fmt, ...)
     __attribute__((format(printf, 4, 5)));
@@ -35,18 +43,18 @@ void setQuiet(bool quiet);
 
 // Collects log lines for the lifetime of the object (tests).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& lines() const { return lines_; }
-    bool contains(const std::string& text) const;   // some line's text contains `text`
-    int count(const std::string& text) const;       // lines whose text contains `text`
+    bool contains(const std::string& text) const;  // some line's text contains `text`
+    int count(const std::string& text) const;      // lines whose text contains `text`
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<LogLine> lines_;
     Log::Sink previous_;
 };
@@ -54,8 +62,9 @@ private:
 }  // namespace eng
 
 #define ENG_LOG(...) ::eng::Log::print(__VA_ARGS__)
+#define ENG_INFO(...) ::eng::Log::info(__VA_ARGS__)
 // Logs an assertion line when cond is false, then carries on.
-#define ENG_ASSERT(cond, ...)                                                         \
-    do {                                                                              \
+#define ENG_ASSERT(cond, ...)                                                          \
+    do {                                                                               \
         if (!(cond)) ::eng::Log::assertion(__FILE__, __func__, __LINE__, __VA_ARGS__); \
     } while (0)
