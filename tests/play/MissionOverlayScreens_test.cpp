@@ -35,6 +35,8 @@ class MissionOverlayScreens : public MissionFixture, public ::testing::WithParam
         const std::string path = prefix + name + ".png";
         ASSERT_TRUE(harness->screenshot(path)) << path;
         EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
+        // Every picture the overlay asks for is in the atlases at this size.
+        EXPECT_FALSE(harness->log().contains("Invalid spriteFrameName")) << name;
     }
     eng::Scene* running() const { return eng::Director::getInstance()->getRunningScene(); }
     std::string prefix;
