@@ -163,6 +163,34 @@ void OverlayPanel::addWings(eng::Sprite* head) {
     }
 }
 
+OverlayPanel::ResultFrame OverlayPanel::buildResultFrame(
+    eng::Node* layer, const char* titleFrame, int titleTag,
+    const std::function<void(eng::Node*)>& afterTitle) {
+    eng::Size win = eng::Director::getInstance()->getWinSize();
+    ResultFrame f;
+    eng::LayerColor* veil = makeVeil(150, true);
+    f.panelBatch = makeBatch(kPanelAtlas);
+    f.labelBatch = makeBatch(kLabelAtlas);
+    if (!veil || !f.panelBatch || !f.labelBatch) return {};
+    f.veil = veil;
+    layer->addChild(veil, -2);
+    veil->addChild(f.panelBatch, 0);
+    veil->addChild(f.labelBatch, 0);
+    f.strip = buildBottomStrip(f.panelBatch, 0.02f * win.height, 1.1f);
+
+    f.title = frameSprite(titleFrame);
+    f.title->setPosition(win.width / 2, 0.72f * win.height);
+    f.labelBatch->addChild(f.title, 0, titleTag);
+    f.title->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f),
+                                             eng::CallFuncN::create(afterTitle), nullptr));
+
+    f.head = frameSprite("pb_head1.png");
+    f.head->setPosition(win.width / 2, 1.1f * f.strip.left->getContentSize().height);
+    f.panelBatch->addChild(f.head);
+    addWings(f.head);
+    return f;
+}
+
 void OverlayPanel::enter(eng::Node* node, float wait, float grow,
                          const std::function<void(eng::Node*)>& then) {
     node->setScale(0.f);

@@ -76,6 +76,20 @@ class OverlayPanel {
     static constexpr int kRateTag = 7;
     static constexpr int kShareTag = 8;
 
+    // What every result layer stands on: the opening veil (opacity 150) on `layer` at
+    // z-order -2 with the two panel batches, the bottom strip, the title frame at
+    // (W/2, 0.72 H) with `titleTag` (0.4 s later `afterTitle` runs with it), and the crest
+    // with its wings over the panel. Empty (no veil) when an atlas is missing.
+    struct ResultFrame {
+        eng::LayerColor* veil = nullptr;
+        eng::SpriteBatchNode* panelBatch = nullptr;  // "pb.pvr.ccz"
+        eng::SpriteBatchNode* labelBatch = nullptr;  // "pb1.pvr.ccz"
+        Strip strip;
+        eng::Sprite* title = nullptr;
+        eng::Sprite* head = nullptr;
+    };
+    static ResultFrame buildResultFrame(eng::Node* layer, const char* titleFrame, int titleTag,
+                                        const std::function<void(eng::Node*)>& afterTitle);
     // Starts a node at scale 0: after `wait` it grows to full size in `grow`, then `then`
     // runs with the node.
     static void enter(eng::Node* node, float wait, float grow,

@@ -20,7 +20,6 @@
 #include "numProcess.h"
 
 namespace {
-constexpr uint8_t kVeilOpacity = 150;
 constexpr int kNumberZ = 2;
 constexpr int kMenuMusic = 1;
 constexpr float kGrow = 0.2f;
@@ -52,28 +51,14 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     eng::Size win = eng::Director::getInstance()->getWinSize();
     bonusCount = bonusCount_;
 
-    eng::LayerColor* veil = OverlayPanel::makeVeil(kVeilOpacity, true);
-    panelBatch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
-    labelBatch = OverlayPanel::makeBatch(OverlayPanel::kLabelAtlas);
-    if (!veil || !panelBatch || !labelBatch) return false;
-    addChild(veil, -2);
-    veil->addChild(panelBatch, 0);
-    veil->addChild(labelBatch, 0);
-    OverlayPanel::Strip strip =
-        OverlayPanel::buildBottomStrip(panelBatch, 0.02f * win.height, 1.1f);
-    const float panelHeight = strip.left->getContentSize().height;
     auto release = [this](eng::Node* node) { releaseAnimate(node); };
-
-    eng::Sprite* title = OverlayPanel::frameSprite("pb_lost.png");
-    title->setPosition(win.width / 2, 0.72f * win.height);
-    labelBatch->addChild(title, 0, kTitleTag);
-    title->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f),
-                                           eng::CallFuncN::create(release), nullptr));
-
-    eng::Sprite* head = OverlayPanel::frameSprite("pb_head1.png");
-    head->setPosition(win.width / 2, 1.1f * panelHeight);
-    panelBatch->addChild(head);
-    OverlayPanel::addWings(head);
+    OverlayPanel::ResultFrame frame =
+        OverlayPanel::buildResultFrame(this, "pb_lost.png", kTitleTag, release);
+    if (!frame.veil) return false;
+    eng::LayerColor* veil = frame.veil;
+    panelBatch = frame.panelBatch;
+    labelBatch = frame.labelBatch;
+    const OverlayPanel::Strip& strip = frame.strip;
 
     eng::Sprite* bestLabel = OverlayPanel::frameSprite("pb_bscore.png");
     bestLabel->setPosition(win.width / 2 - 0.7f * bestLabel->getContentSize().width,

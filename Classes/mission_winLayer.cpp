@@ -132,23 +132,14 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     storedStars = db->getStarOfMission(levelId);
     rewardTaken = db->getRewardOfMission(levelId);
 
-    veil = OverlayPanel::makeVeil(kVeilOpacity, true);
-    panelBatch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
-    labelBatch = OverlayPanel::makeBatch(OverlayPanel::kLabelAtlas);
-    if (!veil || !panelBatch || !labelBatch) return false;
-    addChild(veil, -2);
-    veil->addChild(panelBatch, 0);
-    veil->addChild(labelBatch, 0);
-    OverlayPanel::Strip strip =
-        OverlayPanel::buildBottomStrip(panelBatch, 0.02f * win.height, 1.1f);
-    const float panelHeight = strip.left->getContentSize().height;
-
-    eng::Sprite* title = OverlayPanel::frameSprite("pb_win.png");
-    title->setPosition(win.width / 2, 0.72f * win.height);
-    labelBatch->addChild(title);
-    title->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.4f),
-        eng::CallFuncN::create([this](eng::Node* n) { playUpdateScore(n); }), nullptr));
+    OverlayPanel::ResultFrame frame = OverlayPanel::buildResultFrame(
+        this, "pb_win.png", 0, [this](eng::Node* n) { playUpdateScore(n); });
+    if (!frame.veil) return false;
+    veil = frame.veil;
+    panelBatch = frame.panelBatch;
+    labelBatch = frame.labelBatch;
+    head = frame.head;
+    const OverlayPanel::Strip& strip = frame.strip;
 
     eng::Sprite* scoreLabel = OverlayPanel::frameSprite("pb_score.png");
     scoreLabel->setAnchorPoint(kLeftMiddle);
@@ -160,11 +151,6 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     scoreDisplay->setAnchPos(kLeftMiddle);
     scoreDisplay->setPos(eng::Vec2(win.width / 2, scoreLabel->getPositionY()));
     addChild(scoreDisplay, kNumberZ);
-
-    head = OverlayPanel::frameSprite("pb_head1.png");
-    head->setPosition(win.width / 2, 1.1f * panelHeight);
-    panelBatch->addChild(head);
-    OverlayPanel::addWings(head);
 
     const float buttonY = 0.12f * win.height;
     menuButton = OverlayPanel::button("pb_bt_menu.png",
