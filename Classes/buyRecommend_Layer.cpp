@@ -138,6 +138,7 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
     }
     menu_ = alertMenu::menuWithItems(yes_, no_, nullptr);
     if (!menu_) return false;
+    menu_->setBackItem(no_);
     menu_->setPosition(0, 0);
     veil->addChild(menu_, 1);
 

@@ -128,6 +128,7 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     menu = alertMenu::menuWithItems(restartButton, menuButton, shell.more, shell.rate, shell.share,
                                     nullptr);
     if (!menu) return false;
+    menu->setBackItem(menuButton);
     menu->setPosition(0, 0);
     veil->addChild(menu, 1);
 

@@ -171,6 +171,7 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
                                     shell.share, nullptr);
     rewardMenu = alertMenu::menuWithItems(nullptr);
     if (!menu || !rewardMenu) return false;
+    menu->setBackItem(menuButton);
     menu->setPosition(0, 0);
     veil->addChild(menu, 1);
     rewardMenu->setPosition(0, 0);
@@ -206,7 +207,10 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     rewardButton->setPosition(chestAt);
     rewardButton->setScale(0.f);
     rewardButton->setTag(levelId);
-    rewardMenu->addChild(rewardButton);
+    // Keys reach only the topmost menu: the chest has a menu of its own while it is the one
+    // thing to press (the first level's hint); otherwise it sits with the other buttons so
+    // keys reach them all.
+    (hintVeil ? rewardMenu : menu)->addChild(rewardButton);
 
     stars = rating(goalScore, score, livesLeft, levelId);
     if (stars > storedStars) db->updateMission_star(levelId, stars);

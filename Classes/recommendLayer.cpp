@@ -122,6 +122,7 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     menu_ = alertMenu::menuWithItems(start_, back_, nullptr);
     boardMenu_ = alertMenu::menuWithItems(nullptr);
     if (!menu_ || !boardMenu_) return false;
+    menu_->setBackItem(back_);
     menu_->setPosition(0, 0);
     veil->addChild(menu_, 2);
     boardMenu_->setPosition(0, 0);
@@ -154,7 +155,9 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     boardButton_->setContentSize(eng::Size(0.4f * win.width, boxHeight));
     boardButton_->setPosition(title_->getPositionX(), 0.4f * win.height);
     boardButton_->setTag(levelId);
-    boardMenu_->addChild(boardButton_);
+    // Keys reach only the topmost menu: the board has a menu of its own only while it is
+    // the one thing to press; otherwise it sits with start and back so keys reach all three.
+    (forced_ ? boardMenu_ : menu_)->addChild(boardButton_);
     return true;
 }
 

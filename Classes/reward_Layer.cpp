@@ -48,6 +48,7 @@ bool reward_Layer::init(const char* text, const char* buttonImage, eng::MenuCall
     button_->setTag(tag);
     menu_ = alertMenu::menuWithItem(button_);
     if (!menu_) return false;
+    menu_->setBackItem(button_);
     menu_->setPosition(0, 0);
     addChild(menu_, 1);
     return true;
