@@ -89,3 +89,22 @@ TEST_F(LoseLayerTest, ButtonsRestartTheLevelOrLeaveAndOtherTouchesGoThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoseLayerTest, BackLeavesForTheWorldsAndEnterRestarts) {
+    start();
+    mission_loseLayer* layer =
+        show(mission_loseLayer::create(&owner, &MissionOwner::restart, 10, 0, 0, 0, 402, 0));
+    ASSERT_NE(layer, nullptr);
+    seconds(2.0);
+    EXPECT_EQ(layer->getMenu()->getFocusedItem(), layer->getRestartButton());
+    harness->key(eng::KeyCode::Enter);
+    seconds(0.3);
+    EXPECT_EQ(owner.restarts, std::vector<int>{402});
+    harness->key(eng::KeyCode::Back);
+    seconds(0.3);
+    EXPECT_EQ(worldSelections, 1);
+}
+
+}  // namespace

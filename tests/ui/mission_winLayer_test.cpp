@@ -236,3 +236,44 @@ TEST_F(WinLayerTest, ThreeStarsCheerAndTheLastLevelSetsOffFireworks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinLayerTest, KeysReachEveryButtonAndBackLeavesForTheWorlds) {
+    start();
+    DBTool::getdata()->updateMission_reward(205, 1);
+    DBTool::getdata()->updateMission_star(205, 3);
+    mission_winLayer* layer = win(100, 100, 3, 205);
+    ASSERT_NE(layer, nullptr);
+    settle();
+    // The arrows walk to the next button, Enter presses it as a finger would.
+    for (int i = 0; i < 4; ++i) harness->key(eng::KeyCode::Right);
+    EXPECT_EQ(layer->getMenu()->getFocusedItem(), layer->getNextButton());
+    harness->key(eng::KeyCode::Enter);
+    seconds(0.3);
+    EXPECT_EQ(owner.nexts, std::vector<int>{205});
+    harness->key(eng::KeyCode::Back);
+    seconds(0.3);
+    EXPECT_EQ(worldSelections, 1);
+}
+
+TEST_F(WinLayerTest, WithTheFirstLevelsHintEnterOpensTheChest) {
+    start();
+    mission_winLayer* layer = win(100, 100, 3, 101);
+    ASSERT_NE(layer, nullptr);
+    settle();
+    harness->key(eng::KeyCode::Back);  // the hint keeps the way out shut
+    harness->key(eng::KeyCode::Enter);
+    seconds(0.3);
+    EXPECT_EQ(worldSelections, 0);
+    ASSERT_NE(layer->getRewardPopup(), nullptr);
+    harness->key(eng::KeyCode::Back);  // the pop-up's button closes it
+    seconds(0.3);
+    EXPECT_EQ(layer->getRewardPopup(), nullptr);
+    EXPECT_NE(layer->getOpenedChest(), nullptr);
+    harness->key(eng::KeyCode::Back);
+    seconds(0.3);
+    EXPECT_EQ(worldSelections, 1);
+}
+
+}  // namespace

@@ -158,3 +158,25 @@ TEST_F(RecommendTest, DialogButtonsAndTheBoardThatMustBeTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecommendTest, BackLeavesTheRecommendationAndSaysNoToThePurchase) {
+    start();
+    DBTool::getdata()->updateMission_bestScore(103, 1);
+    DBTool::getdata()->updateMission_reward(103, 1);
+    recommendLayer* layer = recommend(204);
+    ASSERT_NE(layer, nullptr);
+    harness->key(eng::KeyCode::Back);
+    seconds(0.3);
+    EXPECT_EQ(owner.backs, std::vector<int>{10});
+    layer->setMenusEnabled(false);
+    buyRecommend_Layer* dialog = purchase(204);
+    ASSERT_NE(dialog, nullptr);
+    harness->key(eng::KeyCode::Back);
+    seconds(0.3);
+    EXPECT_EQ(owner.nos, std::vector<int>{5});
+    EXPECT_EQ(owner.backs.size(), 1u);
+}
+
+}  // namespace
