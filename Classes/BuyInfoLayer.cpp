@@ -221,8 +221,8 @@ bool AlertLayer::addButtons(eng::MenuItemSprite* first, eng::MenuItemSprite* sec
     menu_ =
         second ? alertMenu::menuWithItems(first, second, nullptr) : alertMenu::menuWithItem(first);
     if (!menu_) return false;
-    // Back answers as the cancelling button does: the only one, or the left one.
-    menu_->setBackItem(second ? second : first);
+    // Back is left to the owner (getMenu()->setBackItem or its own key handler): the shops
+    // answer it at once themselves.
     menu_->setPosition(0, 0);
     veil_->addChild(menu_, 1);
     setTouchEnabled(true);
