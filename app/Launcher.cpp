@@ -146,25 +146,26 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         AppDelegate::setFirstSceneFactory([&targets, start] { return targets.make(start); });
 
         AppDelegate delegate;
-        std::string failure;
-        if (!delegate.applicationDidFinishLaunching())
-            failure = "the first screen (--start " + o.start + ") could not be made";
-        else if (start.rfind("demo", 0) != 0)  // the engine demo needs none of the game's art
-            if (std::string missing = AppDelegate::missingResources(); !missing.empty())
-                failure = "the game cannot be built from " + o.resources + ": missing " + missing;
-        if (!failure.empty()) {
-            // Said where the player looks: on stderr, and in a window on the screen (drawn
-            // with the system font, since the game's own art is what is missing) until the
-            // window is closed, instead of a black screen.
+        // Said where the player looks: on stderr, and in a window on the screen (drawn with
+        // the system font, since the game's own art is what is missing) until the window is
+        // closed, instead of a black screen. False: a headless run ends here.
+        auto fail = [&](const std::string& failure) {
             std::cerr << "vegetable: " << failure << std::endl;
-            if (o.headless) {
-                tearDownEngine();
-                return 1;
-            }
+            code = 1;
+            if (o.headless) return false;
             showFailure(failure);
             o.autoplay = false;
-            code = 1;
+            return true;
+        };
+        if (!delegate.applicationDidFinishLaunching() &&
+            !fail("the first screen (--start " + o.start + ") could not be made")) {
+            tearDownEngine();
+            return 1;
         }
+        // The art every game needs is checked once the first frame is up: the check loads
+        // the play atlases, which would otherwise hold the first frame back by a tenth of a
+        // second. The engine demo needs none of it.
+        bool checkArt = code == 0 && start.rfind("demo", 0) != 0;
         // The game pauses itself; the loop also stops drawing while the window is away.
         app.applicationDidEnterBackground = [&app, &delegate] {
             delegate.applicationDidEnterBackground();
@@ -200,8 +201,18 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             }
             if (!o.screenshot.empty() && o.frames != 0 && app.frames() + 1 == o.frames)
                 app.requestScreenshot(o.screenshot);
-            if (!app.step()) break;
+            const bool more = app.step();
             if (app.frames() == 1) signalFirstFrame();
+            if (checkArt) {
+                checkArt = false;
+                if (std::string missing = AppDelegate::missingResources(); !missing.empty()) {
+                    if (!fail("the game cannot be built from " + o.resources + ": missing " +
+                              missing))
+                        break;
+                    player = nullptr;
+                }
+            }
+            if (!more) break;
             noteSceneShown();
             // A long --autoplay --stats run reports what it holds once a simulated minute, so
             // growth across scene changes shows while it runs.
