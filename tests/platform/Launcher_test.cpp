@@ -114,11 +114,12 @@ TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
         {"the board frame missing", resourcesWith(dir + "noboard", "banzi.plist", noBoard),
          "the frame 11.png of banzi.plist"},
     };
+    const std::string data = dir + "data";  // named: argv keeps pointers into it
     for (const Case& c : cases) {
-        vt::removeTree(dir + "data");
-        const char* argv[] = {
-            "vegetable",  "--headless",           "--no-render", "--resources", c.resources.c_str(),
-            "--data-dir", (dir + "data").c_str(), "--frames",    "10"};
+        vt::removeTree(data);
+        const char* argv[] = {"vegetable",   "--headless",        "--no-render",
+                              "--resources", c.resources.c_str(), "--data-dir",
+                              data.c_str(),  "--frames",          "10"};
         std::ostringstream out, err;
         testing::internal::CaptureStderr();
         eng::Log::setQuiet(true);
