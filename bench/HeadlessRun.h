@@ -5,7 +5,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "DBTool.h"
+#include "UserData.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 
 #include "engine/Backend.h"
 #include "engine/FileUtils.h"
@@ -33,4 +41,20 @@ inline bool openHeadless(eng::HeadlessBackend& backend, int width, int height, b
     config.render = render;
     config.fixedDt = 1.0 / 60.0;
     return backend.open(config);
+}
+
+// While the Application is still alive: the engine's process-wide objects go, scene first.
+inline void endHeadlessGame() {
+    eng::Director::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::AudioEngine::end();
+    eng::UserDefault::destroyInstance();
+}
+
+// Once the backend is closed: the profile, the database access and the writable folder go.
+inline void finishHeadlessRun(const std::string& dir) {
+    UserData::releaseShare();
+    DBTool::shareddatarelease();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }

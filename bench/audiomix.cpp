@@ -208,20 +208,14 @@ int runPass(const Options& o) {
                 endFrame = std::min(last, f + 4 * 60);
             }
         }
-        eng::Director::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::AudioEngine::end();
-        eng::UserDefault::destroyInstance();
+        endHeadlessGame();
     }
     // Let the device write out what it has mixed.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Mix_SetPostMix(nullptr, nullptr);
     mixer.close();
     backend.close();
-    UserData::releaseShare();
-    DBTool::shareddatarelease();
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
+    finishHeadlessRun(data);
 
     std::ofstream(o.dir + "/" + o.pass + ".start") << sink.start << "\n" << resultSeen << "\n";
     if (o.pass == "full") {

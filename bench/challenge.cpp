@@ -203,16 +203,10 @@ int main(int argc, char** argv) {
         std::printf("simulated %.1f s in %.3f s wall: %.0f x real time\n", sim, wall, sim / wall);
         std::printf("live nodes: max %zu, at the end %zu\n", maxNodes, eng::Node::liveNodeCount());
         std::printf("peak memory: %ld kB\n", peakRssKb());
-        eng::Director::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::AudioEngine::end();
-        eng::UserDefault::destroyInstance();
+        endHeadlessGame();
     }
     backend.close();
-    UserData::releaseShare();
-    DBTool::shareddatarelease();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    finishHeadlessRun(dir);
     std::printf("live nodes after teardown: %zu\n", eng::Node::liveNodeCount());
     return rc;
 }

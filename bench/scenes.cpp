@@ -121,15 +121,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         std::printf("slowest change (cold): %.1f ms\n", worst);
-        eng::Director::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::AudioEngine::end();
-        eng::UserDefault::destroyInstance();
+        endHeadlessGame();
     }
     backend.close();
-    UserData::releaseShare();
-    DBTool::shareddatarelease();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    finishHeadlessRun(dir);
     return 0;
 }
