@@ -1,12 +1,14 @@
 // Cold start to the first drawn frame, the way a player meets it: the launcher is run as a new
 // process, and the clock stops when it reports its first presented frame down a pipe
-// (VEGETABLE_FIRST_FRAME_FD). Beside it, the floor: this program run again as a raw SDL
-// program that opens a window, clears it and presents one frame, reported the same way.
+// (VEGETABLE_FIRST_FRAME_FD). Beside it, the floors: this program run again as a raw SDL
+// program that opens a window, clears it and presents one frame, reported the same way, once
+// with SDL's default (accelerated) renderer and once with its software renderer on a plain
+// window surface, which is what the game's window uses on a machine without a GPU.
 // Prints min, median and p90 in milliseconds for each case.
 //
 //   bench_startup [--runs N] [--launcher PATH] [--start WHAT] [--window WxH] [--only CASE]
 //
-// Cases: "window" and "floor" need a display (run under Xvfb: `Xvfb :5 & DISPLAY=:5
+// Cases: "window", "floor" and "floor-sw" need a display (run under Xvfb: `Xvfb :5 & DISPLAY=:5
 // bench_startup`); without DISPLAY they are skipped. "headless" needs none. Each run uses one
 // data folder made by a first run that is not counted, so it measures a returning player's
 // start, not the first-ever copy of the database.
@@ -30,11 +32,14 @@ extern char** environ;
 namespace {
 
 // The raw SDL floor: a window, one cleared and presented frame, the byte down the pipe.
-int floorChild(int width, int height) {
+int floorChild(int width, int height, bool software) {
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      width, height, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer* r =
+        w ? SDL_CreateRenderer(w, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED)
+          : nullptr;
     if (!r) return 1;
     SDL_SetRenderDrawColor(r, 30, 40, 60, 255);
     SDL_RenderClear(r);
@@ -115,8 +120,9 @@ int main(int argc, char** argv) {
     int width = 960, height = 640;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--floor-child" && i + 2 < argc)
-            return floorChild(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+        if (a == "--floor-child" && i + 3 < argc)
+            return floorChild(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
+                              std::strcmp(argv[i + 3], "software") == 0);
         if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--launcher" && i + 1 < argc)
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: bench_startup [--runs N] [--launcher PATH] [--start WHAT] "
-                         "[--window WxH] [--only window|headless|floor]\n");
+                         "[--window WxH] [--only window|headless|floor|floor-sw]\n");
             return 2;
         }
     }
@@ -154,7 +160,12 @@ int main(int argc, char** argv) {
         bool needsDisplay;
     };
     std::vector<Case> cases = {
-        {"floor", {self, "--floor-child", std::to_string(width), std::to_string(height)}, true},
+        {"floor",
+         {self, "--floor-child", std::to_string(width), std::to_string(height), "accelerated"},
+         true},
+        {"floor-sw",
+         {self, "--floor-child", std::to_string(width), std::to_string(height), "software"},
+         true},
         {"window",
          {launcher, "--window", window, "--start", start, "--frames", "2", "--data-dir", data},
          true},

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "backend/sdl/MixerAudioSink.h"
+#include "backend/sdl/WindowRenderer.h"
 #include "engine/Backend.h"
 #include "engine/Log.h"
 
@@ -66,9 +67,22 @@ class SdlBackend : public Backend {
             return false;
         }
         if (config.render) {
-            Uint32 rflags =
-                SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+            // SDL's own SDL_RENDER_DRIVER, when set, is the player's choice: SDL reads it.
+            const bool software =
+                !SDL_getenv("SDL_RENDER_DRIVER") &&
+                chooseWindowRenderer(SDL_getenv("VEGETABLE_WINDOW_RENDERER"), hasGpuRenderNode()) ==
+                    WindowRenderer::Software;
+            if (software) {
+                // A plain window surface: SDL would otherwise put an OpenGL context behind
+                // it, which is the start-up cost this avoids.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (renderer_) ENG_LOG("sdl: no GPU here; the window is drawn in software");
+            } else {
+                Uint32 rflags =
+                    SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+                renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+            }
             if (!renderer_) {
                 ENG_LOG("sdl: no accelerated renderer (%s); drawing in software", SDL_GetError());
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
