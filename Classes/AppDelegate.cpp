@@ -199,6 +199,14 @@ void playMusicEffect(int n) {
     eng::AudioEngine::getInstance()->playBackgroundMusic(numbered(kMusicFormat, n), true);
 }
 
+void setMusicSwitch(bool on, int n) {
+    UserData::getData()->musicOn = on;
+    if (on)
+        playMusicEffect(n);
+    else
+        eng::AudioEngine::getInstance()->stopBackgroundMusic(false);
+}
+
 unsigned playSoundEffect(int n) {
     ENG_ASSERT(n != 0, "sound_Id can't null");
     if (n == 0) return 0;

@@ -71,6 +71,9 @@ class AppDelegate {
 
 // Plays "index<n>.mp3" looping as the background music when the music switch is on.
 void playMusicEffect(int n);
+// The music switch turned on or off: remembered in the profile (not saved), and the music
+// stops at once (its data kept for the next start) or "index<n>.mp3" starts.
+void setMusicSwitch(bool on, int n);
 // Plays "sound<n>.mp3" once when the sound switch is on; the effect's id, or 0 when nothing
 // plays.
 unsigned playSoundEffect(int n);

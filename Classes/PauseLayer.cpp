@@ -112,15 +112,7 @@ void PauseLayer::music_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     unsigned state = toggle ? toggle->getSelectedIndex() : 0;
     ENG_INFO("music_control:%u", state);
-    UserData* profile = UserData::getData();
-    if (state == kOffState) {
-        profile->musicOn = false;
-        // Stopped at once, its data kept loaded for the next start.
-        eng::AudioEngine::getInstance()->stopBackgroundMusic(false);
-    } else {
-        profile->musicOn = true;
-        playMusicEffect(kPlayMusic);
-    }
+    setMusicSwitch(state != kOffState, kPlayMusic);
 }
 
 bool PauseLayer::onTouchBegan(eng::Touch*) {

@@ -405,15 +405,8 @@ void gameMainScene::music_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     const unsigned state = toggle ? toggle->getSelectedIndex() : 0;
     ENG_INFO("music_control:%u", state);
-    UserData* profile = UserData::getData();
-    if (state == kOffState) {
-        profile->musicOn = false;
-        eng::AudioEngine::getInstance()->stopBackgroundMusic(false);
-    } else {
-        profile->musicOn = true;
-        playMusicEffect(kMenuMusic);
-    }
-    profile->saveData();
+    setMusicSwitch(state != kOffState, kMenuMusic);
+    UserData::getData()->saveData();
 }
 
 void gameMainScene::share_menuSelector(eng::Ref* /*sender*/) {
