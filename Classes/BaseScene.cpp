@@ -19,6 +19,7 @@
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
+#include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -88,6 +89,8 @@ AudioEngine* audio() {
 BaseScene::BaseScene() = default;
 
 BaseScene::~BaseScene() {
+    Director::getInstance()->getScheduler()->unscheduleUpdate(&fadingTrails_);
+    fadingTrails_.clear();
     if (vegetableBatch) vegetableBatch->removeAllChildrenWithCleanup(true);
     if (hudBatch) hudBatch->removeAllChildrenWithCleanup(true);
     if (bonusEffectId) audio()->stopEffect(bonusEffectId);
@@ -305,6 +308,10 @@ void BaseScene::buildPlayArea() {
     if (pauseMenu) addChild(pauseMenu, 2);
 
     schedule([this](float dt) { updateMotionOfBall(dt); }, kTrailKey, kTrailInterval);
+    // Ticked where the engine's actions are, first in the frame, whatever the game's state:
+    // a trail fades out after the game ends or pauses too.
+    Director::getInstance()->getScheduler()->scheduleUpdate(&fadingTrails_, kPrioritySystem, false,
+                                                            [this](float dt) { fadeTrails(dt); });
 }
 
 void BaseScene::releaseAnimate(Node* node) {
@@ -1077,9 +1084,66 @@ void BaseScene::magicBottleHandle(float /*dt*/) {
 void BaseScene::updateMotionOfBall(float /*dt*/) {
     if (!vegetableBatch) return;
     for (ballSprite* ball : balls)
-        ball->getMotion(this, vegetableBatch, &BaseScene::releaseAnimate);
+        if (Sprite* trail = takeTrail()) {
+            ball->placeTrail(trail);
+            leaveTrail(trail);
+        }
     for (VegetableSprite* v : vegetables)
-        v->getMotion(this, vegetableBatch, &BaseScene::releaseAnimate);
+        if (Sprite* trail = takeTrail()) {
+            v->placeTrail(trail);
+            leaveTrail(trail);
+        }
+}
+
+Sprite* BaseScene::takeTrail() {
+    if (spareTrails_.empty()) return BaseSprite::newTrail();
+    // The batch takes it over before the pool lets go (leaveTrail).
+    Sprite* trail = spareTrails_.back().get();
+    trail->retain();
+    trail->autorelease();
+    spareTrails_.pop_back();
+    return trail;
+}
+
+void BaseScene::leaveTrail(Sprite* trail) {
+    vegetableBatch->addChild(trail, BaseSprite::kTrailZ);
+    fadingTrails_.push_back(FadingTrail{trail, trail->getOpacity()});
+}
+
+bool BaseScene::FadingTrail::step(float dt) {
+    // A fade to 0 of kTrailFade seconds inside a sequence: the sequence's progress, the time
+    // it hands on to the fade, the fade's progress, its opacity.
+    constexpr float fade = BaseSprite::kTrailFade;
+    elapsed += dt;
+    const float t = elapsed < fade - kTimeEpsilon ? std::max(0.f, float(elapsed / fade)) : 1.f;
+    const double to = t >= 1.f ? fade : double(t) * fade;
+    rampElapsed += float(std::max(0.0, to - handedOn));
+    handedOn = std::max(handedOn, to);
+    float ramp = rampElapsed < fade - kTimeEpsilon ? std::max(0.f, float(rampElapsed / fade)) : 1.f;
+    if (t >= 1.f) ramp = 1.f;  // the sequence's end finishes the fade
+    sprite->setOpacity(ramp >= 1.f ? 0 : uint8_t(std::lround(from + (0 - int(from)) * ramp)));
+    return ramp >= 1.f;
+}
+
+void BaseScene::fadeTrails(float dt) {
+    // Off the stage (a scene on its way out) nothing fades, as actions of a node that left
+    // the running scene do not run.
+    if (!isRunning() || fadingTrails_.empty()) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fadingTrails_.size(); ++i) {
+        FadingTrail& f = fadingTrails_[i];
+        // Taken out by someone else (the batch emptied): forget it.
+        if (f.sprite->getParent() != vegetableBatch) continue;
+        if (!f.step(dt)) {
+            if (kept != i) fadingTrails_[kept] = std::move(f);
+            ++kept;
+            continue;
+        }
+        RefPtr<Sprite> trail = std::move(f.sprite);
+        releaseAnimate(trail.get());
+        if (!trail->getParent()) spareTrails_.push_back(std::move(trail));
+    }
+    fadingTrails_.resize(kept);
 }
 
 // --- the per-frame handler of every stage -----------------------------------------------

@@ -247,4 +247,22 @@ class BaseScene : public eng::Layer {
     std::vector<ballSprite*> ballsDone_;
     std::vector<eng::RefPtr<magicBottle>> bottlePass_;
     bool clocksScheduled_ = false;
+
+    // The trails of the flying objects, faded by the layer itself: a fade and a call in a
+    // sequence of actions cost a dozen allocations a trail, at a hundred trails a second and
+    // more. The steps are those of that sequence, so a trail looks the same on every frame.
+    struct FadingTrail {
+        eng::RefPtr<eng::Sprite> sprite;
+        uint8_t from = 0;
+        double elapsed = 0.0;      // the whole fade's time
+        double handedOn = 0.0;     // of which handed to the opacity ramp
+        double rampElapsed = 0.0;  // the ramp's own time
+        // One tick; true once faded out.
+        bool step(float dt);
+    };
+    eng::Sprite* takeTrail();
+    void leaveTrail(eng::Sprite* trail);
+    void fadeTrails(float dt);
+    std::vector<FadingTrail> fadingTrails_;
+    std::vector<eng::RefPtr<eng::Sprite>> spareTrails_;  // faded, out of the batch, for reuse
 };

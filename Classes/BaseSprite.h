@@ -10,6 +10,10 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 
+namespace eng {
+class SpriteBatchNode;
+}
+
 // What a finished effect hands back to its owner: the node that is done (a faded trail, a
 // spent particle), so the owner can take it out of its batch.
 using NodeCallback = std::function<void(eng::Node*)>;
@@ -35,9 +39,22 @@ class BaseSprite : public eng::Sprite {
         return adopt(new T(), [&](T& s) { return s.initWithSpriteFrame(frame); });
     }
 
+    // The trail flying objects leave behind: one frame for every kind, faded out in 0.2 s
+    // behind the objects of the batch.
+    static constexpr const char* kTrailFrame = "shucai_fire.png";
+    static constexpr float kTrailFade = 0.2f;
+    static constexpr int kTrailZ = -3;
+    // A new trail sprite, not yet placed; none when the frame is missing.
+    static eng::Sprite* newTrail();
+
     float leapSpan = 0.f;  // sideways travel of the first leap, and of the bounce beyond mid-screen
     int jumpKind = 0;      // leap band 1, 2 or 3 (start heights 0.64, 0.49, 0.32 of the screen)
     bool isSaved = false;  // set once, when the board first meets the object
+
+  protected:
+    // Puts a placed trail in `batchNode` and fades it out; then hands it to `callback`.
+    static void fadeTrail(eng::Sprite* trail, eng::SpriteBatchNode* batchNode, eng::Node* target,
+                          NodeCallback callback);
 
   private:
     template <class T, class Init>

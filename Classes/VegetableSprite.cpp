@@ -34,9 +34,6 @@ constexpr std::array<const char*, 15> kDescriptions = {
 };
 
 constexpr float kTrailOpacity = 180.f;
-constexpr float kTrailFade = 0.2f;
-constexpr int kTrailZ = -3;
-const char* const kTrailFrame = "shucai_fire.png";
 const char* const kFrameTimerKey = "VegetableSprite::playFrame";
 
 }  // namespace
@@ -107,11 +104,7 @@ bool VegetableSprite::OverLap(const GangPlankSprite* board) const {
     return footRect().intersectsRect(board->getRect());
 }
 
-void VegetableSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode,
-                                NodeCallback callback) {
-    if (!batchNode) return;
-    eng::Sprite* trail = eng::Sprite::createWithSpriteFrameName(kTrailFrame);
-    if (!trail) return;
+void VegetableSprite::placeTrail(eng::Sprite* trail) const {
     const eng::Size& mine = getContentSize();
     const eng::Size& its = trail->getContentSize();
     trail->setPosition(getPositionX(), getPositionY() + mine.height * 0.5f);
@@ -119,13 +112,16 @@ void VegetableSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNo
         trail->setScaleX(mine.width / its.width);
         trail->setScaleY(mine.height * 0.5f / its.height);
     }
+    trail->setColor(eng::Color3B(255, 255, 255));
     trail->setOpacity(static_cast<uint8_t>(kTrailOpacity));
     trail->setTag(kTrailTag);
-    eng::RefPtr<eng::Node> keepTarget(target);
-    trail->runAction(eng::Sequence::createWithTwoActions(
-        eng::FadeTo::create(kTrailFade, 0),
-        eng::CallFuncN::create([keepTarget, callback](eng::Node* n) {
-            if (callback) callback(n);
-        })));
-    batchNode->addChild(trail, kTrailZ);
+}
+
+void VegetableSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode,
+                                NodeCallback callback) {
+    if (!batchNode) return;
+    eng::Sprite* trail = newTrail();
+    if (!trail) return;
+    placeTrail(trail);
+    fadeTrail(trail, batchNode, target, std::move(callback));
 }

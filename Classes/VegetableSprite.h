@@ -73,6 +73,8 @@ class VegetableSprite : public BaseSprite {
     // and half as high, in `batchNode` behind the flying objects; it fades from 180 to 0 in
     // 0.2 s and is then handed to `callback` (which takes it out of the batch).
     void getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode, NodeCallback callback);
+    // Gives a trail sprite (new or used before) this vegetable's trail look and place.
+    void placeTrail(eng::Sprite* trail) const;
     template <class T>
     void getMotion(T* target, eng::SpriteBatchNode* batchNode, void (T::*callback)(eng::Node*)) {
         getMotion(target, batchNode, [target, callback](eng::Node* n) { (target->*callback)(n); });

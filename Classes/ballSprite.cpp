@@ -40,8 +40,6 @@ const std::array<BallKind, 8> kBalls = {{
 
 constexpr float kSpinSeconds = 1.f;
 constexpr uint8_t kTrailOpacity = 150;
-constexpr float kTrailFade = 0.2f;
-constexpr int kTrailZ = -3;
 
 }  // namespace
 
@@ -92,13 +90,10 @@ bool ballSprite::OverLap(const GangPlankSprite* board) const {
     return CommonTools::OverLapForBall(getRect(), board->getRect());
 }
 
-void ballSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode,
-                           NodeCallback callback) {
-    if (!batchNode) return;
-    eng::Sprite* trail = eng::Sprite::createWithSpriteFrameName("shucai_fire.png");
-    if (!trail) return;
-    eng::Color3B tint;
-    if (trailTintOf(kind, tint)) trail->setColor(tint);
+void ballSprite::placeTrail(eng::Sprite* trail) const {
+    eng::Color3B tint(255, 255, 255);
+    trailTintOf(kind, tint);
+    trail->setColor(tint);
     trail->setPosition(getPosition());
     const eng::Size& mine = getContentSize();
     const eng::Size& its = trail->getContentSize();
@@ -108,11 +103,13 @@ void ballSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode,
     }
     trail->setOpacity(kTrailOpacity);
     trail->setTag(kTrailTag);
-    eng::RefPtr<eng::Node> keepTarget(target);
-    trail->runAction(eng::Sequence::createWithTwoActions(
-        eng::FadeTo::create(kTrailFade, 0),
-        eng::CallFuncN::create([keepTarget, callback](eng::Node* n) {
-            if (callback) callback(n);
-        })));
-    batchNode->addChild(trail, kTrailZ);
+}
+
+void ballSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode,
+                           NodeCallback callback) {
+    if (!batchNode) return;
+    eng::Sprite* trail = newTrail();
+    if (!trail) return;
+    placeTrail(trail);
+    fadeTrail(trail, batchNode, target, std::move(callback));
 }

@@ -52,6 +52,8 @@ class ballSprite : public BaseSprite {
     // Leaves one trail sprite over the whole ball, tinted by kind, fading from 150 to 0 in
     // 0.2 s, then handed to `callback`.
     void getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode, NodeCallback callback);
+    // Gives a trail sprite (new or used before) this ball's trail look and place.
+    void placeTrail(eng::Sprite* trail) const;
     template <class T>
     void getMotion(T* target, eng::SpriteBatchNode* batchNode, void (T::*callback)(eng::Node*)) {
         getMotion(target, batchNode, [target, callback](eng::Node* n) { (target->*callback)(n); });

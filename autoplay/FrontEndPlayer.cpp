@@ -129,6 +129,7 @@ void FrontEndPlayer::step(std::vector<InputEvent>& out) {
     if (name != screen_) {
         screen_ = name;
         framesOnScreen_ = 0;
+        screenLevel_ = 0;
         if (name == "gameMainScene") ++mainMenuVisits_;
         if (name == "vegetableMainFrame") ++stageVisits_;
     }
@@ -328,7 +329,10 @@ void FrontEndPlayer::onUnknown(Node* layer) {
     const size_t before = out_->size();
     player_.step(*out_);
     if (out_->size() != before) return;
-    if (MenuItem* level = findItem(layer, nextMissionLevel())) {
+    // Asked once a screen: it costs two dozen database reads, and nothing on a map or an offer
+    // changes the levels' state (only games and the stage selection write it).
+    if (screenLevel_ == 0) screenLevel_ = nextMissionLevel();
+    if (MenuItem* level = findItem(layer, screenLevel_)) {
         tap(level);
         return;
     }

@@ -66,6 +66,7 @@ class FrontEndPlayer {
     int cooldown_ = 0;
     std::string screen_;      // class name of the layer shown
     int framesOnScreen_ = 0;  // frames since it changed
+    int screenLevel_ = 0;     // nextMissionLevel() as it was on this screen (0: not asked yet)
     int framesEnded_ = 0;     // frames since the game shown ended
     int mainMenuVisits_ = 0;
     int stageVisits_ = 0;

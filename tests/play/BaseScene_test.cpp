@@ -553,3 +553,93 @@ TEST_F(BaseSceneTest, TheReviveOfferAndTheResultTakeTheirKeys) {
     pressKey(*harness, eng::KeyCode::Back);
     EXPECT_EQ(harness->audioCount("playBackgroundMusic", "index1.mp3"), frontMusic + 1);
 }
+
+// The game fades its own trails and uses faded ones again; a trail must still look, frame by
+// frame, like one left by getMotion (a fade in a sequence of actions), and a used one must
+// carry nothing of its last owner (a ball's tint on a vegetable's trail).
+TEST_F(BaseSceneTest, TrailsFadeLikeTheMotionsTrailAndComeBackClean) {
+    start();
+    firstTouch();
+    game->spawnInterval = 1e6f;
+    ballSprite* ball = placeBall(BALL_2, false);
+    VegetableSprite* veg = placeVegetable(VEGETABLE_3, false);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(veg, nullptr);
+    // Hovering in mid-air, far from the board.
+    ball->setPosition(0.3f * win().width, 0.7f * win().height);
+    veg->setPosition(0.7f * win().width, 0.7f * win().height);
+    // Paused, the game leaves no trails of its own, and the ones left still fade.
+    game->pauseSelector(nullptr);
+    harness->step();
+    ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+
+    auto trailsNow = [&] {
+        std::vector<eng::Node*> out;
+        for (eng::Node* n : game->vegetableBatch->getChildren())
+            if (n->getTag() == BaseScene::kTrailTag) out.push_back(n);
+        return out;
+    };
+    auto newOnes = [&](const std::vector<eng::Node*>& before) {
+        std::vector<eng::RefPtr<eng::Node>> out;
+        for (eng::Node* n : trailsNow())
+            if (std::find(before.begin(), before.end(), n) == before.end()) out.emplace_back(n);
+        return out;
+    };
+    std::vector<eng::Node*> before = trailsNow();
+    game->updateMotionOfBall(0.03f);
+    std::vector<eng::RefPtr<eng::Node>> mine = newOnes(before);  // the ball's, the vegetable's
+    ASSERT_EQ(mine.size(), 2u);
+    before = trailsNow();
+    std::vector<eng::Node*> handedBack;
+    auto collect = [&](eng::Node* n) {
+        handedBack.push_back(n);
+        game->vegetableBatch->removeChild(n, true);
+    };
+    ball->getMotion(game, game->vegetableBatch, collect);
+    veg->getMotion(game, game->vegetableBatch, collect);
+    std::vector<eng::RefPtr<eng::Node>> reference = newOnes(before);
+    ASSERT_EQ(reference.size(), 2u);
+
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(mine[i]->getOpacity(), reference[i]->getOpacity());
+        EXPECT_EQ(mine[i]->getColor(), reference[i]->getColor());
+        EXPECT_EQ(mine[i]->getPosition(), reference[i]->getPosition());
+        EXPECT_EQ(mine[i]->getBoundingBox().size, reference[i]->getBoundingBox().size);
+        EXPECT_EQ(mine[i]->getZOrder(), reference[i]->getZOrder());
+    }
+    int frames = 0;
+    while (handedBack.size() < 2 && frames < 60) {
+        harness->step();
+        ++frames;
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "trail " << i << ", frame " << frames);
+            const bool referenceGone = reference[i]->getParent() == nullptr;
+            EXPECT_EQ(mine[i]->getParent() == nullptr, referenceGone);
+            if (!referenceGone) {
+                EXPECT_EQ(mine[i]->getOpacity(), reference[i]->getOpacity());
+            }
+        }
+    }
+    EXPECT_EQ(frames, 12) << "0.2 s at 60 frames a second";
+
+    // The next trails are the faded sprites, looking as new ones do.
+    before = trailsNow();
+    game->updateMotionOfBall(0.03f);
+    std::vector<eng::RefPtr<eng::Node>> again = newOnes(before);
+    ASSERT_EQ(again.size(), 2u);
+    for (const auto& n : again)
+        EXPECT_TRUE(n.get() == mine[0].get() || n.get() == mine[1].get()) << "a used trail";
+    before = trailsNow();
+    ball->getMotion(game, game->vegetableBatch, collect);
+    veg->getMotion(game, game->vegetableBatch, collect);
+    std::vector<eng::RefPtr<eng::Node>> fresh = newOnes(before);
+    ASSERT_EQ(fresh.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again[i]->getOpacity(), fresh[i]->getOpacity());
+        EXPECT_EQ(again[i]->getColor(), fresh[i]->getColor());
+        EXPECT_EQ(again[i]->getPosition(), fresh[i]->getPosition());
+        EXPECT_EQ(again[i]->getBoundingBox().size, fresh[i]->getBoundingBox().size);
+    }
+    EXPECT_EQ(again[1]->getColor(), eng::Color3B(255, 255, 255)) << "the vegetable's trail";
+}
