@@ -13,6 +13,7 @@
 #include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (eng::Log::setQuiet(true), true);
@@ -34,13 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
         cache->addSpriteFramesWithDictionary(root, texture, "fuzz");
         cache->removeSpriteFrames();
-        // Embedded images go to the picture decoder; keep the time on our own code.
-        if (root["textureImageData"].asString().size() < 4096 && root["textureFileName"].asString().empty()) {
+        // Embedded images go to the picture decoders (the real lists' are up to 10 KB of
+        // text); a named texture file is looked for first, which the fuzzing folder lacks.
+        if (root["textureImageData"].asString().size() < 16384) {
             if (auto* ps = eng::ParticleSystemQuad::createWithDictionary(root, "")) {
                 for (int i = 0; i < 5; ++i) ps->update(0.1f);
             }
         }
     }
     eng::AutoreleasePool::instance().drain();
+    eng::TextureCache::getInstance()->removeUnusedTextures();  // each run's embedded images
     return 0;
 }

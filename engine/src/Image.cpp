@@ -1,4 +1,5 @@
-// Image: RGBA8 pictures decoded and saved through SDL_image (PNG, JPEG).
+// Image: RGBA8 pictures decoded and saved through SDL_image (PNG, JPEG); the baseline TIFF
+// that particle designers embed is read by our own reader.
 #include "engine/Image.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/Log.h"
+#include "engine/Tiff.h"
 
 namespace eng {
 
@@ -83,6 +85,12 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
                    h);
         return false;
     }
+    if (tiff::isTiff(data, size)) {
+        std::string why;
+        if (tiff::decode(data, size, width_, height_, pixels_, why)) return true;
+        Log::print("Image: cannot decode the TIFF %s: %s", what.c_str(), why.c_str());
+        return false;
+    }
     // Only the two formats the game ships go to the decoder: SDL_image would also try every
     // other format it knows on outside bytes (and its SVG reader leaks on some).
     static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
@@ -142,7 +150,7 @@ bool Image::sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& widt
             at += 2 + length;
         }
     }
-    return false;
+    return tiff::sizeOf(data, size, width, height);
 }
 
 void Image::initWithPixels(int width, int height, std::vector<uint8_t> rgba) {

@@ -151,8 +151,16 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
         Log::print("SpriteFrameCache: %s has no frames", what.c_str());
         return false;
     }
+    // The oldest packers write no metadata (and so no format): their frames say which layout
+    // they use by their keys.
     bool known = true;
-    const int format = int(root["metadata"]["format"].asIntegerWithin(0, 3, 2, &known));
+    const PlistValue* first = frames.dict().empty() ? nullptr : &frames.dict().begin()->second;
+    int layout = 2;
+    if (first && first->has("x"))
+        layout = 0;
+    else if (first && first->has("textureRect"))
+        layout = 3;
+    const int format = int(root["metadata"]["format"].asIntegerWithin(0, 3, layout, &known));
     if (!known) {
         Log::print("SpriteFrameCache: %s has unknown format %s", what.c_str(),
                    root["metadata"]["format"].asString().c_str());

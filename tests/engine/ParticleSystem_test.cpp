@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "RenderTestSupport.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleBatchNode.h"
 #include "engine/ParticleSystemQuad.h"
@@ -62,6 +63,51 @@ TEST_F(ParticleSystemTest, EmbeddedTextureIsUsedWhenTheFileIsMissing) {
     ASSERT_NE(ps->getTexture(), nullptr);
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
     EXPECT_EQ(ps->getTexture()->getPixelsHigh(), 8);
+}
+
+// Lists particle designers wrote, published with other engines' tests (tests/engine/
+// fixtures/public/README.md). Each embeds its image, none of them as the same thing: a gzip'd
+// PNG, a zlib stream holding one stored block, a gzip'd big-endian TIFF; numbers written as
+// reals or as integers; the blend pairs of additive, premultiplied and plain adding.
+struct PublicParticleCase {
+    const char* plist;
+    int total;
+    unsigned src, dst;
+    eng::BlendMode nearest;
+    ParticleSystem::EmitterMode mode;
+    int textureSide;
+};
+
+TEST_F(ParticleSystemTest, ReadsTheListsOtherDesignersWrote) {
+    using eng::BlendFunc;
+    using Mode = ParticleSystem::EmitterMode;
+    const PublicParticleCase cases[] = {
+        {"public/debian.plist", 500, BlendFunc::kSrcAlpha, BlendFunc::kOne,
+         eng::BlendMode::Additive, Mode::Gravity, 32},
+        {"public/Upsidedown.plist", 206, BlendFunc::kOne, BlendFunc::kOneMinusSrcAlpha,
+         eng::BlendMode::Alpha, Mode::Gravity, 64},
+        {"public/LavaFlow.plist", 861, BlendFunc::kSrcAlpha, BlendFunc::kOne,
+         eng::BlendMode::Additive, Mode::Gravity, 64},
+        {"public/emissionPart.plist", 100, BlendFunc::kOne, BlendFunc::kOne,
+         eng::BlendMode::Additive, Mode::Gravity, 64},
+    };
+    for (const PublicParticleCase& c : cases) {
+        SCOPED_TRACE(c.plist);
+        eng::LogCapture log;
+        ParticleSystemQuad* ps = ParticleSystemQuad::create(c.plist);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+        EXPECT_EQ(ps->getTotalParticles(), c.total);
+        EXPECT_EQ(ps->getBlendFunc(), (BlendFunc{c.src, c.dst}));
+        EXPECT_EQ(ps->getBlendFunc().nearest(), c.nearest);
+        EXPECT_EQ(ps->getEmitterMode(), c.mode);
+        ASSERT_NE(ps->getTexture(), nullptr);
+        EXPECT_EQ(ps->getTexture()->getPixelsWide(), c.textureSide);
+        EXPECT_EQ(ps->getTexture()->getPixelsHigh(), c.textureSide);
+        run(ps, 1.f);
+        EXPECT_GT(ps->getParticleCount(), 0);
+        EXPECT_LE(ps->getParticleCount(), c.total);
+    }
 }
 
 TEST_F(ParticleSystemTest, StoppedSystemsFinishAndRemoveThemselves) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "RenderTestSupport.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -80,6 +81,60 @@ TEST_F(SpriteFrameCacheTest, ReadsBothFormatsWithRotatedAndTrimmedFrames) {
     std::size_t before = cache->size();
     EXPECT_TRUE(cache->addSpriteFramesWithFile("atlas2.plist"));
     EXPECT_EQ(cache->size(), before);
+}
+
+// Lists other packers wrote, published with other engines' tests (tests/engine/fixtures/
+// public/README.md): every layout from the oldest (no metadata, "x"/"y"/"originalHeight" as a
+// negative number) to format 3 with aliases, rotated and trimmed frames, spaces inside the
+// rectangles, a sprite size that disagrees with its rectangle. The textures are blanks of
+// the size each list was made for.
+struct PublicListCase {
+    const char* plist;
+    int textureWide, textureHigh;
+    std::size_t frames;
+    const char* name;
+    Rect rect;
+    bool rotated;
+    Vec2 offset;
+    Size original;
+    const char* alias;  // another name of the same frame, or nullptr
+};
+
+TEST_F(SpriteFrameCacheTest, ReadsTheListsOtherPackersWrote) {
+    const PublicListCase cases[] = {
+        {"public/circle.plist", 64, 64, 1, "circle.png", Rect(0, 0, 64, 64), false, Vec2(0, 0),
+         Size(64, 64), nullptr},
+        {"public/blocks9ss.plist", 256, 256, 7, "blocks9cr.png", Rect(71, 89, 58, 48), true,
+         Vec2(15, -20), Size(96, 96), nullptr},
+        {"public/grossini_gray.plist", 512, 256, 14, "grossini_dance_gray_12.png",
+         Rect(279, 111, 51, 106), false, Vec2(0, -2.5f), Size(85, 121), nullptr},
+        // Its frames are one pixel larger than their rectangles say: the size wins.
+        {"public/BeaconSheet.plist", 512, 512, 5, "Beacon-1.png", Rect(298, 288, 160, 160), false,
+         Vec2(48, 48), Size(256, 256), nullptr},
+        {"public/Zwoptex.plist", 2048, 2048, 6, "200x50.png", Rect(4, 1412, 800, 200), false,
+         Vec2(0, 0), Size(800, 200), "200x50-2.png"},
+    };
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const PublicListCase& c : cases) {
+        SCOPED_TRACE(c.plist);
+        eng::RefPtr<eng::Texture2D> texture =
+            eng::Texture2D::createWithImage(eng::Image(c.textureWide, c.textureHigh));
+        eng::LogCapture log;
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(c.plist, texture.get()));
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+        EXPECT_EQ(cache->size(), c.frames);
+        SpriteFrame* frame = cache->findSpriteFrame(c.name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getRect(), c.rect);
+        EXPECT_EQ(frame->isRotated(), c.rotated);
+        EXPECT_EQ(frame->getOffset(), c.offset);
+        EXPECT_EQ(frame->getOriginalSize(), c.original);
+        EXPECT_EQ(frame->getTexture(), texture.get());
+        if (c.alias) {
+            EXPECT_EQ(cache->findSpriteFrame(c.alias), frame);
+        }
+        cache->removeSpriteFrames();
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, UnknownFrameLogsTheAssertionLineAndGivesNothing) {

@@ -1,5 +1,6 @@
 // Image: an RGBA8 picture in memory (rows top to bottom, four bytes a pixel, straight
-// alpha), decoded from PNG or JPEG and saved as PNG or JPEG.
+// alpha), decoded from PNG or JPEG (or the baseline TIFF particle designers embed) and saved
+// as PNG or JPEG.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,7 @@ class Image {
     // And the most pixels: a long thin picture is fine, a square of the largest side is not
     // (a few kilobytes of file would cost a quarter of a gigabyte and seconds to decode).
     static constexpr uint64_t kMaxPixels = 4096ull * 4096ull;
-    // The size a PNG or JPEG says it has, read from its header without decoding anything;
+    // The size a PNG, JPEG or TIFF says it has, read from its header without decoding anything;
     // false when the data is neither (or the header is cut short).
     static bool sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
                                uint32_t& height);
