@@ -1139,9 +1139,11 @@ void BaseScene::fadeTrails(float dt) {
             ++kept;
             continue;
         }
+        // Out of the batch, as releaseAnimate takes a trail; it has no actions or timers to
+        // clean up.
         RefPtr<Sprite> trail = std::move(f.sprite);
-        releaseAnimate(trail.get());
-        if (!trail->getParent()) spareTrails_.push_back(std::move(trail));
+        vegetableBatch->removeChild(trail.get(), false);
+        spareTrails_.push_back(std::move(trail));
     }
     fadingTrails_.resize(kept);
 }

@@ -142,9 +142,20 @@ void AudioEngine::setSink(AudioSink* sink) {
 
 std::string AudioEngine::resolve(const std::string& file) const {
     if (file.empty()) return file;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    // A sink that only records needs no file; a real one refuses the bare name.
-    return full.empty() ? file : full;
+    FileUtils* files = FileUtils::getInstance();
+    if (files->getResourceRoot() != resolvedRoot_ ||
+        files->getSearchPath() != resolvedSearchPath_) {
+        resolved_.clear();
+        resolvedRoot_ = files->getResourceRoot();
+        resolvedSearchPath_ = files->getSearchPath();
+    }
+    if (auto it = resolved_.find(file); it != resolved_.end()) return it->second;
+    std::string full = files->fullPathForFilename(file);
+    // A sink that only records needs no file; a real one refuses the bare name. A name not
+    // found is looked for again next time (and logged again).
+    if (full.empty()) return file;
+    resolved_.emplace(file, full);
+    return full;
 }
 
 void AudioEngine::note(const char* name, const std::string& file, unsigned id, bool loop,

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/FileUtils.h"
+
 #include "harness/Harness.h"
 
 namespace {
@@ -116,6 +121,46 @@ TEST_F(AudioEngineTest, AnEffectThatCannotPlayGetsIdZeroAndUsesNoId) {
     EXPECT_EQ(audio->playEffect("sound8.mp3"), 0u);
     audio->setSink(nullptr);
     EXPECT_EQ(audio->playEffect("sound8.mp3"), 1u);
+}
+
+// A sink that keeps the paths it was given.
+class PathSink : public eng::RecordingAudioSink {
+  public:
+    bool playEffect(unsigned id, const std::string& path, bool loop) override {
+        paths.push_back(path);
+        return RecordingAudioSink::playEffect(id, path, loop);
+    }
+    std::vector<std::string> paths;
+};
+
+// Cue files are looked up once, but always under the resources in use: a new root or search
+// path finds the cue where it is now.
+TEST_F(AudioEngineTest, ACueIsFoundUnderTheRootAndSearchPathInUse) {
+    const std::filesystem::path a = std::filesystem::path(h.dir()) / "a";
+    const std::filesystem::path b = std::filesystem::path(h.dir()) / "b";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b / "HDTexture");
+    for (const auto& f : {a / "cue.mp3", b / "cue.mp3", b / "HDTexture" / "cue.mp3"})
+        std::ofstream(f) << "x";
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string root = files->getResourceRoot(), entry = files->getSearchPath();
+    PathSink sink;
+    audio->setSink(&sink);
+    files->setSearchPath("");
+    files->setResourceRoot(a.string());
+    audio->playEffect("cue.mp3");
+    audio->playEffect("cue.mp3");
+    files->setResourceRoot(b.string());
+    audio->playEffect("cue.mp3");
+    files->setSearchPath("HDTexture");
+    audio->playEffect("cue.mp3");
+    audio->setSink(nullptr);
+    files->setResourceRoot(root);
+    files->setSearchPath(entry);
+    const std::vector<std::string> expected = {(a / "cue.mp3").string(), (a / "cue.mp3").string(),
+                                               (b / "cue.mp3").string(),
+                                               (b / "HDTexture" / "cue.mp3").string()};
+    EXPECT_EQ(sink.paths, expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -159,6 +160,10 @@ class AudioEngine {
     RecordingAudioSink fallback_;
     unsigned nextId_ = 1;
     std::vector<unsigned> live_;  // effect ids started and not yet known to have ended
+    // Cue names found, for the resource root and search path they were found under: a cue
+    // plays many times a second in a busy game, and each look-up asks the file system twice.
+    mutable std::unordered_map<std::string, std::string> resolved_;
+    mutable std::string resolvedRoot_, resolvedSearchPath_;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
 };
