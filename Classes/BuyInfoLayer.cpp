@@ -64,6 +64,8 @@ constexpr eng::Color3B kHintYellow{255, 255, 0};
 constexpr eng::Color3B kGreyedOut{166, 166, 166};
 constexpr float kPanelScaleY = 0.7f;
 constexpr float kButtonY = 0.3f;
+// The standard text box's height: from 7/12 of the height down to just above the buttons.
+constexpr float kTextBoxShare = 0.22f;
 constexpr const char* kFont = "Arial";
 }  // namespace
 
@@ -205,11 +207,13 @@ void AlertLayer::addText(const char* text, bool large, const eng::Color3B& colou
         text_->setColor(colour);
         text_->setPosition(win.width / 2, win.height / 2);
     } else {
+        // The text starts at 7/12 of the height, and its box ends above the buttons' row
+        // (a box reaching down to H/12 would lie under the buttons).
         text_ = eng::Label::create(text ? text : "", kFont, 14.f * unit,
-                                   eng::Size(win.width / 2, win.height / 2),
+                                   eng::Size(win.width / 2, kTextBoxShare * win.height),
                                    eng::TextHAlignment::Center, eng::TextVAlignment::Top);
         if (!text_) return;
-        text_->setPosition(win.width / 2, win.height / 3);
+        text_->setPosition(win.width / 2, (7.f / 12.f - kTextBoxShare / 2.f) * win.height);
     }
     veil_->addChild(text_, 1);
 }
@@ -293,6 +297,8 @@ eng::MenuItemSprite* createMissionLayer(eng::MenuCallback selector, eng::SpriteB
     const std::string number = "pb_small_" + std::to_string(index + 1) + ".png";
     eng::Sprite* digit = OverlayPanel::frameSprite(number.c_str());
     digit->setPosition(position);
+    // The lock stands in for the number: the number would show around its edges.
+    digit->setVisible(state == 1);
     decorate(digit, 0);
 
     eng::Sprite* bar = OverlayPanel::frameSprite("pb_small_nstar.png");

@@ -92,7 +92,12 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
     layout.scaleY = 0.7f;
     layout.runLimit = 0.65f * win.width;
     layout.overlap = 0.02f;
-    OverlayPanel::Strip strip = OverlayPanel::buildStrip(batch_, layout);
+    panel_ = OverlayPanel::buildStrip(batch_, layout);
+    const OverlayPanel::Strip& strip = panel_;
+    // Everything stands inside the panel's border (as wide as an end piece) and clear of it.
+    const float border = strip.left->getContentSize().width;
+    const float bottom = strip.left->getPositionY();
+    const float purseY = 0.62f * win.height;
 
     board_ = showRecommend(levelId);
     if (board_) {
@@ -104,21 +109,25 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
     description_ = eng::Label::create(
         board_ ? board_->description
                : descriptionOf(recommendLayer::recommendedKind(levelId), levelId),
-        "Arial", 14.f * win.height / 320.f, eng::Size(win.width / 2, 0.3f * win.height),
+        "Arial", 14.f * win.height / 320.f, eng::Size(win.width / 2, 0.22f * win.height),
         eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     if (!description_) return false;
-    description_->setPosition(win.width / 2, 0.45f * win.height);
+    description_->setPosition(win.width / 2, 0.47f * win.height);
     veil->addChild(description_, 1);
 
     eng::Sprite* priceCoin = OverlayPanel::frameSprite("pb_zz.png");
-    priceCoin->setPosition(0.43f * win.width,
-                           win.height / 5 + priceCoin->getContentSize().height / 2);
+    // On the buttons' line.
+    priceCoin->setPosition(
+        0.43f * win.width,
+        bottom + 0.5f * border +
+            0.5f * OverlayPanel::frameSprite("pb_yes.png")->getContentSize().height);
     batch_->addChild(priceCoin, 1);
     price_ = numProcess::create(OverlayPanel::kPanelAtlas, "pb_s");
     if (!price_) return false;
     price_->setNum(shownPrice(levelId));
     price_->setAnchPos(kLeftMiddle);
-    price_->setPos(eng::Vec2(priceCoin->getPositionX() + priceCoin->getContentSize().width / 2,
+    // Each count starts a little right of its icon.
+    price_->setPos(eng::Vec2(priceCoin->getPositionX() + 0.6f * priceCoin->getContentSize().width,
                              priceCoin->getPositionY()));
     addChild(price_, kNumberZ);
 
@@ -126,12 +135,12 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
     no_ = OverlayPanel::button("pb_no.png", std::move(noSelector));
     if (!yes_ || !no_) return false;
     yes_->setTag(levelId);
-    yes_->setPosition(strip.right->getPositionX() + strip.right->getContentSize().width -
+    yes_->setPosition(strip.right->getPositionX() + strip.right->getContentSize().width - border -
                           yes_->getContentSize().width / 2,
-                      strip.left->getPositionY() + yes_->getContentSize().height / 2);
+                      bottom + 0.5f * border + yes_->getContentSize().height / 2);
     no_->setTag(kNoTag);
-    no_->setPosition(strip.left->getPositionX() + no_->getContentSize().width / 2,
-                     strip.right->getPositionY() + no_->getContentSize().height / 2);
+    no_->setPosition(strip.left->getPositionX() + border + no_->getContentSize().width / 2,
+                     bottom + 0.5f * border + no_->getContentSize().height / 2);
     if (levelId == kGuidedLevel && DBTool::getdata()->getRewardOfMission(levelId) == 0) {
         no_->setColor(kGreyedOut);
         no_->setEnabled(false);
@@ -144,10 +153,10 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
 
     UserData* profile = UserData::getData();
     eng::Sprite* coinIcon = OverlayPanel::frameSprite("pb_zz.png");
-    coinIcon->setPosition(0.68f * win.width, 0.7f * win.height);
+    coinIcon->setPosition(0.68f * win.width, purseY);
     batch_->addChild(coinIcon, 1);
     eng::Sprite* jemIcon = OverlayPanel::frameSprite("pb_bs.png");
-    jemIcon->setPosition(no_->getPositionX(), 0.7f * win.height);
+    jemIcon->setPosition(no_->getPositionX(), purseY);
     batch_->addChild(jemIcon, 1);
     coins_ = OverlayPanel::number(profile->coins);
     jems_ = OverlayPanel::number(profile->jems);
@@ -156,7 +165,7 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
                                      std::tuple{jems_, jemIcon, kJemDisplayTag}}) {
         number->setAnchPos(kLeftMiddle);
         number->setPos(
-            eng::Vec2(icon->getPositionX() + icon->getContentSize().width / 2, 0.7f * win.height));
+            eng::Vec2(icon->getPositionX() + 0.6f * icon->getContentSize().width, purseY));
         addChild(number, kNumberZ, tag);
     }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -62,6 +63,7 @@ class buyRecommend_Layer : public eng::Layer {
     numProcess* getCoinDisplay() const { return coins_; }
     numProcess* getJemDisplay() const { return jems_; }
     eng::SpriteBatchNode* getBatch() const { return batch_; }
+    const OverlayPanel::Strip& getPanel() const { return panel_; }
 
     buyRecommend_Layer() = default;
 
@@ -76,5 +78,6 @@ class buyRecommend_Layer : public eng::Layer {
     numProcess* price_ = nullptr;
     numProcess* coins_ = nullptr;
     numProcess* jems_ = nullptr;
+    OverlayPanel::Strip panel_;
     int levelId_ = 0;
 };

@@ -58,7 +58,9 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     eng::LayerColor* veil = frame.veil;
     panelBatch = frame.panelBatch;
     labelBatch = frame.labelBatch;
-    const OverlayPanel::Strip& strip = frame.strip;
+    strip_ = frame.strip;
+    head_ = frame.head;
+    const OverlayPanel::Strip& strip = strip_;
 
     eng::Sprite* bestLabel = OverlayPanel::frameSprite("pb_bscore.png");
     bestLabel->setPosition(win.width / 2 - 0.7f * bestLabel->getContentSize().width,
@@ -66,8 +68,9 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     labelBatch->addChild(bestLabel);
     OverlayPanel::enter(bestLabel, 0.7f, kGrow, release);
     eng::Sprite* scoreLabel = OverlayPanel::frameSprite("pb_score.png");
+    // A little apart: one label's height would make them touch.
     scoreLabel->setPosition(bestLabel->getPositionX(),
-                            bestLabel->getPositionY() - bestLabel->getContentSize().height);
+                            bestLabel->getPositionY() - 1.15f * bestLabel->getContentSize().height);
     labelBatch->addChild(scoreLabel);
     OverlayPanel::enter(scoreLabel, 1.0f, kGrow, release);
 
@@ -103,7 +106,7 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     for (int k = 0; k < 3; ++k) {
         eng::Sprite* empty = OverlayPanel::frameSprite("pb_big_nstar.png");
         empty->setAnchorPoint(kLeftMiddle);
-        empty->setPosition(starX, 0.44f * win.height);
+        empty->setPosition(starX, 0.4f * win.height);
         labelBatch->addChild(empty, 1);
         OverlayPanel::enter(empty, 1.0f + 0.2f * static_cast<float>(k), kGrow, release);
         starX += 1.5f * empty->getContentSize().width;
@@ -133,6 +136,7 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     veil->addChild(menu, 1);
 
     OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);
+    purse_ = purse.frame;
     coinDisplay = purse.coins;
     jemDisplay = purse.jems;
     if (!coinDisplay || !jemDisplay) return false;

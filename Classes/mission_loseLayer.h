@@ -7,6 +7,7 @@
 //          bonusCount)
 #pragma once
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -57,6 +58,10 @@ class mission_loseLayer : public eng::Layer {
     numProcess* getCoinDisplay() const { return coinDisplay; }
     numProcess* getJemDisplay() const { return jemDisplay; }
     eng::SpriteBatchNode* getLabelBatch() const { return labelBatch; }
+    // The panel, its crest and the purse (layout checks).
+    const OverlayPanel::Strip& getPanel() const { return strip_; }
+    eng::Sprite* getHead() const { return head_; }
+    eng::Sprite* getPurse() const { return purse_; }
 
     mission_loseLayer();
 
@@ -71,5 +76,8 @@ class mission_loseLayer : public eng::Layer {
     numProcess* scoreDisplay = nullptr;
     numProcess* coinDisplay = nullptr;
     numProcess* jemDisplay = nullptr;
+    OverlayPanel::Strip strip_;
+    eng::Sprite* head_ = nullptr;
+    eng::Sprite* purse_ = nullptr;
     int bonusCount = 0;
 };

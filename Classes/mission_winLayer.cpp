@@ -139,7 +139,8 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     panelBatch = frame.panelBatch;
     labelBatch = frame.labelBatch;
     head = frame.head;
-    const OverlayPanel::Strip& strip = frame.strip;
+    strip_ = frame.strip;
+    const OverlayPanel::Strip& strip = strip_;
 
     eng::Sprite* scoreLabel = OverlayPanel::frameSprite("pb_score.png");
     scoreLabel->setAnchorPoint(kLeftMiddle);
@@ -161,9 +162,25 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
         strip, menu_selector(this, &mission_winLayer::selectItemSelector),
         menu_selector(this, &mission_winLayer::share_menuSelector));
     if (!menuButton || !restartButton || !nextButton || !shell.more) return false;
-    menuButton->setPosition(win.width / 2 - menuButton->getContentSize().width, buttonY);
+    // The three buttons side by side inside the panel's border, a little apart: at their
+    // full size they would touch and the outer two would cross the panel's edges.
+    const float border = strip.left->getContentSize().width;
+    const float inner = strip.right->getBoundingBox().getMaxX() -
+                        strip.left->getBoundingBox().getMinX() - 2.f * border;
+    const float buttonGap = 0.02f * win.width;
+    const float buttonWidth = restartButton->getContentSize().width;
+    const float share = std::min(1.f, (inner - 2.f * buttonGap) / (3.f * buttonWidth));
+    // The pictures are drawn smaller, not the buttons: a press scales a button to 1.
+    for (eng::MenuItemSprite* b : {menuButton, restartButton, nextButton}) {
+        for (eng::Node* image : {b->getNormalImage(), b->getSelectedImage()})
+            if (image) image->setScale(share);
+        const eng::Size size = b->getContentSize();
+        b->setContentSize(eng::Size(share * size.width, share * size.height));
+    }
+    const float step = share * buttonWidth + buttonGap;
+    menuButton->setPosition(win.width / 2 - step, buttonY);
     restartButton->setPosition(win.width / 2, buttonY);
-    nextButton->setPosition(win.width / 2 + nextButton->getContentSize().width, buttonY);
+    nextButton->setPosition(win.width / 2 + step, buttonY);
     restartButton->setTag(levelId);
     nextButton->setTag(levelId);
     for (eng::MenuItemSprite* b : {menuButton, restartButton, nextButton}) b->setScale(0.f);
@@ -177,11 +194,11 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     rewardMenu->setPosition(0, 0);
     addChild(rewardMenu);
 
-    // The chest stands on the restart button's top edge.
+    // The chest stands just above the restart button.
     eng::Sprite* chestSize = OverlayPanel::frameSprite("pb_reward1.png");
-    const eng::Vec2 chestAt(win.width / 2, restartButton->getPositionY() +
-                                               restartButton->getContentSize().height / 2 +
-                                               chestSize->getContentSize().height / 2);
+    const eng::Vec2 chestAt(
+        win.width / 2, restartButton->getPositionY() + restartButton->getContentSize().height / 2 +
+                           0.01f * win.height + chestSize->getContentSize().height / 2);
     // The first win of the first level teaches the chest: everything else waits under a
     // veil until it has been opened. The veil registers after the buttons' menu and before
     // the chest's, so it eats every touch but the chest's.
@@ -231,6 +248,8 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
             eng::DelayTime::create(static_cast<float>(k)),
             eng::Spawn::create(eng::MoveTo::create(0.05f, empty->getPosition()),
                                eng::ScaleTo::create(0.05f, 1.2f), nullptr),
+            // The landed star covers its empty one whole.
+            eng::CallFuncN::create([empty](eng::Node*) { empty->setVisible(false); }),
             eng::CallFuncN::create([this](eng::Node* n) { playParticle(n); }),
             eng::CallFuncN::create([this](eng::Node* n) { releaseAnimate(n); }), nullptr));
     }
@@ -241,6 +260,10 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     ratingPicture = OverlayPanel::frameSprite(ratingFrame);
     ratingPicture->setScale(10.f);
     ratingPicture->setPosition(strip.right->getPositionX() + 1.5f * win.width, 0.3f * win.height);
+    // It comes to rest right of the middle, inside the panel's border.
+    ratingX_ = std::min(0.75f * win.width + 0.25f * ratingPicture->getContentSize().width,
+                        strip.right->getBoundingBox().getMaxX() - border -
+                            0.5f * ratingPicture->getContentSize().width);
     labelBatch->addChild(ratingPicture, 2, kRatingTag);
     if (stars >= 2) createStar(ratingPicture);
 
@@ -259,6 +282,7 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     }
 
     OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);
+    purse_ = purse.frame;
     coinDisplay = purse.coins;
     jemDisplay = purse.jems;
     if (!coinDisplay || !jemDisplay) return false;
@@ -302,12 +326,9 @@ void mission_winLayer::updateScore(float /*dt*/) {
         addChild(flyingNumber, kFlyingZ);
     }
 
-    eng::Size win = eng::Director::getInstance()->getWinSize();
     ratingPicture->runAction(eng::Sequence::create(
         eng::Spawn::create(
-            eng::MoveTo::create(
-                0.1f, eng::Vec2(0.75f * win.width + 0.25f * ratingPicture->getContentSize().width,
-                                ratingPicture->getPositionY())),
+            eng::MoveTo::create(0.1f, eng::Vec2(ratingX_, ratingPicture->getPositionY())),
             eng::ScaleTo::create(0.1f, 1.f), nullptr),
         eng::CallFuncN::create([this](eng::Node* n) { playParticle(n); }),
         eng::DelayTime::create(0.4f),

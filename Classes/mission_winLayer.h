@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -109,6 +110,10 @@ class mission_winLayer : public eng::Layer {
     numProcess* getFlyingNumber() const { return flyingNumber; }
     eng::SpriteBatchNode* getPanelBatch() const { return panelBatch; }
     eng::SpriteBatchNode* getLabelBatch() const { return labelBatch; }
+    // The panel, its crest and the purse (layout checks).
+    const OverlayPanel::Strip& getPanel() const { return strip_; }
+    eng::Sprite* getHead() const { return head; }
+    eng::Sprite* getPurse() const { return purse_; }
 
     mission_winLayer();
 
@@ -135,6 +140,9 @@ class mission_winLayer : public eng::Layer {
     eng::Sprite* finger = nullptr;
     EatTouchLayer* hintVeil = nullptr;
     reward_Layer* rewardPopup = nullptr;
+    OverlayPanel::Strip strip_;
+    eng::Sprite* purse_ = nullptr;
+    float ratingX_ = 0.f;  // where the rating picture comes to rest
 
     int stars = 1;
     int storedStars = 0;

@@ -84,7 +84,8 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     bottom.scaleY = 1.1f;
     bottom.runLimit = 0.45f * win.width;
     bottom.overlap = 0.1f;
-    OverlayPanel::Strip strip = OverlayPanel::buildStrip(panel, bottom);
+    panel_ = OverlayPanel::buildStrip(panel, bottom);
+    const OverlayPanel::Strip& strip = panel_;
 
     eng::Sprite* bestLabel = OverlayPanel::frameSprite("bestscore1.png");
     bestLabel->setPosition(win.width / 2, strip.left->getContentSize().height);
@@ -103,7 +104,8 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     box.overlap = 0.1f;
     box.end = "pb_t40.png";
     box.tile = "pb_t41.png";
-    OverlayPanel::Strip boxStrip = OverlayPanel::buildStrip(frame, box);
+    box_ = OverlayPanel::buildStrip(frame, box);
+    const OverlayPanel::Strip& boxStrip = box_;
     const float boxHeight = boxStrip.left->getContentSize().height;
     title_ = OverlayPanel::frameSprite("pb_tuijian.png");
     title_->setPosition(

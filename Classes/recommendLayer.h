@@ -8,6 +8,7 @@
 // purchase disables both menus (setMenusEnabled) and hides the finger (tag 500).
 #pragma once
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -60,6 +61,9 @@ class recommendLayer : public eng::Layer {
     numProcess* getBestDisplay() const { return bestDisplay_; }
     eng::Sprite* getFinger() const { return finger_; }
     eng::Sprite* getTitle() const { return title_; }
+    // The panel and the board's box on it (layout checks).
+    const OverlayPanel::Strip& getPanel() const { return panel_; }
+    const OverlayPanel::Strip& getBox() const { return box_; }
 
     recommendLayer() = default;
 
@@ -74,5 +78,6 @@ class recommendLayer : public eng::Layer {
     numProcess* bestDisplay_ = nullptr;
     eng::Sprite* finger_ = nullptr;
     eng::Sprite* title_ = nullptr;
+    OverlayPanel::Strip panel_, box_;
     bool forced_ = false;
 };

@@ -31,7 +31,7 @@ bool reward_Layer::init(const char* text, const char* buttonImage, eng::MenuCall
         layout.scaleY = 0.7f;
         layout.runLimit = 0.45f * win.width;
         layout.overlap = 0.01f;
-        OverlayPanel::buildStrip(batch, layout);
+        panel_ = OverlayPanel::buildStrip(batch, layout);
     }
 
     text_ = eng::Label::create(text ? text : "", "Arial", 18.f * win.width / 480.f,

@@ -5,6 +5,7 @@
 //   create(target, text, buttonImage, selector, tag)
 #pragma once
 
+#include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
 
@@ -30,6 +31,7 @@ class reward_Layer : public eng::Layer {
     alertMenu* getMenu() const { return menu_; }
     eng::MenuItemSprite* getButton() const { return button_; }
     eng::Label* getText() const { return text_; }
+    const OverlayPanel::Strip& getPanel() const { return panel_; }
 
     reward_Layer() = default;
 
@@ -38,4 +40,5 @@ class reward_Layer : public eng::Layer {
     alertMenu* menu_ = nullptr;
     eng::MenuItemSprite* button_ = nullptr;
     eng::Label* text_ = nullptr;
+    OverlayPanel::Strip panel_;
 };

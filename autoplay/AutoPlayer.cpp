@@ -29,8 +29,13 @@ namespace {
 constexpr int kReviveCost = 15;
 // Objects meeting the board's height within this many frames of each other are caught together.
 constexpr float kTogether = 3.f;
-// Hazards this close in time decide where the board must not be.
-constexpr float kHazardFrames = 6.f;
+// Hazards that can touch the board within this many frames decide where it must not be: the
+// board follows the finger at once, so a later one is dodged when it comes.
+constexpr float kHazardFrames = 2.f;
+// Frames a pan takes to shake off.
+constexpr float kShakeFrames = 8.f;
+// How far ahead a flight is followed (a throw lasts at most a few seconds).
+constexpr int kHorizon = 400;
 }  // namespace
 
 AutoPlayer::AutoPlayer(Options options) : options_(options) {}
@@ -90,105 +95,152 @@ void AutoPlayer::track(const Node* node) {
     t.lastFrame = frame_;
 }
 
-bool AutoPlayer::predict(const Node* node, float bottomOffset, float boardTop, Target& out) {
+bool AutoPlayer::predict(const Node* node, float low, float high, float bandLow, float bandHigh,
+                         Target& out) {
     const Track& t = tracks_[node];
     if (t.samples < 2) return false;
     const Vec2 v = t.p0 - t.p1;
     const Vec2 a = t.samples >= 3 ? (t.p0 - t.p1 * 2.f + t.p2) : Vec2();
-    const float b0 = t.p0.y + bottomOffset;
-    float frames = -1.f;
-    if (b0 <= boardTop) {
-        if (v.y < 0.f) frames = 0.f;  // at the board's height now
-    } else if (std::fabs(a.y) < 1e-4f) {
-        if (v.y < 0.f) frames = (boardTop - b0) / v.y;
-    } else {
-        // b0 + v t + a t^2 / 2 = top, descending at the crossing.
-        const float A = 0.5f * a.y, B = v.y, C = b0 - boardTop;
-        const float disc = B * B - 4.f * A * C;
-        if (disc >= 0.f) {
-            const float s = std::sqrt(disc);
-            float roots[2] = {(-B - s) / (2.f * A), (-B + s) / (2.f * A)};
-            std::sort(roots, roots + 2);
-            for (float r : roots)
-                if (r >= 0.f && v.y + a.y * r < 0.f) {
-                    frames = r;
-                    break;
-                }
+    // Step the flight frame by frame until its box has crossed the board's height: the first
+    // and last frames it can touch the board. An object already below the board is gone.
+    int enter = -1, exit = -1;
+    for (int f = 1; f <= kHorizon; ++f) {
+        const float ff = static_cast<float>(f);
+        const float y = t.p0.y + v.y * ff + 0.5f * a.y * ff * ff;
+        const bool in = y + low <= bandHigh && y + high >= bandLow;
+        if (in) {
+            if (enter < 0) enter = f;
+            exit = f;
+        } else if (enter >= 0 || y + high < bandLow) {
+            break;
         }
     }
-    if (frames < 0.f || frames > 600.f) return false;
-    out.frames = frames;
-    out.x = t.p0.x + v.x * frames;
+    if (enter < 0) return false;
+    out.enter = static_cast<float>(enter);
+    out.exit = static_cast<float>(exit);
+    out.x = t.p0.x + v.x * out.enter;
+    out.vx = v.x;
     return true;
 }
 
 float AutoPlayer::chooseBoardX(BaseScene* game) {
     GangPlankSprite* board = game->getBoard();
     const Size win = Director::getInstance()->getWinSize();
-    const float boardTop = board->baseY + board->getContentSize().height * 0.5f;
+    const float boardHalfHeight = board->getContentSize().height * 0.5f;
+    const float bandLow = board->baseY - boardHalfHeight, bandHigh = board->baseY + boardHalfHeight;
     const float boardHalf = board->getContentSize().width * 0.5f;
     const bool bombSafe = board->isProtected || board->kind == GANGPLANK_3;
     const bool spellSafe = board->isProtected || board->kind == GANGPLANK_5;
 
+    // A landing pushes the board down for the rest of its frame: a hazard just below it still
+    // meets it.
+    const float hazardLow = bandLow - 0.04f * win.height;
     std::vector<Target> wanted, hazards;
-    auto consider = [&](const Node* node, float bottomOffset, bool isWanted, float halfWidth) {
+    auto consider = [&](const Node* node, float low, float high, bool isWanted, bool isVegetable,
+                        float halfWidth, bool isBottle = false, bool isBomb = false) {
         track(node);
         Target t;
-        if (!predict(node, bottomOffset, boardTop, t)) return;
+        if (!predict(node, low, high, isWanted ? bandLow : hazardLow, bandHigh, t)) return;
         t.wanted = isWanted;
+        t.vegetable = isVegetable;
+        t.bottle = isBottle;
+        t.bomb = isBomb;
         t.halfWidth = halfWidth;
         (isWanted ? wanted : hazards).push_back(t);
     };
     for (VegetableSprite* v : game->getVegetables()) {
         if (v->isSaved) continue;
-        consider(v, 0.f, v->kind != VEGETABLE_15, v->getContentSize().width * 0.5f);
+        const Size s = v->getContentSize();
+        const bool spoiled = v->kind == VEGETABLE_15;
+        consider(v, 0.f, 0.25f * s.height, !spoiled, !spoiled, s.width * 0.5f);
     }
     for (ballSprite* b : game->getBalls()) {
         if (b->isCaught) continue;
         const float r = b->radius();
-        const bool good = b->kind != BALL_5 || bombSafe;
-        consider(b, -r, good, r);
+        const bool bomb = b->kind == BALL_5 && !bombSafe;
+        consider(b, -r, r, !bomb, false, r, false, bomb);
     }
     for (magicBottle* m : game->getBottles()) {
         if (m->isCaught || spellSafe) continue;
         const Rect box = m->getBoundingBox();
-        consider(m, box.getMinY() - m->getPositionY(), false, box.size.width * 0.5f);
+        const float y = m->getPositionY();
+        consider(m, box.getMinY() - y, box.getMaxY() - y, false, false, box.size.width * 0.5f,
+                 true);
     }
 
+    // What is caught first: whatever can touch the board on the next frame, vegetables before
+    // balls (a lost vegetable costs a heart) and the soonest gone first; else the next to come.
     const float lo = 0.22f * win.width + 1.f, hi = 0.78f * win.width - 1.f;
+    const float margin = 0.008f * win.width;  // the prediction is a point or two off
+    std::sort(wanted.begin(), wanted.end(), [](const Target& a, const Target& b) {
+        const bool nowA = a.enter <= 1.f, nowB = b.enter <= 1.f;
+        if (nowA != nowB) return nowA;
+        if (nowA && a.vegetable != b.vegetable) return a.vegetable;
+        return nowA ? a.exit < b.exit : a.enter < b.enter;
+    });
     float left = lo, right = hi;
     if (!wanted.empty()) {
-        std::sort(wanted.begin(), wanted.end(),
-                  [](const Target& a, const Target& b) { return a.frames < b.frames; });
         const Target& first = wanted.front();
-        // Keep a margin inside the catch window: the prediction is a frame or two early or late.
-        const float reach = std::max(1.f, (boardHalf + first.halfWidth) * 0.6f);
-        left = first.x - reach;
-        right = first.x + reach;
-        for (size_t i = 1; i < wanted.size() && wanted[i].frames - first.frames < kTogether; ++i) {
-            const float r = std::max(1.f, (boardHalf + wanted[i].halfWidth) * 0.6f);
-            const float l2 = std::max(left, wanted[i].x - r), r2 = std::min(right, wanted[i].x + r);
+        const bool now = first.enter <= 1.f;
+        auto window = [&](const Target& t, float& l, float& r) {
+            const float at = now ? t.x + t.vx * (1.f - t.enter) : t.x;
+            const float reach = std::max(1.f, (boardHalf + t.halfWidth) * (now ? 0.75f : 0.6f));
+            l = at - reach, r = at + reach;
+        };
+        window(first, left, right);
+        for (size_t i = 1; i < wanted.size(); ++i) {
+            const Target& t = wanted[i];
+            if (now ? t.enter > 1.f : t.enter - first.enter >= kTogether) break;
+            float l2, r2;
+            window(t, l2, r2);
+            l2 = std::max(left, l2), r2 = std::min(right, r2);
             if (l2 <= r2) left = l2, right = r2;
         }
         left = std::clamp(left, lo, hi);
         right = std::clamp(right, lo, hi);
         if (left > right) std::swap(left, right);
     }
-    // Candidates across the catch window first, then across the whole drag range: a bomb about
-    // to reach the board outweighs any catch.
+    // Candidates across the catch window first, then across the whole drag range. A hazard that
+    // can touch the board on the coming frames outweighs any catch, except a bottle when a
+    // vegetable is caught now and the pan can be shaken off before the next one comes: a pan
+    // for a moment costs nothing, a lost vegetable a heart.
+    const bool catchingNow = !wanted.empty() && wanted.front().enter <= 1.f;
+    const float hazardFrames = catchingNow ? 1.f : kHazardFrames;
+    bool panIsCheap = catchingNow && wanted.front().vegetable;
+    for (const Target& t : wanted)
+        if (t.vegetable && t.enter > 1.f && t.enter <= kShakeFrames) panIsCheap = false;
     const float centre = (left + right) * 0.5f;
     const float current = board->getPositionX();
+    // Where the board may stand: across the catch window, across the drag range, and just
+    // clear of each hazard on either side.
+    std::vector<float> candidates;
+    for (int i = 0; i <= 16; ++i)
+        candidates.push_back(left + (right - left) * static_cast<float>(i) / 16.f);
+    const size_t inWindowCount = candidates.size();
+    for (int i = 0; i <= 15; ++i)
+        candidates.push_back(lo + (hi - lo) * static_cast<float>(i) / 15.f);
+    for (const Target& h : hazards) {
+        if (h.enter > hazardFrames) continue;
+        const float x = h.x + h.vx * (std::max(1.f, h.enter) - h.enter);
+        const float clear = boardHalf + h.halfWidth + 2.f * margin;
+        for (float c : {x - clear, x + clear})
+            if (c >= lo && c <= hi) candidates.push_back(c);
+    }
     float best = centre, bestScore = -1e9f;
-    for (int i = 0; i <= 32; ++i) {
-        const bool inWindow = i <= 16;
-        const float x = inWindow ? left + (right - left) * static_cast<float>(i) / 16.f
-                                 : lo + (hi - lo) * static_cast<float>(i - 17) / 15.f;
-        float clearance = 1e6f;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const float x = candidates[i];
+        const bool inWindow = i < inWindowCount || (x >= left && x <= right);
+        float score = 0.f;
         for (const Target& h : hazards) {
-            if (h.frames > kHazardFrames) continue;
-            clearance = std::min(clearance, std::fabs(h.x - x) - (boardHalf + h.halfWidth));
+            float clearance = 1e6f;
+            for (float f = std::max(1.f, h.enter); f <= std::min(h.exit, hazardFrames); ++f) {
+                const float hx = h.x + h.vx * (f - h.enter);
+                clearance = std::min(clearance, std::fabs(hx - x) - (boardHalf + h.halfWidth));
+            }
+            // Between two hazards, the one met least deeply; a bomb ends the game.
+            if (clearance < margin)
+                score -= h.bottle && panIsCheap ? 500.f : (h.bomb ? 1e7f : 1e6f) - 1e3f * clearance;
         }
-        float score = clearance < 4.f ? -1e6f + clearance : 0.f;
         if (!wanted.empty() && inWindow) score += 1000.f - std::fabs(x - centre);
         if (wanted.empty()) score -= std::fabs(x - current) * 0.1f;  // idle: stay put
         if (score > bestScore) bestScore = score, best = x;

@@ -42,6 +42,7 @@ class AutoPlayer {
     static constexpr float kCarelessReach = 0.012f;
 
     explicit AutoPlayer(Options options);
+    void setSkill(Skill skill) { options_.skill = skill; }
 
     // Looks at the running scene and appends this frame's touches (window pixels) to `out`;
     // the caller feeds them to the frame loop before the frame runs.
@@ -59,9 +60,14 @@ class AutoPlayer {
         int lastFrame = -1;
     };
     struct Target {
-        float x = 0;       // board centre that catches it
-        float frames = 0;  // frames until it reaches the board's top
+        float x = 0;      // its centre when it first meets the board's height
+        float vx = 0;     // its sideways speed, points a frame
+        float enter = 0;  // first and last frames (1 = the next) it can touch the board
+        float exit = 0;
         bool wanted = false;
+        bool vegetable = false;  // a lost vegetable costs a heart
+        bool bottle = false;     // a caught bottle makes the board a pan
+        bool bomb = false;       // a bomb that meets the board ends the game
         float halfWidth = 0;
     };
 
@@ -69,7 +75,10 @@ class AutoPlayer {
     void touchMove(const eng::Vec2& design);
     void touchUp();
     void tap(const eng::Vec2& design);
-    bool predict(const eng::Node* node, float bottomOffset, float boardTop, Target& out);
+    // Where and when a tracked object's box (from `low` to `high` about its position) crosses
+    // the board's height band; false when it will not (or has already passed it).
+    bool predict(const eng::Node* node, float low, float high, float bandLow, float bandHigh,
+                 Target& out);
     float chooseBoardX(BaseScene* game);
     void track(const eng::Node* node);
 

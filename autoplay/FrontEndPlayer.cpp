@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "BaseMissionScene.h"
 #include "BaseScene.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
@@ -33,6 +34,10 @@ namespace {
 constexpr int kActionPause = 30;
 // A result is left once its buttons have come in (1.6 s).
 constexpr int kResultFrames = 150;
+// A challenge game ends only when it is lost: after this many frames (five minutes) of one,
+// the player tires and reacts late, so a long run goes on to the result and the screens
+// after it.
+constexpr int kChallengeFrames = 60 * 60 * 5;
 // A screen without a rule gets a tap after this long.
 constexpr int kUnknownScreenFrames = 600;
 // Main menu items: challenge and mission mode; shell requests never pressed.
@@ -141,6 +146,7 @@ void FrontEndPlayer::step(std::vector<InputEvent>& out) {
         return;
     }
     framesEnded_ = 0;
+    framesInGame_ = 0;
     if (cooldown_ > 0) {
         --cooldown_;
         return;
@@ -177,7 +183,11 @@ void FrontEndPlayer::onGame(std::vector<InputEvent>& out) {
     const bool playing =
         state == BaseScene::GameState::Waiting || state == BaseScene::GameState::Running ||
         state == BaseScene::GameState::Revive || state == BaseScene::GameState::Paused;
-    if (playing) {
+    const bool tired =
+        playing && !dynamic_cast<BaseMissionScene*>(game) && ++framesInGame_ > kChallengeFrames;
+    player_.setSkill(tired ? AutoPlayer::Skill::Careless : options_.play.skill);
+    // A run of one level ends on its result (the game player quits a while after it).
+    if (playing || options_.play.endAfterMission) {
         framesEnded_ = 0;
         player_.step(out);
         return;

@@ -68,6 +68,7 @@ class FrontEndPlayer {
     int framesOnScreen_ = 0;  // frames since it changed
     int screenLevel_ = 0;     // nextMissionLevel() as it was on this screen (0: not asked yet)
     int framesEnded_ = 0;     // frames since the game shown ended
+    int framesInGame_ = 0;    // frames of the challenge game shown
     int mainMenuVisits_ = 0;
     int stageVisits_ = 0;
     int gamesThisTrip_ = 0;

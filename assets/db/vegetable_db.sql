@@ -111,18 +111,18 @@ INSERT INTO numOfMission (mission_id, mission_num) VALUES
     (4, 80),  -- level 104
     (5, 90),  -- level 105
     (6, 100),  -- level 106
-    (7, 70),  -- level 201
-    (8, 80),  -- level 202
-    (9, 100),  -- level 203
-    (10, 110),  -- level 204
-    (11, 120),  -- level 205
-    (12, 140),  -- level 206
-    (13, 50),  -- level 301
-    (14, 60),  -- level 302
-    (15, 100),  -- level 303
-    (16, 105),  -- level 304
-    (17, 110),  -- level 305
-    (18, 115),  -- level 306
+    (7, 180),  -- level 201
+    (8, 190),  -- level 202
+    (9, 210),  -- level 203
+    (10, 220),  -- level 204
+    (11, 240),  -- level 205
+    (12, 250),  -- level 206
+    (13, 100),  -- level 301
+    (14, 120),  -- level 302
+    (15, 140),  -- level 303
+    (16, 150),  -- level 304
+    (17, 180),  -- level 305
+    (18, 240),  -- level 306
     (19, 30),  -- level 401
     (20, 40),  -- level 402
     (21, 50),  -- level 403

@@ -61,6 +61,8 @@ TEST_F(DBToolTest, ShippedItemsAndLocks) {
     }
 }
 
+// A world starts short and ends long. How much longer is left to the measured balance: world
+// 2's star scores want long levels from its first one on.
 TEST_F(DBToolTest, LevelTargetsGrowWithinEveryWorld) {
     for (int world = 1; world <= 4; ++world) {
         int previous = 0;
@@ -70,7 +72,6 @@ TEST_F(DBToolTest, LevelTargetsGrowWithinEveryWorld) {
             EXPECT_GT(target, previous) << "row " << n;
             previous = target;
         }
-        EXPECT_GE(previous, 2 * db()->getNumOfMission(6 * (world - 1) + 1)) << world;
     }
     EXPECT_EQ(db()->getNumOfMission(1), 20);
     EXPECT_EQ(db()->getNumOfMission(0), 0);

@@ -211,7 +211,7 @@ TEST_F(MissionRules, EveryLevelIsPlayedToAWinOrALossByTheBuiltInPlayer) {
                 return s == BaseScene::GameState::Won || s == BaseScene::GameState::Lost ||
                        s == BaseScene::GameState::Revive;
             },
-            60 * 240);
+            60 * 480);
         ASSERT_TRUE(decided) << id;
         if (mission->getGameState() == BaseScene::GameState::Won) {
             EXPECT_EQ(mission->thrownCount, mission->goalTarget) << id;

@@ -11,6 +11,7 @@
 #include "Navigator.h"
 #include "PlayFixture.h"
 #include "engine/Image.h"
+#include "ui/OverlapCheck.h"
 
 class MissionFixture : public PlayFixture {
   protected:
@@ -60,6 +61,15 @@ class MissionFixture : public PlayFixture {
         const std::string path = dir + "mission_" + std::to_string(width) + "_" + name + ".png";
         ASSERT_TRUE(harness->screenshot(path)) << path;
         EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
+    }
+
+    // Nothing on a screen touches another piece or leaves its frame or the window.
+    static void expectTidy(const eng::Node* root, const overlap::Options& options,
+                           const std::string& name) {
+        const std::vector<std::string> problems = overlap::problems(root, options);
+        std::string all;
+        for (const std::string& p : problems) all += "\n  " + p;
+        EXPECT_TRUE(problems.empty()) << name << ":" << all;
     }
 
     MissionWorld* mission = nullptr;

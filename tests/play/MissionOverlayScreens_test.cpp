@@ -53,12 +53,34 @@ TEST_P(MissionOverlayScreens, RecommendationAndPurchase) {
     running()->addChild(rec, 5, 101);
     harness->stepSeconds(0.5);
     shoot("recommend");
+    // Two frames, checked one at a time: the board's box on the panel, and what lies on the
+    // box. The finger points at the board on purpose; the board's touch area is not drawn.
+    const eng::Node* panelBatch = rec->getPanel().left->getParent();
+    const eng::Node* boxBatch = rec->getBox().left->getParent();
+    expectTidy(rec,
+               overlap::Options()
+                   .frame(overlap::stripFrame(rec->getPanel().left))
+                   .skip(boxBatch)
+                   .skip(rec->getTitle())
+                   .skip(rec->getBoard())
+                   .skip(rec->getFinger())
+                   .skip(rec->getBoardButton()),
+               "recommendation");
+    expectTidy(rec,
+               overlap::Options()
+                   .frame(overlap::stripFrame(rec->getBox().left, "the board's box"))
+                   .skip(panelBatch)
+                   .skip(rec->getFinger())
+                   .skip(rec->getBoardButton()),
+               "recommendation's box");
     rec->setMenusEnabled(false);
     buyRecommend_Layer* buy = buyRecommend_Layer::create(&owner, &Owner::any, &Owner::any, 104);
     ASSERT_NE(buy, nullptr);
     running()->addChild(buy, 5);
     harness->stepSeconds(0.3);
     shoot("purchase");
+    expectTidy(buy, overlap::Options().frame(overlap::stripFrame(buy->getPanel().left)),
+               "purchase");
     running()->removeChild(buy);
     running()->removeChild(rec);
     AlertLayer* alert = AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough coins!");
@@ -66,6 +88,30 @@ TEST_P(MissionOverlayScreens, RecommendationAndPurchase) {
     running()->addChild(alert, 10, 220);
     harness->stepSeconds(0.5);
     shoot("alert");
+    expectTidy(alert, overlap::Options().frame(overlap::stripFrame(alert->getLeftEnd())), "alert");
+}
+
+// The two other alerts: large coloured text, and two buttons.
+TEST_P(MissionOverlayScreens, AlertVariants) {
+    startMap(
+        1, [](UserData&) {}, width(), height());
+    AlertLayer* coloured = AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough jems!",
+                                              eng::Color3B(255, 200, 0));
+    ASSERT_NE(coloured, nullptr);
+    running()->addChild(coloured, 10);
+    harness->stepSeconds(0.5);
+    shoot("alert_coloured");
+    expectTidy(coloured, overlap::Options().frame(overlap::stripFrame(coloured->getLeftEnd())),
+               "coloured alert");
+    running()->removeChild(coloured);
+    AlertLayer* twoButtons = AlertLayer::create(
+        &owner, &Owner::any, &Owner::any, "Buy the board for 20 coins?", "pb_yes.png", "pb_no.png");
+    ASSERT_NE(twoButtons, nullptr);
+    running()->addChild(twoButtons, 10);
+    harness->stepSeconds(0.5);
+    shoot("alert_two");
+    expectTidy(twoButtons, overlap::Options().frame(overlap::stripFrame(twoButtons->getLeftEnd())),
+               "two-button alert");
 }
 
 TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
@@ -83,6 +129,15 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
     harness->stepSeconds(6.0);
     ASSERT_EQ(layer->getStars(), 3);
     shoot("win");
+    // The crest sits across the panel's top edge by design, and the rating's sparkles
+    // twinkle over one another.
+    overlap::Options winLayout;
+    winLayout.frame(overlap::stripFrame(layer->getPanel().left))
+        .frame(layer->getPurse(), "the purse")
+        .skip(layer->getHead());
+    for (const eng::Node* sparkle : layer->getRatingPicture()->getChildren())
+        winLayout.skip(sparkle);
+    expectTidy(layer, winLayout, "win");
     ASSERT_NE(layer->getRewardButton(), nullptr);
     const eng::Size s = layer->getRewardButton()->getContentSize();
     harness->tap(
@@ -90,6 +145,9 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
     harness->stepSeconds(0.2);
     ASSERT_NE(layer->getRewardPopup(), nullptr);
     shoot("win_chest");
+    reward_Layer* popup = layer->getRewardPopup();
+    expectTidy(popup, overlap::Options().frame(overlap::stripFrame(popup->getPanel().left)),
+               "chest pop-up");
 }
 
 TEST_P(MissionOverlayScreens, Lose) {
@@ -102,6 +160,12 @@ TEST_P(MissionOverlayScreens, Lose) {
     running()->addChild(layer, 10);
     harness->stepSeconds(2.5);
     shoot("lose");
+    expectTidy(layer,
+               overlap::Options()
+                   .frame(overlap::stripFrame(layer->getPanel().left))
+                   .frame(layer->getPurse(), "the purse")
+                   .skip(layer->getHead()),
+               "lose");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, MissionOverlayScreens, ::testing::Values(960, 480));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AutoPlayer.h"
+#include "BuyInfoLayer.h"
 #include "MissionFixture.h"
+#include "engine/Menu.h"
 
 namespace {
 // World 1's first levels won, so a map shows open, locked and starred icons.
@@ -28,6 +30,14 @@ TEST_P(MissionScreens, AWorldMapShowsItsSixLevels) {
         startMap(world, someProgress, width(), height());
         harness->step(3);
         shoot("map" + std::to_string(world));
+        // The icons and buttons, each level icon a frame for its lock and number; the
+        // scenery crosses the window's edges by design.
+        overlap::Options layout;
+        for (eng::Node* child : map->getChildren())
+            if (child != map->iconBatch && !dynamic_cast<eng::Menu*>(child)) layout.skip(child);
+        for (eng::Node* icon : map->pauseMenu->getChildren())
+            layout.frame(icon, "icon " + std::to_string(icon->getTag()));
+        expectTidy(map, layout, "map of world " + std::to_string(world));
         TearDown();
     }
 }

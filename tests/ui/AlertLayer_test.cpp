@@ -129,12 +129,15 @@ TEST_F(AlertLayerTest, PanelStripCoversHalfTheWindowAndTheVeilOpensFromTheMiddle
     step(0.15f);
     EXPECT_FLOAT_EQ(veil->getScaleY(), 1.f);
 
-    // The standard text box: W/2 x H/2, top-aligned, centred at (W/2, H/3), white.
+    // The standard text box: W/2 wide, top-aligned from 7/12 of the height down to just
+    // above the buttons, white.
     eng::Label* text = alert->getText();
     EXPECT_EQ(text->getString(), "Hello");
-    EXPECT_EQ(text->getDimensions(), eng::Size(W / 2, H / 2));
+    EXPECT_FLOAT_EQ(text->getDimensions().width, W / 2);
+    EXPECT_FLOAT_EQ(text->getPositionY() + text->getDimensions().height / 2, 7.f * H / 12.f);
+    EXPECT_GT(text->getPositionY() - text->getDimensions().height / 2, 0.3f * H + 17.f);
     EXPECT_EQ(text->getVerticalAlignment(), eng::TextVAlignment::Top);
-    EXPECT_EQ(text->getPosition(), eng::Vec2(W / 2, H / 3));
+    EXPECT_FLOAT_EQ(text->getPositionX(), W / 2);
     EXPECT_FLOAT_EQ(text->getFontSize(), 14.f);
 }
 
