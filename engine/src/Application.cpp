@@ -18,7 +18,7 @@ Application* gCurrent = nullptr;
 
 Application::Application(Backend& backend) : backend_(backend), previous_(gCurrent) {
     gCurrent = this;
-    renderer_ = std::make_unique<Renderer>(backend_.renderer());
+    renderer_ = std::make_unique<Renderer>(backend_.renderer(), backend_.drawSurface());
     AudioEngine::getInstance()->setSink(&backend_.audio());
     syncWindowSize();
 }

@@ -1,5 +1,6 @@
 // Renderer: merges quads into runs and draws each run with one SDL_RenderGeometry call on
-// a non-indexed triangle list (see the header for why not indexed).
+// a non-indexed triangle list (see the header for why not indexed), or, on a surface of its
+// own, draws the run's quads itself and hands SDL the rest in order.
 #include "engine/Renderer.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <cstddef>
 
 #include "engine/Log.h"
+#include "engine/SoftwareRasterizer.h"
 #include "engine/Texture2D.h"
 
 namespace eng {
@@ -112,6 +114,39 @@ void applyBlend(SDL_Renderer* sdl, SDL_Texture* tex, BlendMode m) {
                    pair->src, pair->dst, nameOf(fallback));
     set(standardSdlBlend(fallback));
 }
+
+// The six vertices SDL is given for a quad (corners in pixels).
+//
+// SDL's software renderer turns two triangles that form an upright rectangle on screen into
+// a plain copy taken from the texture coordinates at its top-left and bottom-right corners.
+// That is right while the texture runs along the screen's axes (flips included) but wrong
+// when it runs across them: a frame stored turned in its atlas, or a sprite turned by a
+// quarter. Those quads are split along the screen's other diagonal, which SDL does not take
+// for a rectangle, and drawn as triangles.
+void sdlQuad(const Vertex p[4], Vertex out[6]) {
+    int order[6] = {0, 1, 2, 1, 3, 2};  // bottom-left, bottom-right, top-left; br, tr, tl
+    const bool upright = (p[0].pos.y == p[1].pos.y && p[2].pos.y == p[3].pos.y &&
+                          p[0].pos.x == p[2].pos.x && p[1].pos.x == p[3].pos.x) ||
+                         (p[0].pos.x == p[1].pos.x && p[2].pos.x == p[3].pos.x &&
+                          p[0].pos.y == p[2].pos.y && p[1].pos.y == p[3].pos.y);
+    if (upright) {
+        // Along the first edge the screen moves in x (or y); the texture must move in u (or v).
+        const bool edgeAlongX = p[0].pos.y == p[1].pos.y;
+        const float du = std::fabs(p[1].uv.x - p[0].uv.x), dv = std::fabs(p[1].uv.y - p[0].uv.y);
+        if (edgeAlongX ? dv > du : du > dv) {
+            // The diagonal shared by both triangles must not join the screen's top-left and
+            // bottom-right corners; of corners 0 and 3 (or 1 and 2), pick the other pair.
+            auto tlbr = [&](int i, int j) {
+                return (p[i].pos.x < p[j].pos.x) == (p[i].pos.y < p[j].pos.y);
+            };
+            if (tlbr(1, 2)) {
+                const int alt[6] = {0, 1, 3, 0, 3, 2};  // share corners 0 and 3
+                std::copy(alt, alt + 6, order);
+            }
+        }
+    }
+    for (int i = 0; i < 6; ++i) out[i] = p[order[i]];
+}
 }  // namespace
 
 BlendMode BlendFunc::nearest() const {
@@ -151,12 +186,21 @@ BlendFunc BlendFunc::fromBlendMode(BlendMode mode) {
     }
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), previousActive_(gActive) {
+Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownTarget)
+    : sdl_(sdl), previousActive_(gActive) {
     gActive = this;
     run_.reserve(6 * 1024);
     if (sdl_) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(sdl_, &w, &h) == 0 && w > 0 && h > 0) setOutputSize(w, h);
+        SDL_RendererInfo info;
+        if (ownTarget && ownTarget->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+            !SDL_MUSTLOCK(ownTarget) && SDL_GetRendererInfo(sdl_, &info) == 0 &&
+            (info.flags & SDL_RENDERER_SOFTWARE)) {
+            raster_ = std::make_unique<SoftwareRasterizer>();
+            raster_->setTarget(static_cast<uint32_t*>(ownTarget->pixels), ownTarget->w,
+                               ownTarget->h, ownTarget->pitch / 4);
+        }
     }
 }
 
@@ -171,14 +215,14 @@ Renderer* Renderer::active() {
 }
 
 void Renderer::setDesignSize(const Size& design) {
-    flush();
+    flushRun();
     if (design.width > 0 && design.height > 0) design_ = design;
     sx_ = float(outW_) / design_.width;
     sy_ = float(outH_) / design_.height;
 }
 
 void Renderer::setOutputSize(int pixelsWide, int pixelsHigh) {
-    flush();
+    flushRun();
     if (pixelsWide > 0 && pixelsHigh > 0) {
         outW_ = pixelsWide;
         outH_ = pixelsHigh;
@@ -211,8 +255,14 @@ void Renderer::endFrame() {
 }
 
 void Renderer::clear(const Color4B& c) {
-    flush();
+    flushRun();
     if (!sdl_) return;
+    if (drawingOwn()) {
+        syncSdl();
+        raster_->fill(c);
+        return;
+    }
+    sdlPending_ = true;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
@@ -247,39 +297,16 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex c[4], BlendMode blend) 
         c[1].color.a == 255 && c[2].color.a == 255 && c[3].color.a == 255)
         blend = BlendMode::None;
     beginRun(texture, blend);
-    std::size_t n = run_.size();
-    run_.resize(n + 6);
-    Vertex* v = &run_[n];
-    // SDL's software renderer turns two triangles that form an upright rectangle on screen
-    // into a plain copy taken from the texture coordinates at its top-left and bottom-right
-    // corners. That is right while the texture runs along the screen's axes (flips
-    // included) but wrong when it runs across them: a frame stored turned in its atlas, or
-    // a sprite turned by a quarter. Those quads are split along the screen's other
-    // diagonal, which SDL does not take for a rectangle, and drawn as triangles.
     Vertex p[4] = {c[0], c[1], c[2], c[3]};
     for (Vertex& q : p) toPixels(q);
-    int order[6] = {0, 1, 2, 1, 3, 2};  // bottom-left, bottom-right, top-left; br, tr, tl
-    const bool upright = (p[0].pos.y == p[1].pos.y && p[2].pos.y == p[3].pos.y &&
-                          p[0].pos.x == p[2].pos.x && p[1].pos.x == p[3].pos.x) ||
-                         (p[0].pos.x == p[1].pos.x && p[2].pos.x == p[3].pos.x &&
-                          p[0].pos.y == p[2].pos.y && p[1].pos.y == p[3].pos.y);
-    if (upright) {
-        // Along the first edge the screen moves in x (or y); the texture must move in u (or v).
-        const bool edgeAlongX = p[0].pos.y == p[1].pos.y;
-        const float du = std::fabs(p[1].uv.x - p[0].uv.x), dv = std::fabs(p[1].uv.y - p[0].uv.y);
-        if (edgeAlongX ? dv > du : du > dv) {
-            // The diagonal shared by both triangles must not join the screen's top-left and
-            // bottom-right corners; of corners 0 and 3 (or 1 and 2), pick the other pair.
-            auto tlbr = [&](int i, int j) {
-                return (p[i].pos.x < p[j].pos.x) == (p[i].pos.y < p[j].pos.y);
-            };
-            if (tlbr(1, 2)) {
-                const int alt[6] = {0, 1, 3, 0, 3, 2};  // share corners 0 and 3
-                std::copy(alt, alt + 6, order);
-            }
-        }
+    if (drawingOwn()) {
+        run_.insert(run_.end(), p, p + 4);
+        shapes_.push_back(4);
+        return;
     }
-    for (int i = 0; i < 6; ++i) v[i] = p[order[i]];
+    std::size_t n = run_.size();
+    run_.resize(n + 6);
+    sdlQuad(p, &run_[n]);
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count,
@@ -290,28 +317,86 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
     std::size_t n = run_.size();
     run_.insert(run_.end(), vertices, vertices + count);
     for (std::size_t i = n; i < run_.size(); ++i) toPixels(run_[i]);
+    if (drawingOwn()) shapes_.push_back(uint32_t(count));
 }
 
 void Renderer::flush() {
     flushRun();
+    if (raster_) raster_->finish();
 }
 
 void Renderer::flushRun() {
     if (run_.empty()) return;
     ++drawCalls_;
-    if (sdl_) {
-        SDL_Texture* tex = runTexture_ ? runTexture_->sdlTexture(sdl_) : nullptr;
-        if (!runTexture_ || tex) {
-            applyBlend(sdl_, tex, runBlend_);
-            SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(run_.data()),
-                               int(run_.size()), nullptr, 0);
-        }
-    }
+    if (!shapes_.empty())
+        flushOwnRun();
+    else if (sdl_)
+        submit(run_.data(), run_.size());
     run_.clear();
 }
 
+void Renderer::submit(const Vertex* vertices, std::size_t count) {
+    SDL_Texture* tex = runTexture_ ? runTexture_->sdlTexture(sdl_) : nullptr;
+    if (runTexture_ && !tex) return;
+    if (raster_) raster_->finish();  // a clear still owed goes beneath
+    applyBlend(sdl_, tex, runBlend_);
+    SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices), int(count),
+                       nullptr, 0);
+    sdlPending_ = true;
+}
+
+void Renderer::syncSdl() {
+    // Our pixels go straight into the surface; what SDL was given before must be there first.
+    if (sdlPending_) SDL_RenderFlush(sdl_);
+    sdlPending_ = false;
+}
+
+void Renderer::flushOwnRun() {
+    SoftwareRasterizer::Source source;
+    const SoftwareRasterizer::Source* src = nullptr;
+    // Render targets live inside SDL, and other blend pairs are SDL's to draw or refuse.
+    bool own = std::size_t(runBlend_) < kFirstCustomBlend;
+    if (runTexture_ && runTexture_->isRenderTarget()) {
+        own = false;
+    } else if (runTexture_) {
+        source.pixels = runTexture_->texels(sdl_);
+        source.width = source.pitch = runTexture_->getPixelsWide();
+        source.height = runTexture_->getPixelsHigh();
+        source.linear = !runTexture_->isAliased();
+        source.id = runTexture_->texelsId();
+        src = &source;
+        if (!source.pixels) {  // nothing to draw from (logged when it was made)
+            shapes_.clear();
+            return;
+        }
+    }
+    std::size_t at = 0;
+    for (uint32_t n : shapes_) {
+        const Vertex* v = &run_[at];
+        at += n;
+        if (n == 4 && own) {
+            if (!sdlRun_.empty()) {
+                submit(sdlRun_.data(), sdlRun_.size());
+                sdlRun_.clear();
+            }
+            syncSdl();
+            if (raster_->drawQuad(src, v, runBlend_)) continue;
+        }
+        if (n == 4) {
+            Vertex six[6];
+            sdlQuad(v, six);
+            sdlRun_.insert(sdlRun_.end(), six, six + 6);
+        } else {
+            sdlRun_.insert(sdlRun_.end(), v, v + n);
+        }
+    }
+    if (!sdlRun_.empty()) submit(sdlRun_.data(), sdlRun_.size());
+    sdlRun_.clear();
+    shapes_.clear();
+}
+
 void Renderer::pushClip(const Rect& designRect) {
-    flush();
+    flushRun();
     Rect r = designRect;
     if (!clips_.empty()) {
         const Rect& top = clips_.back();
@@ -324,7 +409,7 @@ void Renderer::pushClip(const Rect& designRect) {
 }
 
 void Renderer::popClip() {
-    flush();
+    flushRun();
     if (clips_.empty()) {
         Log::print("Renderer: popClip without a clip");
         return;
@@ -337,6 +422,7 @@ void Renderer::applyClip() {
     if (!sdl_) return;
     if (clips_.empty()) {
         SDL_RenderSetClipRect(sdl_, nullptr);
+        if (raster_) raster_->clearClip();
         return;
     }
     const Rect& r = clips_.back();
@@ -345,6 +431,7 @@ void Renderer::applyClip() {
     int yTop = int(std::floor(float(outH_) - r.getMaxY() * sy_ + 0.5f));
     int yBottom = int(std::floor(float(outH_) - r.getMinY() * sy_ + 0.5f));
     SDL_Rect px{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+    if (raster_) raster_->setClip(px.x, px.y, px.x + px.w, px.y + px.h);
     if (px.w == 0 || px.h == 0) {
         // SDL treats an empty rectangle as "no clip"; clip to a pixel outside instead.
         px = SDL_Rect{-2, -2, 1, 1};
@@ -353,7 +440,7 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushTarget(Texture2D* target, const Size& design) {
-    flush();
+    flushRun();
     targets_.push_back({target, design_, outW_, outH_, clips_});
     clips_.clear();
     if (sdl_) {
@@ -368,7 +455,7 @@ void Renderer::pushTarget(Texture2D* target, const Size& design) {
 }
 
 void Renderer::popTarget() {
-    flush();
+    flushRun();
     if (targets_.empty()) {
         Log::print("Renderer: popTarget without a target");
         return;

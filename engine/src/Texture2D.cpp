@@ -97,59 +97,84 @@ void Texture2D::updateWithImage(const Image& image) {
     height_ = image.height();
     pixels_ = image.pixels();
     path_.clear();
-    if (sdl_) {
-        SDL_DestroyTexture(sdl_);
-        sdl_ = nullptr;
-    }
-    if (SDL_Renderer* sdl = owner_ ? owner_ : activeContext()) makeSdlTexture(sdl);
+    SDL_Renderer* sdl = owner_ ? owner_ : activeContext();
+    dropCopy();
+    if (sdl) makeSdlTexture(sdl);
+}
+
+void Texture2D::dropCopy() {
+    if (sdl_) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    std::vector<uint32_t>().swap(texels_);
+    owner_ = nullptr;
 }
 
 bool Texture2D::makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* source) {
-    if (sdl_ && owner_ == sdl) return true;
-    if (sdl_ && owner_ != sdl) SDL_DestroyTexture(sdl_);  // its renderer is still alive
-    sdl_ = nullptr;
-    owner_ = nullptr;
+    if (owner_ == sdl && (sdl_ || !texels_.empty())) return true;
+    if (owner_ != sdl) dropCopy();  // its renderer is still alive
     if (!sdl || width_ <= 0 || height_ <= 0) return false;
     if (renderTarget_) {
         sdl_ = SDL_CreateTexture(sdl, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width_, height_);
-    } else {
-        Image reloaded;
-        const std::vector<uint8_t>* px = source ? source : &pixels_;
-        if (px->empty()) {
-            if (path_.empty() || !TextureCache::loadImageFile(path_, reloaded)) {
-                Log::print("Texture2D: cannot remake the texture of %s", path_.c_str());
-                return false;
-            }
-            if (reloaded.width() != width_ || reloaded.height() != height_)
-                Log::print("Texture2D: %s changed size on reload", path_.c_str());
-            width_ = reloaded.width();
-            height_ = reloaded.height();
-            px = &reloaded.pixels();
+        if (!sdl_) {
+            Log::print("Texture2D: cannot make a %dx%d texture: %s", width_, height_,
+                       SDL_GetError());
+            return false;
         }
-        opaque_ = true;
-        for (std::size_t i = 3; i < px->size() && opaque_; i += 4) opaque_ = (*px)[i] == 255;
-        sdl_ = SDL_CreateTexture(sdl, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width_, height_);
-        // Our pixels are RGBA bytes; the texture keeps them in the renderer's own order.
-        static thread_local std::vector<uint8_t> converted;
-        converted.resize(px->size());
-        const int pitch = width_ * 4;
-        if (sdl_ && (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, px->data(), pitch,
-                                       kTextureFormat, converted.data(), pitch) != 0 ||
-                     SDL_UpdateTexture(sdl_, nullptr, converted.data(), pitch) != 0)) {
-            SDL_DestroyTexture(sdl_);
-            sdl_ = nullptr;
-        }
-        // A large scratch buffer is not worth keeping for the next small texture.
-        if (converted.capacity() > (std::size_t(4) << 20)) std::vector<uint8_t>().swap(converted);
+        owner_ = sdl;
+        SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        applyScaleMode();
+        return true;
     }
-    if (!sdl_) {
-        Log::print("Texture2D: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
+    Image reloaded;
+    const std::vector<uint8_t>* px = source ? source : &pixels_;
+    if (px->empty()) {
+        if (path_.empty() || !TextureCache::loadImageFile(path_, reloaded)) {
+            Log::print("Texture2D: cannot remake the texture of %s", path_.c_str());
+            return false;
+        }
+        if (reloaded.width() != width_ || reloaded.height() != height_)
+            Log::print("Texture2D: %s changed size on reload", path_.c_str());
+        width_ = reloaded.width();
+        height_ = reloaded.height();
+        px = &reloaded.pixels();
+    }
+    opaque_ = true;
+    for (std::size_t i = 3; i < px->size() && opaque_; i += 4) opaque_ = (*px)[i] == 255;
+    // Our pixels are RGBA bytes; the renderer keeps them in its own order.
+    texels_.resize(std::size_t(width_) * std::size_t(height_));
+    const int pitch = width_ * 4;
+    if (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, px->data(), pitch,
+                          kTextureFormat, texels_.data(), pitch) != 0) {
+        Log::print("Texture2D: cannot convert a %dx%d picture: %s", width_, height_,
+                   SDL_GetError());
+        std::vector<uint32_t>().swap(texels_);
         return false;
     }
     owner_ = sdl;
-    SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    applyScaleMode();
-    return true;
+    static uint64_t lastId = 0;
+    texelsId_ = ++lastId;
+    Renderer* r = Renderer::active();
+    if (r && r->sdl() == sdl && r->drawsOwnPixels()) return true;  // SDL's copy when asked
+    sdl_ = textureFromTexels(sdl);
+    std::vector<uint32_t>().swap(texels_);
+    if (!sdl_) owner_ = nullptr;
+    return sdl_ != nullptr;
+}
+
+SDL_Texture* Texture2D::textureFromTexels(SDL_Renderer* sdl) {
+    SDL_Texture* t =
+        SDL_CreateTexture(sdl, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (t && SDL_UpdateTexture(t, nullptr, texels_.data(), width_ * 4) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (!t) {
+        Log::print("Texture2D: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, aliased_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return t;
 }
 
 void Texture2D::applyScaleMode() {
@@ -168,23 +193,31 @@ void Texture2D::setAntiAliasTexParameters() {
 
 SDL_Texture* Texture2D::sdlTexture(SDL_Renderer* sdl) {
     if (!sdl) return nullptr;
-    if (!sdl_ || owner_ != sdl) makeSdlTexture(sdl);
+    if (owner_ != sdl || (!sdl_ && texels_.empty())) makeSdlTexture(sdl);
+    // A renderer that draws texels itself hands SDL what it does not draw.
+    if (!sdl_ && owner_ == sdl && !texels_.empty()) sdl_ = textureFromTexels(sdl);
     return sdl_;
 }
 
+const uint32_t* Texture2D::texels(SDL_Renderer* sdl) {
+    if (!sdl || renderTarget_) return nullptr;
+    if (owner_ != sdl || texels_.empty()) {
+        dropCopy();
+        makeSdlTexture(sdl);
+    }
+    return texels_.empty() ? nullptr : texels_.data();
+}
+
 void Texture2D::forgetContext() {
-    sdl_ = nullptr;
+    sdl_ = nullptr;  // destroyed with its renderer
+    std::vector<uint32_t>().swap(texels_);
     owner_ = nullptr;
 }
 
 void Texture2D::reload() {
     SDL_Renderer* sdl = activeContext();
-    if (sdl_ && owner_ == sdl) {
-        // Same context: remake anyway, the caller says its content is gone.
-        SDL_DestroyTexture(sdl_);
-        sdl_ = nullptr;
-        owner_ = nullptr;
-    }
+    // Same context: remake anyway, the caller says its content is gone.
+    if (owner_ == sdl) dropCopy();
     if (sdl) makeSdlTexture(sdl);
 }
 

@@ -38,13 +38,15 @@ class DrawingTest : public ::testing::Test {
     std::optional<vt::ResourceScope> resources_;
 };
 
-// A software renderer drawing into a surface of w x h pixels, design size as given.
+// A software renderer drawing into a surface of w x h pixels, design size as given: the
+// engine's own rasteriser draws into the surface as in headless runs, or, with `sdlOnly`,
+// SDL's software renderer draws everything.
 class SoftwareCanvas {
   public:
-    SoftwareCanvas(int w, int h, eng::Size design) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SoftwareCanvas(int w, int h, eng::Size design, bool sdlOnly = false) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-        renderer_ = std::make_unique<eng::Renderer>(sdl_);
+        renderer_ = std::make_unique<eng::Renderer>(sdl_, sdlOnly ? nullptr : surface_);
         renderer_->setOutputSize(w, h);
         renderer_->setDesignSize(design);
     }

@@ -1,6 +1,6 @@
-// HeadlessBackend: the machine-free backend. Draws offscreen with the same SDL renderer code
-// as the desktop (so screenshots show what a player would see), advances a virtual clock by
-// a fixed step, delivers scripted input at exact frames and records what the game played.
+// HeadlessBackend: the machine-free backend. Draws offscreen with the same renderer code as
+// the desktop (so screenshots show what a player would see), advances a virtual clock by a
+// fixed step, delivers scripted input at exact frames and records what the game played.
 #include <SDL.h>
 
 #include <algorithm>
@@ -93,10 +93,11 @@ HeadlessBackend::Renderer HeadlessBackend::chosenRenderer() const {
     if (renderer_choice_ != Renderer::Default) return renderer_choice_;
     if (const char* v = std::getenv("VEGETABLE_HEADLESS_RENDERER")) {
         if (std::strcmp(v, "opengl") == 0) return Renderer::OpenGL;
+        if (std::strcmp(v, "sdl-software") == 0) return Renderer::SdlSoftware;
         if (std::strcmp(v, "software") != 0)
             ENG_LOG(
-                "headless: VEGETABLE_HEADLESS_RENDERER=%s is neither opengl nor software; "
-                "drawing in software",
+                "headless: VEGETABLE_HEADLESS_RENDERER=%s is none of opengl, software and "
+                "sdl-software; drawing in software",
                 v);
     }
     return Renderer::Software;
@@ -137,7 +138,8 @@ bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
         close();
         return false;
     }
-    rendererKind_ = "software";
+    ownPixels_ = chosenRenderer() != Renderer::SdlSoftware;
+    rendererKind_ = ownPixels_ ? "software" : "sdl-software";
     return true;
 }
 
@@ -149,6 +151,7 @@ void HeadlessBackend::close() {
     renderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    ownPixels_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     sdlVideo_ = false;

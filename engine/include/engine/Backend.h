@@ -89,6 +89,9 @@ class Backend {
     virtual const char* name() const = 0;
     // What the frame is drawn with; null without rendering.
     virtual SDL_Renderer* renderer() const = 0;
+    // The ARGB8888 surface renderer() draws into when it is SDL's software renderer and the
+    // engine may draw into the surface itself (see Renderer); null otherwise.
+    virtual SDL_Surface* drawSurface() const { return nullptr; }
     // Appends the events that arrived since the last poll.
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
     // Seconds since the previous call (the first call: one frame's worth).
@@ -116,20 +119,23 @@ class HeadlessBackend : public Backend {
     void close() override;
     const char* name() const override { return "headless"; }
     SDL_Renderer* renderer() const override { return renderer_; }
+    SDL_Surface* drawSurface() const override { return ownPixels_ ? surface_ : nullptr; }
     void pollEvents(std::vector<InputEvent>& out) override;
     double frameDelta() override;
     void present() override;
     void windowSize(int& width, int& height) const override;
     RecordingAudioSink& audio() override { return audio_; }
 
-    // "opengl", "software" or "none".
+    // "opengl", "software", "sdl-software" or "none".
     const std::string& rendererKind() const { return rendererKind_; }
     // Which renderer draws offscreen. Software is the default: on a two-core machine it draws
     // a busy play frame in less than half the time of OpenGL on llvmpipe, with a third of the
-    // memory, and on many cores llvmpipe only catches up by keeping ten of them busy.
-    // VEGETABLE_HEADLESS_RENDERER=opengl (or software) chooses for a run; an explicit choice
-    // here wins over it.
-    enum class Renderer { Default, Software, OpenGL };
+    // memory, and on many cores llvmpipe only catches up by keeping ten of them busy. Software
+    // is SDL's software renderer on a surface that the engine's own rasteriser draws the
+    // quads into; SdlSoftware leaves all of the drawing to SDL (slower; for comparison).
+    // VEGETABLE_HEADLESS_RENDERER=opengl (or software, sdl-software) chooses for a run; an
+    // explicit choice here wins over it.
+    enum class Renderer { Default, Software, OpenGL, SdlSoftware };
     void setRenderer(Renderer r) { renderer_choice_ = r; }
     // The choice that open() will make.
     Renderer chosenRenderer() const;
@@ -169,6 +175,7 @@ class HeadlessBackend : public Backend {
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the software renderer's target
+    bool ownPixels_ = false;          // the engine draws into surface_ itself
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererKind_ = "none";
     FramePacer gl_;  // one frame in flight when drawing with OpenGL

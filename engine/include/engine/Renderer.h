@@ -4,8 +4,14 @@
 //
 // Runs are non-indexed triangle lists (six vertices per quad): SDL's software rasteriser
 // and llvmpipe both draw indexed lists several times slower.
+//
+// Given the surface SDL's software renderer draws into, the renderer draws the quads of the
+// frame into it itself (SoftwareRasterizer) and hands SDL only what that does not draw:
+// SDL blends one pixel at a time and stretches every scaled sprite through a temporary
+// surface, which made a busy play frame cost several milliseconds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,10 +19,12 @@
 #include "engine/Types.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace eng {
 
 class Texture2D;
+class SoftwareRasterizer;
 
 // Same layout as SDL_Vertex, so a run is handed to SDL without copying.
 struct Vertex {
@@ -55,13 +63,17 @@ class Renderer {
   public:
     // `sdl` may be null: nothing is drawn, but draw calls are still counted (pure simulation).
     // The newest live renderer becomes the active one (textures are made for its SDL
-    // renderer). Destroy a Renderer before the SDL_Renderer it was given.
-    explicit Renderer(SDL_Renderer* sdl);
+    // renderer). Destroy a Renderer before the SDL_Renderer it was given. `ownTarget`: the
+    // ARGB8888 surface `sdl` draws into when `sdl` is SDL's software renderer; the frame is
+    // then drawn into it directly (anything else is ignored and SDL draws everything).
+    explicit Renderer(SDL_Renderer* sdl, SDL_Surface* ownTarget = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* sdl() const { return sdl_; }
+    // Quads are drawn into the output surface here rather than by SDL.
+    bool drawsOwnPixels() const { return raster_ != nullptr; }
     // The renderer the frame is drawn with (render textures and screenshots use it), or null.
     static Renderer* active();
 
@@ -83,6 +95,7 @@ class Renderer {
     // Clip to a design-space rectangle (scroll views, transitions); nests by intersection.
     void pushClip(const Rect& designRect);
     void popClip();
+    // Everything drawn so far reaches the output (handed to SDL, or in the surface).
     void flush();
 
     // Draws into `target` (a render texture) instead of the output until popTarget; the
@@ -106,11 +119,21 @@ class Renderer {
         std::vector<Rect> clips;
     };
     void flushRun();
+    void flushOwnRun();
+    void submit(const Vertex* vertices, std::size_t count);
+    void syncSdl();
+    bool drawingOwn() const { return raster_ && targets_.empty(); }
     void applyClip();
     void toPixels(Vertex& v) const;
     bool beginRun(Texture2D* texture, BlendMode blend);
 
     SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SoftwareRasterizer> raster_;
+    bool sdlPending_ = false;  // SDL holds draw commands it has not carried out yet
+    // Drawing our own pixels: vertices of each shape of the run (4 for a quad in corner
+    // order, else a triangle list) and, for what is handed to SDL, its triangle list.
+    std::vector<uint32_t> shapes_;
+    std::vector<Vertex> sdlRun_;
     Renderer* previousActive_ = nullptr;
     Size design_{480, 320};
     int outW_ = 480, outH_ = 320;

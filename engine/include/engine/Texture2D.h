@@ -4,6 +4,7 @@
 // keeps when it has no file). One texture pixel is one design point.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ class Texture2D : public Ref {
     // The SDL texture for `sdl`, made (or remade) when needed; null without a context or
     // when it cannot be made.
     SDL_Texture* sdlTexture(SDL_Renderer* sdl);
+    // For a renderer that draws texels itself (Renderer::drawsOwnPixels): its copy of the
+    // picture in ARGB8888, rows getPixelsWide() apart, made when needed. Such a renderer's
+    // textures have no SDL texture until something is handed to SDL. Null for render targets
+    // and when the picture cannot be read.
+    const uint32_t* texels(SDL_Renderer* sdl);
+    // Names the current texels: a new number whenever they are made again or change.
+    uint64_t texelsId() const { return texelsId_; }
     // Drops the SDL texture (its context is gone or about to be) without destroying it.
     void forgetContext();
     // Remakes the SDL texture for the active renderer now.
@@ -63,6 +71,8 @@ class Texture2D : public Ref {
   private:
     // From `source` when given, else from the kept pixels or the file.
     bool makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* source = nullptr);
+    SDL_Texture* textureFromTexels(SDL_Renderer* sdl);
+    void dropCopy();
     void applyScaleMode();
 
     int width_ = 0;
@@ -73,6 +83,8 @@ class Texture2D : public Ref {
     bool opaque_ = false;
     bool aliased_ = false;
     SDL_Texture* sdl_ = nullptr;
+    std::vector<uint32_t> texels_;  // owner_'s copy when it draws texels itself
+    uint64_t texelsId_ = 0;
     SDL_Renderer* owner_ = nullptr;
 };
 

@@ -1,0 +1,534 @@
+// SoftwareRasterizer: upright quads copied or stretched row by row, other quads sampled along
+// their edges, every row blended four pixels at a time (SSE2 where the machine has it).
+// Pixel rules: a pixel is drawn when its centre lies inside the quad; texels are sampled at
+// pixel centres and never outside the quad's own texture rectangle (atlas neighbours do not
+// bleed in); a quad that maps one texel to one pixel is copied without filtering.
+#include "engine/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng {
+
+namespace {
+
+// x / 255 rounded, exact for every product of two bytes.
+inline uint32_t div255(uint32_t x) {
+    return ((x + 128) * 257) >> 16;
+}
+
+constexpr uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+inline bool isWhite(const Color4B& t) {
+    return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255;
+}
+
+// Linear mix of two ARGB texels, f in 0..256 (two channels per multiply).
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+    const uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// One pixel, the same arithmetic as the four-wide loop.
+inline uint32_t blendOne(uint32_t d, uint32_t s, BlendMode mode, const Color4B& t, bool white) {
+    uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+    if (!white) {
+        sa = div255(sa * t.a);
+        sr = div255(sr * t.r);
+        sg = div255(sg * t.g);
+        sb = div255(sb * t.b);
+    }
+    if (mode == BlendMode::None) return pack(sa, sr, sg, sb);
+    const uint32_t da = d >> 24, dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+    if (mode == BlendMode::Additive)
+        return pack(da, std::min(255u, dr + div255(sr * sa)), std::min(255u, dg + div255(sg * sa)),
+                    std::min(255u, db + div255(sb * sa)));
+    const uint32_t k = 255 - sa;
+    return pack(sa + div255(da * k), div255(sr * sa) + div255(dr * k),
+                div255(sg * sa) + div255(dg * k), div255(sb * sa) + div255(db * k));
+}
+
+#if defined(__SSE2__)
+inline __m128i div255x8(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+// Alpha of each pixel in all four of its lanes (lanes of 16 bits, two pixels).
+inline __m128i alphas(__m128i px16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+#endif
+
+}  // namespace
+
+void SoftwareRasterizer::setTarget(uint32_t* pixels, int width, int height, int pitch) {
+    target_ = pixels;
+    width_ = pixels ? std::max(0, width) : 0;
+    height_ = pixels ? std::max(0, height) : 0;
+    pitch_ = pitch;
+    clearClip();
+}
+
+void SoftwareRasterizer::setClip(int x0, int y0, int x1, int y1) {
+    clipX0_ = std::clamp(x0, 0, width_);
+    clipY0_ = std::clamp(y0, 0, height_);
+    clipX1_ = std::clamp(x1, clipX0_, width_);
+    clipY1_ = std::clamp(y1, clipY0_, height_);
+}
+
+void SoftwareRasterizer::clearClip() {
+    setClip(0, 0, width_, height_);
+}
+
+void SoftwareRasterizer::fill(const Color4B& c) {
+    fillColour_ = pack(c.a, c.r, c.g, c.b);
+    fillPending_ = target_ != nullptr;
+}
+
+void SoftwareRasterizer::finish() {
+    if (!fillPending_) return;
+    fillPending_ = false;
+    for (int y = 0; y < height_; ++y)
+        std::fill_n(target_ + std::size_t(y) * pitch_, width_, fillColour_);
+}
+
+void SoftwareRasterizer::blendRow(uint32_t* dst, const uint32_t* src, int n, BlendMode mode,
+                                  const Color4B& t) const {
+    const bool white = isWhite(t);
+    if (mode == BlendMode::None && white) {
+        std::memcpy(dst, src, std::size_t(n) * 4);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha32 = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i tint = _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sa = _mm_and_si128(s, alpha32);
+        if (mode != BlendMode::None) {
+            // Transparent margins cost a test, not a blend (a tint never raises alpha).
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+            if (white && mode == BlendMode::Alpha &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha32)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+                continue;
+            }
+        }
+        __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+        if (!white) {
+            sl = div255x8(_mm_mullo_epi16(sl, tint));
+            sh = div255x8(_mm_mullo_epi16(sh, tint));
+        }
+        __m128i out;
+        if (mode == BlendMode::None) {
+            out = _mm_packus_epi16(sl, sh);
+        } else {
+            const __m128i al = alphas(sl), ah = alphas(sh);
+            // Colour times its alpha; the alpha lane itself is kept.
+            __m128i pl = div255x8(_mm_mullo_epi16(sl, al));
+            __m128i ph = div255x8(_mm_mullo_epi16(sh, ah));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            if (mode == BlendMode::Additive) {
+                pl = _mm_andnot_si128(alphaLanes, pl);
+                ph = _mm_andnot_si128(alphaLanes, ph);
+                out = _mm_adds_epu8(_mm_packus_epi16(pl, ph), d);
+            } else {
+                pl = _mm_or_si128(_mm_andnot_si128(alphaLanes, pl), _mm_and_si128(alphaLanes, sl));
+                ph = _mm_or_si128(_mm_andnot_si128(alphaLanes, ph), _mm_and_si128(alphaLanes, sh));
+                const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+                const __m128i rl =
+                    _mm_add_epi16(pl, div255x8(_mm_mullo_epi16(dl, _mm_sub_epi16(c255, al))));
+                const __m128i rh =
+                    _mm_add_epi16(ph, div255x8(_mm_mullo_epi16(dh, _mm_sub_epi16(c255, ah))));
+                out = _mm_packus_epi16(rl, rh);
+            }
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t s = src[i];
+        if (mode != BlendMode::None && (s >> 24) == 0) continue;
+        dst[i] = blendOne(dst[i], s, mode, t, white);
+    }
+}
+
+bool SoftwareRasterizer::drawQuad(const Source* src, const Vertex c[4], BlendMode mode) {
+    if (!target_) return false;
+    if (mode != BlendMode::Alpha && mode != BlendMode::Additive && mode != BlendMode::None)
+        return false;
+    const Color4B tint = c[0].color;
+    for (int i = 1; i < 4; ++i)
+        if (!(c[i].color == tint)) return false;  // shaded corners
+    if (src && (!src->pixels || src->width <= 0 || src->height <= 0)) return false;
+    if (tint.a == 0 && mode != BlendMode::None) return true;
+    if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return true;
+    const Vec2 &p0 = c[0].pos, &p1 = c[1].pos, &p2 = c[2].pos, &p3 = c[3].pos;
+    const bool upright = (p0.y == p1.y && p2.y == p3.y && p0.x == p2.x && p1.x == p3.x) ||
+                         (p0.x == p1.x && p2.x == p3.x && p0.y == p2.y && p1.y == p3.y);
+    if (src && upright && drawUpright(*src, c, mode, tint)) return true;
+    return drawAffine(src, c, mode, tint);
+}
+
+namespace {
+// A coordinate cut toward zero, as SDL cuts it, but one within a thousandth of a whole number
+// taken as that number (SDL would lose a column to float rounding there).
+int wholeTexel(float t) {
+    const float r = std::round(t);
+    return std::fabs(t - r) < 1e-3f ? int(r) : int(t);
+}
+
+// Output pixels [first, end) whose centres lie in [lo, hi), clipped to [c0, c1).
+void pixelRange(float lo, float hi, int c0, int c1, int& first, int& end) {
+    first = std::max(c0, int(std::ceil(lo - 0.5f)));
+    end = std::min(c1, int(std::ceil(hi - 0.5f)));
+}
+
+// Fills the texel table of one axis: the picture edge at `e0`..`e1` (pixels, e0 < e1) shows
+// texels from t0 to t1 (t1 < t0 when mirrored); texels are kept in [tMin, tMax).
+void axisTable(float e0, float e1, float t0, float t1, int tMin, int tMax, bool wantLinear,
+               int first, int end, std::vector<int>& i0, std::vector<int>& i1,
+               std::vector<uint16_t>& frac, bool& direct, bool& linear, int& offset) {
+    const int n = end - first;
+    i0.resize(std::size_t(std::max(n, 0)));
+    i1.resize(i0.size());
+    frac.resize(i0.size());
+    const float scale = (t1 - t0) / (e1 - e0);
+    const bool unit = std::fabs(std::fabs(t1 - t0) - (e1 - e0)) < 1e-3f;
+    linear = wantLinear && !unit;
+    for (int k = 0; k < n; ++k) {
+        const float t = t0 + (float(first + k) + 0.5f - e0) * scale;
+        if (linear) {
+            const float tc = t - 0.5f;
+            const float fl = std::floor(tc);
+            const int a = int(fl);
+            i0[k] = std::clamp(a, tMin, tMax - 1);
+            i1[k] = std::clamp(a + 1, tMin, tMax - 1);
+            frac[k] = uint16_t(std::clamp(int((tc - fl) * 256.f + 0.5f), 0, 256));
+        } else {
+            i0[k] = std::clamp(int(std::floor(t)), tMin, tMax - 1);
+            i1[k] = i0[k];
+            frac[k] = 0;
+        }
+    }
+    direct = !linear && unit && scale > 0 && n > 0 && i0[n - 1] - i0[0] == n - 1;
+    offset = n > 0 ? i0[0] - first : 0;
+}
+}  // namespace
+
+namespace {
+constexpr std::size_t kMostCachedBytes = std::size_t(8) << 20;
+constexpr std::size_t kMostCachedEntries = 512;
+}  // namespace
+
+SoftwareRasterizer::Entry& SoftwareRasterizer::remember(Entry&& e) {
+    // The least recently used go first.
+    while (!cache_.empty() &&
+           (cacheBytes_ + e.bytes() > kMostCachedBytes || cache_.size() >= kMostCachedEntries)) {
+        auto oldest =
+            std::min_element(cache_.begin(), cache_.end(),
+                             [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        cacheBytes_ -= oldest->bytes();
+        *oldest = std::move(cache_.back());
+        cache_.pop_back();
+    }
+    cacheBytes_ += e.bytes();
+    cache_.push_back(std::move(e));
+    return cache_.back();
+}
+
+const SoftwareRasterizer::Entry& SoftwareRasterizer::margins(const Source& src, int uMin, int uMax,
+                                                             int vMin, int vMax) {
+    const float k0 = float(uMin), k1 = float(uMax), k2 = float(vMin), k3 = float(vMax);
+    for (Entry& e : cache_)
+        if (e.id == src.id && e.w < 0 && e.u0 == k0 && e.u1 == k1 && e.v0 == k2 && e.v1 == k3) {
+            e.lastUse = ++useClock_;
+            return e;
+        }
+    Entry e;
+    e.id = src.id;
+    e.u0 = k0, e.u1 = k1, e.v0 = k2, e.v1 = k3;
+    e.w = -1;
+    e.lastUse = ++useClock_;
+    const int rows = vMax - vMin;
+    e.first.assign(std::size_t(rows), 0);
+    e.end.assign(std::size_t(rows), 0);
+    for (int r = 0; r < rows; ++r) {
+        const uint32_t* row = src.pixels + std::size_t(vMin + r) * src.pitch;
+        int a = uMin, b = uMax;
+        while (a < b && (row[a] >> 24) == 0) ++a;
+        while (b > a && (row[b - 1] >> 24) == 0) --b;
+        e.first[r] = uint16_t(a - uMin);
+        e.end[r] = uint16_t(b - uMin);
+    }
+    if (src.id == 0) {
+        scratch_ = std::move(e);
+        return scratch_;
+    }
+    return remember(std::move(e));
+}
+
+const SoftwareRasterizer::Entry& SoftwareRasterizer::stretched(const Source& src, float u0,
+                                                               float u1, float v0, float v1,
+                                                               int uMin, int uMax, int vMin,
+                                                               int vMax, int w, int h) {
+    for (Entry& e : cache_)
+        if (e.id == src.id && e.w == w && e.h == h && e.linear == src.linear && e.u0 == u0 &&
+            e.u1 == u1 && e.v0 == v0 && e.v1 == v1) {
+            e.lastUse = ++useClock_;
+            return e;
+        }
+    Entry e;
+    e.id = src.id;
+    e.u0 = u0, e.u1 = u1, e.v0 = v0, e.v1 = v1;
+    e.w = w, e.h = h;
+    e.linear = src.linear;
+    e.lastUse = ++useClock_;
+    bool colsDirect, colsLinear, rowsDirect, rowsLinear;
+    int colsOffset, rowsOffset;
+    axisTable(0.f, float(w), u0, u1, uMin, uMax, src.linear, 0, w, col0_, col1_, colFrac_,
+              colsDirect, colsLinear, colsOffset);
+    axisTable(0.f, float(h), v0, v1, vMin, vMax, src.linear, 0, h, rowIdx0_, rowIdx1_, rowFrac_,
+              rowsDirect, rowsLinear, rowsOffset);
+    e.pixels.resize(std::size_t(w) * std::size_t(h));
+    e.first.assign(std::size_t(h), 0);
+    e.end.assign(std::size_t(h), 0);
+    for (int r = 0; r < h; ++r) {
+        const uint32_t* a = src.pixels + std::size_t(rowIdx0_[r]) * src.pitch;
+        const uint32_t* b = src.pixels + std::size_t(rowIdx1_[r]) * src.pitch;
+        const uint32_t fy = rowsLinear ? rowFrac_[r] : 0;
+        uint32_t* out = e.pixels.data() + std::size_t(r) * w;
+        if (colsLinear) {
+            for (int i = 0; i < w; ++i) {
+                const uint32_t top = lerp(a[col0_[i]], a[col1_[i]], colFrac_[i]);
+                out[i] = fy ? lerp(top, lerp(b[col0_[i]], b[col1_[i]], colFrac_[i]), fy) : top;
+            }
+        } else if (fy) {
+            for (int i = 0; i < w; ++i) out[i] = lerp(a[col0_[i]], b[col0_[i]], fy);
+        } else {
+            for (int i = 0; i < w; ++i) out[i] = a[col0_[i]];
+        }
+        int first = 0, end = w;
+        while (first < end && (out[first] >> 24) == 0) ++first;
+        while (end > first && (out[end - 1] >> 24) == 0) --end;
+        e.first[r] = uint16_t(first);
+        e.end[r] = uint16_t(end);
+    }
+    if (src.id == 0) {
+        scratch_ = std::move(e);
+        return scratch_;
+    }
+    return remember(std::move(e));
+}
+
+bool SoftwareRasterizer::drawUpright(const Source& src, const Vertex c[4], BlendMode mode,
+                                     const Color4B& tint) {
+    float x0 = c[0].pos.x, x1 = x0, y0 = c[0].pos.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].pos.x);
+        x1 = std::max(x1, c[i].pos.x);
+        y0 = std::min(y0, c[i].pos.y);
+        y1 = std::max(y1, c[i].pos.y);
+    }
+    if (!(x1 > x0) || !(y1 > y0)) return true;  // no area
+    // The texture must run along the screen's axes: u changes with x only, v with y only.
+    const Vertex *tl = nullptr, *br = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (c[i].pos.x == x0 && c[i].pos.y == y0) tl = &c[i];
+        if (c[i].pos.x == x1 && c[i].pos.y == y1) br = &c[i];
+    }
+    if (!tl || !br) return false;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = c[i];
+        const float wantU = v.pos.x == x0 ? tl->uv.x : br->uv.x;
+        const float wantV = v.pos.y == y0 ? tl->uv.y : br->uv.y;
+        if (std::fabs(v.uv.x - wantU) > 1e-6f || std::fabs(v.uv.y - wantV) > 1e-6f) return false;
+    }
+    // SDL's rectangles: whole texels and whole pixels, each corner and extent cut toward
+    // zero as SDL cuts them (see wholeTexel), so pictures land where they did.
+    const auto whole = wholeTexel;
+    const int su = whole(tl->uv.x * float(src.width));
+    const int sv = whole(tl->uv.y * float(src.height));
+    int sw = whole(br->uv.x * float(src.width) - float(su));
+    int sh = whole(br->uv.y * float(src.height) - float(sv));
+    const int X0 = whole(x0), Y0 = whole(y0);
+    const int X1 = X0 + whole(x1 - x0), Y1 = Y0 + whole(y1 - y0);
+    // Texels from (u0, v0) to (u1, v1), mirrored where they run backwards.
+    const float u0 = float(su), u1 = float(su + sw), v0 = float(sv), v1 = float(sv + sh);
+    const int uMin = std::max(0, std::min(su, su + sw)),
+              uMax = std::min(src.width, std::max(su, su + sw));
+    const int vMin = std::max(0, std::min(sv, sv + sh)),
+              vMax = std::min(src.height, std::max(sv, sv + sh));
+    const int cx0 = std::max(X0, clipX0_), cx1 = std::min(X1, clipX1_);
+    const int cy0 = std::max(Y0, clipY0_), cy1 = std::min(Y1, clipY1_);
+    if (uMax <= uMin || vMax <= vMin || X1 <= X0 || Y1 <= Y0 || cx0 >= cx1 || cy0 >= cy1)
+        return true;
+    if (fillPending_) {
+        // A replacing picture over the whole buffer leaves nothing of the fill to see.
+        const bool covers =
+            mode == BlendMode::None && cx0 == 0 && cy0 == 0 && cx1 == width_ && cy1 == height_;
+        if (covers)
+            fillPending_ = false;
+        else
+            finish();
+    }
+    const bool blends = mode != BlendMode::None;
+
+    if (sw == X1 - X0 && sh == Y1 - Y0) {
+        // One texel per pixel: rows straight from the texture.
+        const int dx = su - X0, dy = sv - Y0;
+        const int xa = std::max(cx0, uMin - dx), xb = std::min(cx1, uMax - dx);
+        const int ya = std::max(cy0, vMin - dy), yb = std::min(cy1, vMax - dy);
+        if (xa >= xb || ya >= yb) return true;
+        const Entry* m = blends ? &margins(src, uMin, uMax, vMin, vMax) : nullptr;
+        for (int y = ya; y < yb; ++y) {
+            const int ty = y + dy;
+            int a = xa, b = xb;
+            if (m) {
+                a = std::max(a, uMin + m->first[ty - vMin] - dx);
+                b = std::min(b, uMin + m->end[ty - vMin] - dx);
+                if (a >= b) continue;
+            }
+            blendRow(target_ + std::size_t(y) * pitch_ + a,
+                     src.pixels + std::size_t(ty) * src.pitch + (a + dx), b - a, mode, tint);
+        }
+        return true;
+    }
+    // Stretched (or mirrored): to the quad's pixel size first, as SDL does, and remembered,
+    // since the same frame is drawn at the same size frame after frame (trails above all).
+    const Entry& e = stretched(src, u0, u1, v0, v1, uMin, uMax, vMin, vMax, X1 - X0, Y1 - Y0);
+    for (int y = cy0; y < cy1; ++y) {
+        const int r = y - Y0;
+        int a = cx0, b = cx1;
+        if (blends) {
+            a = std::max(a, X0 + int(e.first[r]));
+            b = std::min(b, X0 + int(e.end[r]));
+            if (a >= b) continue;
+        }
+        blendRow(target_ + std::size_t(y) * pitch_ + a,
+                 e.pixels.data() + std::size_t(r) * e.w + (a - X0), b - a, mode, tint);
+    }
+    return true;
+}
+
+bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], BlendMode mode,
+                                    const Color4B& tint) {
+    // As SDL's triangles: corners on the half pixel (cut toward zero) and texture corners on
+    // whole texels, so turned pictures keep the pixels they had.
+    Vertex c[4];
+    for (int i = 0; i < 4; ++i) {
+        c[i] = quad[i];
+        c[i].pos =
+            Vec2(float(int(quad[i].pos.x * 2.f)) * 0.5f, float(int(quad[i].pos.y * 2.f)) * 0.5f);
+        if (src) {
+            c[i].uv =
+                Vec2(float(wholeTexel(quad[i].uv.x * float(src->width))) / float(src->width),
+                     float(wholeTexel(quad[i].uv.y * float(src->height))) / float(src->height));
+        }
+    }
+    const Vec2 &p0 = c[0].pos, &p1 = c[1].pos, &p2 = c[2].pos, &p3 = c[3].pos;
+    // Only parallelograms (any affine picture of a rectangle), with texture coordinates that
+    // follow the same map.
+    if (std::fabs(p3.x - (p1.x + p2.x - p0.x)) > 0.01f ||
+        std::fabs(p3.y - (p1.y + p2.y - p0.y)) > 0.01f)
+        return false;
+    if (src && (std::fabs(c[3].uv.x - (c[1].uv.x + c[2].uv.x - c[0].uv.x)) > 1e-5f ||
+                std::fabs(c[3].uv.y - (c[1].uv.y + c[2].uv.y - c[0].uv.y)) > 1e-5f))
+        return false;
+    const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p2.x - p0.x, e2y = p2.y - p0.y;
+    const float det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-6f) return true;  // no area
+    float ymin = p0.y, ymax = p0.y;
+    for (int i = 1; i < 4; ++i) {
+        ymin = std::min(ymin, c[i].pos.y);
+        ymax = std::max(ymax, c[i].pos.y);
+    }
+    int yFirst, yEnd;
+    pixelRange(ymin, ymax, clipY0_, clipY1_, yFirst, yEnd);
+    if (yFirst >= yEnd) return true;
+
+    // Along the picture: a runs 0..1 from corner 0 to corner 1, b from corner 0 to corner 2.
+    const float ax = e2y / det, bx = -e1y / det;
+    float w = 1, h = 1, U0 = 0, V0 = 0, dUa = 0, dUb = 0, dVa = 0, dVb = 0;
+    int uMin = 0, uMax = 1, vMin = 0, vMax = 1;
+    if (src) {
+        w = float(src->width);
+        h = float(src->height);
+        U0 = c[0].uv.x * w;
+        V0 = c[0].uv.y * h;
+        dUa = (c[1].uv.x - c[0].uv.x) * w;
+        dUb = (c[2].uv.x - c[0].uv.x) * w;
+        dVa = (c[1].uv.y - c[0].uv.y) * h;
+        dVb = (c[2].uv.y - c[0].uv.y) * h;
+        float lo = c[0].uv.x, hi = lo, vlo = c[0].uv.y, vhi = vlo;
+        for (int i = 1; i < 4; ++i) {
+            lo = std::min(lo, c[i].uv.x);
+            hi = std::max(hi, c[i].uv.x);
+            vlo = std::min(vlo, c[i].uv.y);
+            vhi = std::max(vhi, c[i].uv.y);
+        }
+        uMin = std::max(0, int(std::lround(lo * w)));
+        uMax = std::min(src->width, int(std::lround(hi * w)));
+        vMin = std::max(0, int(std::lround(vlo * h)));
+        vMax = std::min(src->height, int(std::lround(vhi * h)));
+        if (uMax <= uMin || vMax <= vMin) return true;
+    }
+    finish();
+    const float dudx = ax * dUa + bx * dUb, dvdx = ax * dVa + bx * dVb;
+    const uint32_t solid = pack(tint.a, tint.r, tint.g, tint.b);
+    const Color4B white{};
+    row_.resize(std::size_t(width_));
+    for (int y = yFirst; y < yEnd; ++y) {
+        const float dy = float(y) + 0.5f - p0.y;
+        // a and b at x = 0 of this row.
+        const float a0 = (-p0.x * e2y - dy * e2x) / det;
+        const float b0 = (dy * e1x + p0.x * e1y) / det;
+        float lo = -1e30f, hi = 1e30f;
+        bool empty = false;
+        for (const auto& [k, k0] : {std::pair{ax, a0}, std::pair{bx, b0}}) {
+            if (std::fabs(k) < 1e-12f) {
+                empty = empty || k0 < 0.f || k0 > 1.f;
+                continue;
+            }
+            const float t1 = -k0 / k, t2 = (1.f - k0) / k;
+            lo = std::max(lo, std::min(t1, t2));
+            hi = std::min(hi, std::max(t1, t2));
+        }
+        if (empty || !(hi > lo)) continue;
+        int xFirst, xEnd;
+        pixelRange(lo, hi, clipX0_, clipX1_, xFirst, xEnd);
+        if (xFirst >= xEnd) continue;
+        const int n = xEnd - xFirst;
+        uint32_t* dst = target_ + std::size_t(y) * pitch_ + xFirst;
+        if (!src) {
+            std::fill_n(row_.data(), n, solid);
+            blendRow(dst, row_.data(), n, mode, white);
+            continue;
+        }
+        const float xc = float(xFirst) + 0.5f;
+        const float a = a0 + ax * xc, b = b0 + bx * xc;
+        float u = U0 + a * dUa + b * dUb, v = V0 + a * dVa + b * dVb;
+        for (int i = 0; i < n; ++i, u += dudx, v += dvdx) {
+            const int tu = std::clamp(int(std::floor(u)), uMin, uMax - 1);
+            const int tv = std::clamp(int(std::floor(v)), vMin, vMax - 1);
+            row_[i] = src->pixels[std::size_t(tv) * src->pitch + tu];
+        }
+        blendRow(dst, row_.data(), n, mode, tint);
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,216 @@
+// The engine's own rasteriser against SDL's software renderer: the same sprites (copied,
+// stretched, mirrored, turned, tinted, faded, in every blend mode, filtered or not) drawn by
+// both land on the same pixels; the blend arithmetic is exact; clips hold; a stretched picture
+// remembered from an earlier frame is drawn again once its texture changes.
+#include "engine/SoftwareRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+using eng::BlendMode;
+using eng::Color4B;
+using eng::Vec2;
+using enginetest::at;
+using enginetest::near;
+using enginetest::RGBA;
+
+namespace {
+
+// 16x12: a colour ramp left to right, a blue top-left block, a half-transparent stripe, a
+// transparent margin of two texels on the right and bottom.
+eng::Image testPicture(uint8_t shade = 0) {
+    eng::Image img(16, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = img.pixels().data() + (std::size_t(y) * 16 + x) * 4;
+            if (x >= 14 || y >= 10) continue;  // the margin stays transparent
+            p[0] = uint8_t(255 - x * 18);
+            p[1] = uint8_t(x * 18);
+            p[2] = shade;
+            p[3] = y == 6 ? 128 : 255;
+            if (x < 4 && y < 4) p[0] = 0, p[1] = 0, p[2] = 255;
+        }
+    return img;
+}
+
+struct Placement {
+    const char* what;
+    Vec2 pos;
+    float scaleX, scaleY, rotation;
+    bool flipX, aliased;
+    Color4B tint;  // colour and opacity
+    BlendMode blend;
+};
+
+// Pixels (of 64x64) whose colour differs by more than `tol` in any channel.
+int differing(const eng::Image& a, const eng::Image& b, int tol) {
+    int off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            RGBA p = at(a, x, y), q = at(b, x, y);
+            if (std::abs(p.r - q.r) > tol || std::abs(p.g - q.g) > tol || std::abs(p.b - q.b) > tol)
+                ++off;
+        }
+    return off;
+}
+
+class SoftwareRasterizerTest : public enginetest::DrawingTest {
+  protected:
+    eng::Image draw(const Placement& p, bool sdlOnly) {
+        enginetest::SoftwareCanvas canvas(64, 64, eng::Size(64, 64), sdlOnly);
+        EXPECT_TRUE(canvas.ok());
+        eng::Texture2D* tex = eng::Texture2D::createWithImage(testPicture());
+        if (p.aliased) tex->setAliasTexParameters();
+        eng::Sprite* s = eng::Sprite::createWithTexture(tex);
+        s->setPosition(p.pos);
+        s->setScaleX(p.scaleX);
+        s->setScaleY(p.scaleY);
+        s->setRotation(p.rotation);
+        s->setFlipX(p.flipX);
+        s->setColor(eng::Color3B{p.tint.r, p.tint.g, p.tint.b});
+        s->setOpacity(p.tint.a);
+        s->setBlendFunc(eng::BlendFunc::fromBlendMode(p.blend));
+        canvas.renderer().beginFrame(Color4B{40, 90, 160, 255});
+        s->visit(canvas.renderer(), eng::AffineTransform::identity());
+        canvas.renderer().endFrame();
+        EXPECT_EQ(canvas.renderer().drawsOwnPixels(), !sdlOnly);
+        return canvas.capture();
+    }
+};
+
+TEST_F(SoftwareRasterizerTest, DrawsWhatSdlDraws) {
+    const Color4B white{255, 255, 255, 255};
+    const Placement cases[] = {
+        {"copy", {32, 32}, 1, 1, 0, false, false, white, BlendMode::Alpha},
+        {"copy at a fraction", {30.4f, 33.7f}, 1, 1, 0, false, false, white, BlendMode::Alpha},
+        {"twice the size", {32, 32}, 2, 2, 0, false, false, white, BlendMode::Alpha},
+        {"twice, nearest", {32, 32}, 2, 2, 0, false, true, white, BlendMode::Alpha},
+        {"squashed", {32, 32}, 2.4f, 0.6f, 0, false, false, white, BlendMode::Alpha},
+        {"shrunk", {32, 32}, 0.75f, 0.75f, 0, false, false, white, BlendMode::Alpha},
+        {"mirrored", {32, 32}, 1, 1, 0, true, false, white, BlendMode::Alpha},
+        {"mirrored, stretched", {32, 32}, 1.5f, 1.5f, 0, true, false, white, BlendMode::Alpha},
+        {"tinted and faded", {32, 32}, 2, 2, 0, false, false, {255, 128, 0, 140}, BlendMode::Alpha},
+        {"additive", {32, 32}, 2, 2, 0, false, false, {255, 255, 255, 200}, BlendMode::Additive},
+        {"replacing", {32, 32}, 1, 1, 0, false, false, {200, 255, 255, 255}, BlendMode::None},
+        {"a quarter turn", {32, 32}, 2, 2, 90, false, false, white, BlendMode::Alpha},
+        {"turned", {32, 32}, 2, 2, 30, false, false, {255, 255, 255, 180}, BlendMode::Alpha},
+        {"half off the edge", {2, 60}, 2, 2, 0, false, false, white, BlendMode::Alpha},
+    };
+    for (const Placement& p : cases) {
+        const eng::Image own = draw(p, false), sdl = draw(p, true);
+        // Edges may fall a pixel apart where SDL rounds a coordinate differently; colours
+        // inside must agree. SDL's triangles (a turn that is not a quarter) reach about a
+        // pixel beyond the picture's edges all round: 640 pixels drawn where the picture
+        // covers 560, against our 551.
+        const bool turned = p.rotation != 0 && p.rotation != 90;
+        EXPECT_LE(differing(own, sdl, 24), turned ? 200 : 40) << p.what;
+        EXPECT_LE(differing(own, sdl, 4), turned ? 300 : 160) << p.what;
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, BlendArithmeticIsExact) {
+    // Each row: destination, source texel, tint, mode, the expected result (RGB).
+    struct Case {
+        Color4B dst, src, tint;
+        BlendMode mode;
+        RGBA want;
+    };
+    const Case cases[] = {
+        {{0, 0, 255, 255},
+         {255, 0, 0, 128},
+         {255, 255, 255, 255},
+         BlendMode::Alpha,
+         {128, 0, 127, 255}},
+        {{0, 0, 255, 255},
+         {255, 0, 0, 255},
+         {255, 255, 255, 128},
+         BlendMode::Alpha,
+         {128, 0, 127, 255}},
+        {{10, 20, 30, 255},
+         {100, 200, 50, 0},
+         {255, 255, 255, 255},
+         BlendMode::Alpha,
+         {10, 20, 30, 255}},
+        {{200, 100, 0, 255},
+         {100, 200, 255, 255},
+         {255, 255, 255, 255},
+         BlendMode::Additive,
+         {255, 255, 255, 255}},
+        {{200, 100, 0, 255},
+         {100, 100, 100, 51},
+         {255, 255, 255, 255},
+         BlendMode::Additive,
+         {220, 120, 20, 255}},
+        {{200, 100, 0, 255},
+         {255, 255, 255, 255},
+         {128, 64, 0, 255},
+         BlendMode::None,
+         {128, 64, 0, 255}},
+    };
+    std::vector<uint32_t> target(8 * 8), texel(4 * 4);
+    for (const Case& c : cases) {
+        auto argb = [](Color4B k) {
+            return (uint32_t(k.a) << 24) | (uint32_t(k.r) << 16) | (uint32_t(k.g) << 8) | k.b;
+        };
+        eng::SoftwareRasterizer r;
+        r.setTarget(target.data(), 8, 8, 8);
+        r.fill(c.dst);
+        std::fill(texel.begin(), texel.end(), argb(c.src));
+        eng::SoftwareRasterizer::Source src{texel.data(), 4, 4, 4, true, 0};
+        // Eight pixels wide, so both the four-wide loop and the single-pixel tail draw.
+        eng::Vertex q[4] = {{{0, 8}, c.tint, {0, 1}},
+                            {{8, 8}, c.tint, {1, 1}},
+                            {{0, 0}, c.tint, {0, 0}},
+                            {{8, 0}, c.tint, {1, 0}}};
+        ASSERT_TRUE(r.drawQuad(&src, q, c.mode));
+        r.finish();
+        for (int x : {0, 3, 7}) {
+            const uint32_t p = target[8 * 3 + x];
+            EXPECT_TRUE(near({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 255}, c.want, 1))
+                << "mode " << int(c.mode) << " at " << x;
+        }
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, ClipsAndDeclinesWhatItDoesNotDraw) {
+    std::vector<uint32_t> target(16 * 16, 0xFF000000u);
+    eng::SoftwareRasterizer r;
+    r.setTarget(target.data(), 16, 16, 16);
+    r.setClip(4, 4, 8, 8);
+    const Color4B red{255, 0, 0, 255};
+    eng::Vertex q[4] = {
+        {{0, 16}, red, {}}, {{16, 16}, red, {}}, {{0, 0}, red, {}}, {{16, 0}, red, {}}};
+    ASSERT_TRUE(r.drawQuad(nullptr, q, BlendMode::Alpha));
+    EXPECT_EQ(target[16 * 5 + 5], 0xFFFF0000u);
+    EXPECT_EQ(target[16 * 3 + 5], 0xFF000000u);
+    EXPECT_EQ(target[16 * 5 + 9], 0xFF000000u);
+    // Corners of different colours and other blend pairs are SDL's.
+    q[3].color = Color4B{0, 0, 255, 255};
+    EXPECT_FALSE(r.drawQuad(nullptr, q, BlendMode::Alpha));
+    q[3].color = red;
+    EXPECT_FALSE(r.drawQuad(nullptr, q, BlendMode(eng::kFirstCustomBlend)));
+}
+
+TEST_F(SoftwareRasterizerTest, ARememberedStretchedPictureFollowsItsTexture) {
+    enginetest::SoftwareCanvas canvas(64, 64);
+    eng::Texture2D* tex = eng::Texture2D::createWithImage(testPicture(0));
+    eng::Sprite* s = eng::Sprite::createWithTexture(tex);
+    s->setPosition(Vec2(32, 32));
+    s->setScale(2.5f);
+    auto frame = [&] {
+        canvas.renderer().beginFrame(Color4B{0, 0, 0, 255});
+        s->visit(canvas.renderer(), eng::AffineTransform::identity());
+        canvas.renderer().endFrame();
+        return canvas.capture();
+    };
+    EXPECT_LT(at(frame(), 32, 32).b, 10);
+    tex->updateWithImage(testPicture(200));  // a label re-rendered, say
+    EXPECT_GT(at(frame(), 32, 32).b, 80);
+    // The background is the frame's clear colour, though nothing covered it.
+    EXPECT_TRUE(near(at(frame(), 1, 1), RGBA{0, 0, 0, 255}, 0));
+}
+
+}  // namespace
