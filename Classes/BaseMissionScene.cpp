@@ -213,8 +213,11 @@ void BaseMissionScene::yes_selector(Ref* sender) {
         const Size w = Director::getInstance()->getWinSize();
         Label* done = Label::create("change Succeed!", "Arial", 20.f * w.width / 480.f);
         if (done) {
+            // Where the recommendation shows the best score, which makes room for it; a
+            // little higher than 0.59 H, which touched the board's box.
+            if (recommendPopup) recommendPopup->clearForMessage();
             done->setColor(Color3B{255, 0, 0});
-            done->setPosition(0.5f * w.width, 0.59f * w.height);
+            done->setPosition(0.5f * w.width, 0.61f * w.height);
             done->setTag(id);
             addChild(done, 6);
             Label* keep = done;

@@ -87,7 +87,8 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     panel_ = OverlayPanel::buildStrip(panel, bottom);
     const OverlayPanel::Strip& strip = panel_;
 
-    eng::Sprite* bestLabel = OverlayPanel::frameSprite("bestscore1.png");
+    bestLabel_ = OverlayPanel::frameSprite("bestscore1.png");
+    eng::Sprite* bestLabel = bestLabel_;
     bestLabel->setPosition(win.width / 2, strip.left->getContentSize().height);
     panel->addChild(bestLabel);
     bestDisplay_ = OverlayPanel::number(db->getBestScoreOfMission(levelId));
@@ -161,6 +162,12 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     // the one thing to press; otherwise it sits with start and back so keys reach all three.
     (forced_ ? boardMenu_ : menu_)->addChild(boardButton_);
     return true;
+}
+
+void recommendLayer::clearForMessage() {
+    setMenusEnabled(false);
+    if (bestLabel_) bestLabel_->setVisible(false);
+    if (bestDisplay_) bestDisplay_->set_Visible(false);
 }
 
 void recommendLayer::setMenusEnabled(bool enabled) {

@@ -50,6 +50,9 @@ class recommendLayer : public eng::Layer {
 
     // Both menus at once: the purchase dialog turns them off while it is shown.
     void setMenusEnabled(bool enabled);
+    // The board is bought: nothing to press any more, and the best score makes room for the
+    // purchase's message.
+    void clearForMessage();
 
     bool isForced() const { return forced_; }
     alertMenu* getMenu() const { return menu_; }
@@ -78,6 +81,7 @@ class recommendLayer : public eng::Layer {
     numProcess* bestDisplay_ = nullptr;
     eng::Sprite* finger_ = nullptr;
     eng::Sprite* title_ = nullptr;
+    eng::Sprite* bestLabel_ = nullptr;
     OverlayPanel::Strip panel_, box_;
     bool forced_ = false;
 };

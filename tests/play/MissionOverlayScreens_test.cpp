@@ -8,6 +8,7 @@
 #include "MissionFixture.h"
 #include "buyRecommend_Layer.h"
 #include "engine/Image.h"
+#include "engine/Menu.h"
 #include "mission_loseLayer.h"
 #include "mission_winLayer.h"
 #include "recommendLayer.h"
@@ -39,6 +40,35 @@ class MissionOverlayScreens : public MissionFixture, public ::testing::WithParam
         EXPECT_FALSE(harness->log().contains("Invalid spriteFrameName")) << name;
     }
     eng::Scene* running() const { return eng::Director::getInstance()->getRunningScene(); }
+    // A key reaches the overlay's menu: it shows the focus marker on one of its buttons.
+    void expectKeysReach(eng::Menu* menu, const char* name) {
+        ASSERT_NE(menu, nullptr) << name;
+        harness->key(eng::KeyCode::Down);
+        harness->step();
+        EXPECT_TRUE(menu->isFocusMarkerShown()) << name;
+    }
+    // The recommendation's two frames, checked one at a time: the board's box on the panel,
+    // and what lies on the box. The finger points at the board on purpose; the board's touch
+    // area is not drawn. `base` leaves out what else is on the screen.
+    void expectTidyRecommendation(const eng::Node* root, const recommendLayer* rec,
+                                  const overlap::Options& base, const std::string& name) {
+        const eng::Node* panelBatch = rec->getPanel().left->getParent();
+        const eng::Node* boxBatch = rec->getBox().left->getParent();
+        overlap::Options onPanel = base;
+        onPanel.frame(overlap::stripFrame(rec->getPanel().left))
+            .skip(boxBatch)
+            .skip(rec->getTitle())
+            .skip(rec->getBoard())
+            .skip(rec->getFinger())
+            .skip(rec->getBoardButton());
+        expectTidy(root, onPanel, name);
+        overlap::Options onBox = base;
+        onBox.frame(overlap::stripFrame(rec->getBox().left, "the board's box"))
+            .skip(panelBatch)
+            .skip(rec->getFinger())
+            .skip(rec->getBoardButton());
+        expectTidy(root, onBox, name + "'s box");
+    }
     std::string prefix;
     Owner owner;
 };
@@ -53,32 +83,16 @@ TEST_P(MissionOverlayScreens, RecommendationAndPurchase) {
     running()->addChild(rec, 5, 101);
     harness->stepSeconds(0.5);
     shoot("recommend");
-    // Two frames, checked one at a time: the board's box on the panel, and what lies on the
-    // box. The finger points at the board on purpose; the board's touch area is not drawn.
-    const eng::Node* panelBatch = rec->getPanel().left->getParent();
-    const eng::Node* boxBatch = rec->getBox().left->getParent();
-    expectTidy(rec,
-               overlap::Options()
-                   .frame(overlap::stripFrame(rec->getPanel().left))
-                   .skip(boxBatch)
-                   .skip(rec->getTitle())
-                   .skip(rec->getBoard())
-                   .skip(rec->getFinger())
-                   .skip(rec->getBoardButton()),
-               "recommendation");
-    expectTidy(rec,
-               overlap::Options()
-                   .frame(overlap::stripFrame(rec->getBox().left, "the board's box"))
-                   .skip(panelBatch)
-                   .skip(rec->getFinger())
-                   .skip(rec->getBoardButton()),
-               "recommendation's box");
+    expectTidyRecommendation(rec, rec, {}, "recommendation");
+    // The first recommendation ever waits for its board: the keys reach the board.
+    expectKeysReach(rec->isForced() ? rec->getBoardMenu() : rec->getMenu(), "recommendation");
     rec->setMenusEnabled(false);
     buyRecommend_Layer* buy = buyRecommend_Layer::create(&owner, &Owner::any, &Owner::any, 104);
     ASSERT_NE(buy, nullptr);
     running()->addChild(buy, 5);
     harness->stepSeconds(0.3);
     shoot("purchase");
+    expectKeysReach(buy->getMenu(), "purchase");
     expectTidy(buy, overlap::Options().frame(overlap::stripFrame(buy->getPanel().left)),
                "purchase");
     running()->removeChild(buy);
@@ -89,6 +103,30 @@ TEST_P(MissionOverlayScreens, RecommendationAndPurchase) {
     harness->stepSeconds(0.5);
     shoot("alert");
     expectTidy(alert, overlap::Options().frame(overlap::stripFrame(alert->getLeftEnd())), "alert");
+    expectKeysReach(alert->getMenu(), "alert");
+}
+
+// Bought on the map: "change Succeed!" over the recommendation until the level starts.
+TEST_P(MissionOverlayScreens, BoardBoughtOnTheMap) {
+    startMap(
+        2, [](UserData& p) { p.coins = 250; }, width(), height());
+    map->chooseLevel(203);
+    harness->stepSeconds(0.5);
+    recommendLayer* rec = map->recommendPopup;
+    ASSERT_NE(rec, nullptr);
+    map->buyRecommedGangplank(rec->getBoardButton());
+    harness->step(2);
+    ASSERT_NE(map->buyRecommendPopup, nullptr);
+    map->yes_selector(map->buyRecommendPopup->getYesButton());
+    harness->stepSeconds(0.5);
+    shoot("bought");
+    const eng::Node* message = map->getChildByTag(203);
+    ASSERT_NE(message, nullptr);
+    // The map under the veil is not looked at here.
+    overlap::Options onlyOverlay;
+    for (eng::Node* child : map->getChildren())
+        if (child != rec && child != message) onlyOverlay.skip(child);
+    expectTidyRecommendation(map, rec, onlyOverlay, "bought");
 }
 
 // The two other alerts: large coloured text, and two buttons.
@@ -103,6 +141,7 @@ TEST_P(MissionOverlayScreens, AlertVariants) {
     shoot("alert_coloured");
     expectTidy(coloured, overlap::Options().frame(overlap::stripFrame(coloured->getLeftEnd())),
                "coloured alert");
+    expectKeysReach(coloured->getMenu(), "coloured alert");
     running()->removeChild(coloured);
     AlertLayer* twoButtons = AlertLayer::create(
         &owner, &Owner::any, &Owner::any, "Buy the board for 20 coins?", "pb_yes.png", "pb_no.png");
@@ -112,6 +151,7 @@ TEST_P(MissionOverlayScreens, AlertVariants) {
     shoot("alert_two");
     expectTidy(twoButtons, overlap::Options().frame(overlap::stripFrame(twoButtons->getLeftEnd())),
                "two-button alert");
+    expectKeysReach(twoButtons->getMenu(), "two-button alert");
 }
 
 TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
@@ -138,6 +178,7 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
     for (const eng::Node* sparkle : layer->getRatingPicture()->getChildren())
         winLayout.skip(sparkle);
     expectTidy(layer, winLayout, "win");
+    expectKeysReach(layer->getMenu(), "win");
     ASSERT_NE(layer->getRewardButton(), nullptr);
     const eng::Size s = layer->getRewardButton()->getContentSize();
     harness->tap(
@@ -148,6 +189,7 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
     reward_Layer* popup = layer->getRewardPopup();
     expectTidy(popup, overlap::Options().frame(overlap::stripFrame(popup->getPanel().left)),
                "chest pop-up");
+    expectKeysReach(popup->getMenu(), "chest pop-up");
 }
 
 TEST_P(MissionOverlayScreens, Lose) {
@@ -160,6 +202,7 @@ TEST_P(MissionOverlayScreens, Lose) {
     running()->addChild(layer, 10);
     harness->stepSeconds(2.5);
     shoot("lose");
+    expectKeysReach(layer->getMenu(), "lose");
     expectTidy(layer,
                overlap::Options()
                    .frame(overlap::stripFrame(layer->getPanel().left))
