@@ -132,6 +132,10 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         std::fprintf(record.get(), "# vegetable input v1: <frame> <event>\n");
     }
 
+    // A run that never draws reads only the sizes of its pictures (the teardown's fresh cache
+    // decodes again).
+    eng::TextureCache::getInstance()->setDecodePixels(!o.noRender);
+
     int code = 0;
     {
         eng::Application app(*backend);

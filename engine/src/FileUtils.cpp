@@ -131,6 +131,10 @@ bool FileUtils::getFileData(const std::string& path, std::vector<uint8_t>& out) 
     }
     bool ok = true;
     try {
+        // Room for the whole file at once (a texture is megabytes): no regrowth on the way.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(full, ec);
+        if (!ec && size < (std::uintmax_t(1) << 30)) out.reserve(std::size_t(size));
         uint8_t chunk[65536];
         size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)

@@ -160,6 +160,12 @@ void Image::initWithPixels(int width, int height, std::vector<uint8_t> rgba) {
     pixels_.resize(std::size_t(width_) * height_ * 4, 0);
 }
 
+void Image::initSizeOnly(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.clear();
+}
+
 ImageFormat Image::formatForPath(const std::string& path) {
     std::string lower(path);
     std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -61,10 +61,19 @@ bool takePixels(const uint8_t* src, std::size_t avail, uint32_t w, uint32_t h, b
     return true;
 }
 
-bool decodePlain(const uint8_t* d, std::size_t n, Image& out, const std::string& what) {
+// What the header of a plain texture says.
+struct Header {
+    uint32_t width = 0, height = 0;
+    bool bgra = false;
+    std::size_t pixelsAt = 0;  // offset of the first pixel byte
+};
+
+// Reads and checks the header of `n` bytes of plain texture; `whole` says the bytes are the
+// whole texture (else only its start, and what lies beyond the header is not checked).
+bool readHeader(const uint8_t* d, std::size_t n, bool whole, Header& out, const std::string& what) {
     if (n >= kV3HeaderSize && le32(d) == kV3Magic) {
         uint64_t format = le64(d + 8);
-        uint32_t h = le32(d + 24), w = le32(d + 28), depth = le32(d + 32);
+        uint32_t depth = le32(d + 32);
         uint32_t meta = le32(d + 48);
         if (format != kV3RGBA8888 && format != kV3BGRA8888) {
             Log::print("PVR: %s is not RGBA8888 (format 0x%016llx)", what.c_str(),
@@ -75,37 +84,39 @@ bool decodePlain(const uint8_t* d, std::size_t n, Image& out, const std::string&
             Log::print("PVR: %s is a volume texture", what.c_str());
             return false;
         }
-        if (meta > n - kV3HeaderSize) {
+        if (whole && meta > n - kV3HeaderSize) {
             Log::print("PVR: %s is truncated in its metadata", what.c_str());
             return false;
         }
-        std::size_t off = kV3HeaderSize + meta;
-        return takePixels(d + off, n - off, w, h, format == kV3BGRA8888, out, what);
+        out = Header{le32(d + 28), le32(d + 24), format == kV3BGRA8888, kV3HeaderSize + meta};
+        return true;
     }
     if (n >= kV2HeaderSize && le32(d + 44) == kV2Tag) {
-        uint32_t headerLen = le32(d), h = le32(d + 4), w = le32(d + 8), flags = le32(d + 16);
+        uint32_t headerLen = le32(d), flags = le32(d + 16);
         uint32_t type = flags & 0xff;
         if (type != kV2RGBA8888 && type != kV2BGRA8888) {
             Log::print("PVR: %s is not RGBA8888 (type 0x%02x)", what.c_str(), type);
             return false;
         }
-        if (headerLen < kV2HeaderSize || headerLen > n) {
+        if (headerLen < kV2HeaderSize || (whole && headerLen > n)) {
             Log::print("PVR: %s has a bad header length", what.c_str());
             return false;
         }
-        return takePixels(d + headerLen, n - headerLen, w, h, type == kV2BGRA8888, out, what);
+        out = Header{le32(d + 8), le32(d + 4), type == kV2BGRA8888, headerLen};
+        return true;
     }
     Log::print("PVR: %s is not a PVR texture", what.c_str());
     return false;
 }
-}  // namespace
 
-bool PVR::decode(const uint8_t* data, std::size_t size, Image& out, const std::string& what) {
-    if (!data || size < 4) {
-        Log::print("PVR: %s is empty", what.c_str());
-        return false;
-    }
-    if (std::memcmp(data, "CCZ", 3) != 0) return decodePlain(data, size, out, what);
+bool decodePlain(const uint8_t* d, std::size_t n, Image& out, const std::string& what) {
+    Header h;
+    if (!readHeader(d, n, true, h, what)) return false;
+    return takePixels(d + h.pixelsAt, n - h.pixelsAt, h.width, h.height, h.bgra, out, what);
+}
+
+// The CCZ wrapper's checks; `length` is the size it says the texture has.
+bool checkCcz(const uint8_t* data, std::size_t size, uint32_t& length, const std::string& what) {
     if (size < kCczHeaderSize) {
         Log::print("PVR: %s is truncated in its CCZ header", what.c_str());
         return false;
@@ -115,15 +126,27 @@ bool PVR::decode(const uint8_t* data, std::size_t size, Image& out, const std::s
         return false;
     }
     uint16_t type = be16(data + 4);
-    uint32_t length = be32(data + 12);
+    length = be32(data + 12);
     if (type != 0) {
         Log::print("PVR: %s uses compression %u; only zlib is read", what.c_str(), unsigned(type));
         return false;
     }
-    if (length == 0 || length > kMaxUncompressed) {
+    if (length == 0 || length > PVR::kMaxUncompressed) {
         Log::print("PVR: %s claims %u bytes uncompressed", what.c_str(), length);
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool PVR::decode(const uint8_t* data, std::size_t size, Image& out, const std::string& what) {
+    if (!data || size < 4) {
+        Log::print("PVR: %s is empty", what.c_str());
+        return false;
+    }
+    if (std::memcmp(data, "CCZ", 3) != 0) return decodePlain(data, size, out, what);
+    uint32_t length = 0;
+    if (!checkCcz(data, size, length, what)) return false;
     // The texture's own header first: a size beyond the limit is refused before the whole
     // texture is inflated.
     std::vector<uint8_t> head;
@@ -149,6 +172,37 @@ bool PVR::decode(const uint8_t* data, std::size_t size, Image& out, const std::s
         return false;
     }
     return decodePlain(plain.data(), plain.size(), out, what);
+}
+
+bool PVR::sizeOf(const uint8_t* data, std::size_t size, uint32_t& width, uint32_t& height,
+                 const std::string& what) {
+    if (!data || size < 4) {
+        Log::print("PVR: %s is empty", what.c_str());
+        return false;
+    }
+    Header h;
+    if (std::memcmp(data, "CCZ", 3) != 0) {
+        if (!readHeader(data, size, false, h, what)) return false;
+    } else {
+        uint32_t length = 0;
+        if (!checkCcz(data, size, length, what)) return false;
+        std::vector<uint8_t> head;
+        if (!codec::inflatePrefix(data + kCczHeaderSize, size - kCczHeaderSize, head,
+                                  kV3HeaderSize) ||
+            head.size() < kV3HeaderSize) {
+            Log::print("PVR: %s has damaged or truncated compressed data", what.c_str());
+            return false;
+        }
+        if (!readHeader(head.data(), head.size(), false, h, what)) return false;
+    }
+    if (h.width == 0 || h.height == 0 || h.width > uint32_t(Image::kMaxSide) ||
+        h.height > uint32_t(Image::kMaxSide)) {
+        Log::print("PVR: %s has a bad size %ux%u", what.c_str(), h.width, h.height);
+        return false;
+    }
+    width = h.width;
+    height = h.height;
+    return true;
 }
 
 bool PVR::loadFile(const std::string& fullPath, Image& out) {

@@ -6,6 +6,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PVR.h"
+#include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 
 namespace eng {
@@ -31,19 +32,46 @@ void TextureCache::destroyInstance() {
     gInstance = nullptr;
 }
 
+namespace {
+bool isPvrName(const std::string& path) {
+    return endsWith(path, ".pvr.ccz") || endsWith(path, ".pvr") || endsWith(path, ".ccz");
+}
+// A .png that is really a PVR (or the reverse) still loads: the content decides.
+bool isPvrData(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 4 && (std::equal(bytes.begin(), bytes.begin() + 3, "CCZ") ||
+                                 (bytes[0] == 'P' && bytes[1] == 'V' && bytes[2] == 'R'));
+}
+}  // namespace
+
 bool TextureCache::loadImageFile(const std::string& fullPath, Image& out) {
-    if (endsWith(fullPath, ".pvr.ccz") || endsWith(fullPath, ".pvr") || endsWith(fullPath, ".ccz"))
-        return PVR::loadFile(fullPath, out);
+    if (isPvrName(fullPath)) return PVR::loadFile(fullPath, out);
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance()->getFileData(fullPath, bytes)) return false;
-    // A .png that is really a PVR (or the reverse) still loads: the content decides.
-    if (bytes.size() >= 4 && (std::equal(bytes.begin(), bytes.begin() + 3, "CCZ") ||
-                              (bytes[0] == 'P' && bytes[1] == 'V' && bytes[2] == 'R')))
-        return PVR::decode(bytes.data(), bytes.size(), out, fullPath);
+    if (isPvrData(bytes)) return PVR::decode(bytes.data(), bytes.size(), out, fullPath);
     if (!out.initWithData(bytes.data(), bytes.size())) {
         Log::print("TextureCache: cannot decode %s", fullPath.c_str());
         return false;
     }
+    return true;
+}
+
+bool TextureCache::loadImageSize(const std::string& fullPath, Image& out) {
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance()->getFileData(fullPath, bytes)) return false;
+    uint32_t w = 0, h = 0;
+    if (isPvrName(fullPath) || isPvrData(bytes)) {
+        if (!PVR::sizeOf(bytes.data(), bytes.size(), w, h, fullPath)) return false;
+    } else if (!Image::sizeFromHeader(bytes.data(), bytes.size(), w, h)) {
+        // Not a header it knows (a TIFF, a damaged file): the decoder says what it is.
+        return loadImageFile(fullPath, out);
+    } else if (w == 0 || h == 0 || w > uint32_t(Image::kMaxSide) || h > uint32_t(Image::kMaxSide) ||
+               uint64_t(w) * h > Image::kMaxPixels) {
+        Log::print("Image: %s is %ux%u, outside the sizes accepted; not decoded", fullPath.c_str(),
+                   w, h);
+        Log::print("TextureCache: cannot decode %s", fullPath.c_str());
+        return false;
+    }
+    out.initSizeOnly(int(w), int(h));
     return true;
 }
 
@@ -64,7 +92,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(full);
     if (it != textures_.end()) return it->second.get();
     Image image;
-    if (!loadImageFile(full, image)) {
+    const bool sizeOnly = !decodePixels_ && !Renderer::active();
+    if (!(sizeOnly ? loadImageSize(full, image) : loadImageFile(full, image))) {
         Log::print("TextureCache: cannot load %s", path.c_str());
         return nullptr;
     }

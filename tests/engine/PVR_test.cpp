@@ -123,6 +123,37 @@ TEST(PVR, DamagedHeadersAreRefused) {
         EXPECT_FALSE(PVR::decode(c.bytes.data(), c.bytes.size(), img)) << c.name;
         EXPECT_TRUE(log.contains(c.logText)) << c.name;
     }
+    // Reading the size alone refuses every damaged header as well; only damage past the
+    // header (metadata, pixels) goes unseen.
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        if (name == "metadata" || name == "short pixels") continue;
+        eng::LogCapture log;
+        uint32_t w = 0, h = 0;
+        EXPECT_FALSE(PVR::sizeOf(c.bytes.data(), c.bytes.size(), w, h)) << c.name;
+        EXPECT_TRUE(log.contains(c.logText)) << c.name;
+    }
+    eng::Log::setQuiet(false);
+}
+
+TEST(PVR, TheSizeIsReadFromTheHeaderOfEveryKind) {
+    Image src = gradient(37, 19);
+    std::vector<uint8_t> ccz = PVR::encodeCCZ(src);
+    std::vector<uint8_t> halfCcz(ccz.begin(), ccz.begin() + std::ptrdiff_t(ccz.size() / 2));
+    std::vector<uint8_t> plain = PVR::encodePVR3(src);
+    const std::vector<std::vector<uint8_t>> kinds = {ccz, plain, halfCcz};
+    for (const auto& bytes : kinds) {
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(PVR::sizeOf(bytes.data(), bytes.size(), w, h));
+        EXPECT_EQ(w, 37u);
+        EXPECT_EQ(h, 19u);
+    }
+    // Cut inside the CCZ header or the texture's own header: refused.
+    eng::Log::setQuiet(true);
+    for (std::size_t n : {std::size_t(0), std::size_t(3), std::size_t(15), std::size_t(20)}) {
+        uint32_t w = 0, h = 0;
+        EXPECT_FALSE(PVR::sizeOf(ccz.data(), n, w, h)) << n;
+    }
     eng::Log::setQuiet(false);
 }
 

@@ -81,6 +81,60 @@ TEST_F(TextureCacheTest, MissingAndDamagedFilesAreRefused) {
     EXPECT_EQ(TextureCache::getInstance()->size(), 0u);
 }
 
+// A run that never draws reads only the headers: the same sizes, damaged headers still
+// refused, and a texture that is drawn after all reads its pixels from its file then.
+TEST_F(TextureCacheTest, WithoutDrawingOnlyTheSizesAreReadAndTheyMatch) {
+    TextureCache* cache = TextureCache::getInstance();
+    struct Size {
+        int w, h;
+    };
+    std::vector<Size> decoded;
+    const char* names[] = {"atlas2.png", "atlas3.pvr.ccz", "spark.png"};
+    for (const char* name : names) {
+        Texture2D* t = cache->addImage(name);
+        ASSERT_NE(t, nullptr) << name;
+        decoded.push_back({t->getPixelsWide(), t->getPixelsHigh()});
+    }
+    cache->removeAllTextures();
+    cache->setDecodePixels(false);
+    for (size_t i = 0; i < 3; ++i) {
+        eng::Image image;
+        ASSERT_TRUE(TextureCache::loadImageSize(enginetest::fixture(names[i]), image));
+        EXPECT_TRUE(image.pixels().empty()) << names[i];
+        Texture2D* t = cache->addImage(names[i]);
+        ASSERT_NE(t, nullptr) << names[i];
+        EXPECT_EQ(t->getPixelsWide(), decoded[i].w) << names[i];
+        EXPECT_EQ(t->getPixelsHigh(), decoded[i].h) << names[i];
+    }
+    std::string damaged = temp("damaged_header.png");
+    std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n but then nothing useful";
+    // Cut in half: the header is whole, the pixels are not, which only drawing would see.
+    std::string bytes;
+    {
+        std::ifstream in(enginetest::fixture("atlas3.pvr.ccz"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string halfA = temp("half_a.pvr.ccz"), halfB = temp("half_b.pvr.ccz");
+    for (const std::string& f : {halfA, halfB})
+        std::ofstream(f, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    eng::Log::setQuiet(true);
+    EXPECT_EQ(cache->addImage(damaged), nullptr);
+    Texture2D* half = cache->addImage(halfA);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->getPixelsWide(), 64);
+
+    enginetest::SoftwareCanvas canvas(64, 32);
+    ASSERT_TRUE(canvas.ok());
+    Texture2D* whole = cache->textureForKey("atlas2.png");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_NE(whole->sdlTexture(canvas.renderer().sdl()), nullptr) << "made from the file";
+    EXPECT_EQ(half->sdlTexture(canvas.renderer().sdl()), nullptr);
+    // With a renderer about, pictures are decoded as they load, whatever the setting.
+    EXPECT_EQ(cache->addImage(halfB), nullptr);
+    eng::Log::setQuiet(false);
+    cache->setDecodePixels(true);
+}
+
 TEST_F(TextureCacheTest, UnusedTexturesAreDroppedUsedOnesKept) {
     TextureCache* cache = TextureCache::getInstance();
     eng::RefPtr<Texture2D> held = cache->addImage("atlas2.png");

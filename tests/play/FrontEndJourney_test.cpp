@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "DBTool.h"
@@ -59,12 +61,15 @@ class FrontEndJourney : public ::testing::Test {
         if (!dir.empty()) vt::removeTree(dir);
     }
     // One start of the launcher as a new process would make it: nothing kept in memory.
-    std::string launch(bool autoplay, uint64_t frames) {
+    std::string launch(bool autoplay, uint64_t frames, bool draw = false, int width = 0,
+                       const std::string& record = "") {
         UserData::releaseShare();
         DBTool::shareddatarelease();
         LaunchOptions o;
         o.headless = true;
-        o.noRender = true;
+        o.noRender = !draw;
+        if (width) o.windowWidth = width, o.windowHeight = width * 2 / 3;
+        o.recordInput = record;
         o.frames = frames;
         o.seed = 11;
         o.autoplay = autoplay;
@@ -122,6 +127,37 @@ TEST_F(FrontEndJourney, ANewPlayerGoesFromTheLogoThroughWorldOneToAChallengeGame
     EXPECT_EQ(profile->bestScore, best);
     EXPECT_EQ(field(second, "coins"), profile->coins);
     EXPECT_EQ(again.count("selectMissionScene: challenge mode is open"), 0);
+}
+
+// A run that draws nothing takes shortcuts (pictures are not decoded, only their sizes
+// read); what the game does must not change: the same journey, drawn or not, ends the same,
+// and the built-in player's every touch, which follows the layout and the flying objects to
+// the pixel, is the same.
+TEST_F(FrontEndJourney, DrawingOrNotTheSameJourneyEndsTheSame) {
+    auto withoutTimes = [](std::string stats) {
+        for (const char* key : {"\"wall_seconds\":", "\"draw_calls\":", "\"peak_rss_kb\":"}) {
+            const size_t at = stats.find(key);
+            if (at != std::string::npos) stats.erase(at, stats.find(',', at) + 1 - at);
+        }
+        return stats;
+    };
+    auto contentOf = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // Three simulated minutes: the logo, the login, the menus and world 1's first levels.
+    const uint64_t frames = 3ull * 60 * 60;
+    const std::string undrawn =
+        withoutTimes(launch(true, frames, false, 480, dir + "undrawn-input.txt"));
+    vt::removeTree(dir + "data");
+    const std::string drawn =
+        withoutTimes(launch(true, frames, true, 480, dir + "drawn-input.txt"));
+    ASSERT_NE(undrawn.find("scenes_visited"), std::string::npos) << undrawn;
+    EXPECT_GE(scenesVisited(drawn).size(), 5u) << drawn;
+    EXPECT_EQ(drawn, undrawn);
+    const std::string touches = contentOf(dir + "undrawn-input.txt");
+    EXPECT_GT(std::count(touches.begin(), touches.end(), '\n'), 100) << "the player touched";
+    EXPECT_TRUE(touches == contentOf(dir + "drawn-input.txt")) << "the touches differ";
 }
 
 }  // namespace

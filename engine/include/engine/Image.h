@@ -20,6 +20,9 @@ class Image {
     bool initWithFile(const std::string& fullPath);
     bool initWithData(const uint8_t* data, std::size_t size);
     void initWithPixels(int width, int height, std::vector<uint8_t> rgba);
+    // A size and no pixels (pixels() is empty): a picture nothing will draw, whose pixels
+    // were never decoded.
+    void initSizeOnly(int width, int height);
 
     // Writes the picture; false and a log line when it cannot be written.
     bool saveToFile(const std::string& path, ImageFormat format, int jpegQuality = 90) const;

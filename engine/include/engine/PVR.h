@@ -19,6 +19,10 @@ class PVR {
     static bool decode(const uint8_t* data, std::size_t size, Image& out,
                        const std::string& what = "pvr");
     static bool loadFile(const std::string& fullPath, Image& out);
+    // The size its header gives, checked as decode checks it, without inflating or copying
+    // the pixels (whose damage goes unseen); false and a log line when the header is bad.
+    static bool sizeOf(const uint8_t* data, std::size_t size, uint32_t& width, uint32_t& height,
+                       const std::string& what = "pvr");
 
     // PVR v3 with RGBA8888 pixels, no metadata.
     static std::vector<uint8_t> encodePVR3(const Image& image);

@@ -36,10 +36,21 @@ class TextureCache {
 
     // Decodes any supported file into pixels (also used by tools and tests).
     static bool loadImageFile(const std::string& fullPath, Image& out);
+    // Only the size of any supported file, from its header (out.pixels() stays empty): the
+    // header is checked as decoding checks it, damage beyond it goes unseen.
+    static bool loadImageSize(const std::string& fullPath, Image& out);
+
+    // A run that will never draw (no renderer, and none to come) says so: pictures are then
+    // not decoded, a texture takes its size from the file's header, which is all the game
+    // reads of it, and would read its pixels from the file if it were ever drawn. On by
+    // default; a renderer that exists decodes anyway.
+    void setDecodePixels(bool decode) { decodePixels_ = decode; }
+    bool decodesPixels() const { return decodePixels_; }
 
   private:
     std::string keyFor(const std::string& path) const;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    bool decodePixels_ = true;
 };
 
 }  // namespace eng
