@@ -20,6 +20,25 @@ Image::Image(int width, int height)
       pixels_(std::size_t(width_) * height_ * 4, 0) {}
 
 namespace {
+uint32_t be32at(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Whether a PNG starts with its header chunk and no chunk claims more bytes than the data
+// holds. libpng skips a chunk's stated length a few bytes at a time even past the end of
+// the data: a 24-byte file claiming a gigabyte kept it busy for minutes.
+bool pngChunksFit(const uint8_t* data, std::size_t size) {
+    if (size < 33 || be32at(data + 8) != 13 || !std::equal(data + 12, data + 16, "IHDR"))
+        return false;
+    for (std::size_t at = 8; size - at >= 8;) {
+        const std::size_t length = be32at(data + at);
+        if (size - at < 12 || length > size - at - 12) return false;
+        if (std::equal(data + at + 4, data + at + 8, "IEND")) break;
+        at += 12 + length;
+    }
+    return true;
+}
+
 // Takes ownership of `loaded`; converts it to RGBA8 rows.
 bool fromSurface(SDL_Surface* loaded, const std::string& what, int& w, int& h,
                  std::vector<uint8_t>& pixels) {
@@ -102,16 +121,14 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
         Log::print("Image: %s is neither PNG nor JPEG", what.c_str());
         return false;
     }
+    if (type[0] == 'P' && !pngChunksFit(data, size)) {
+        Log::print("Image: %s is a damaged PNG (a chunk runs past its end)", what.c_str());
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     return fromSurface(rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr, what, width_, height_,
                        pixels_);
 }
-
-namespace {
-uint32_t be32at(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-}  // namespace
 
 bool Image::sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
                            uint32_t& height) {
