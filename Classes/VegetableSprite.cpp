@@ -112,7 +112,7 @@ void VegetableSprite::placeTrail(eng::Sprite* trail) const {
         trail->setScaleX(mine.width / its.width);
         trail->setScaleY(mine.height * 0.5f / its.height);
     }
-    trail->setColor(eng::Color3B(255, 255, 255));
+    trail->setColor(eng::Color3B{255, 255, 255});
     trail->setOpacity(static_cast<uint8_t>(kTrailOpacity));
     trail->setTag(kTrailTag);
 }

@@ -91,7 +91,7 @@ bool ballSprite::OverLap(const GangPlankSprite* board) const {
 }
 
 void ballSprite::placeTrail(eng::Sprite* trail) const {
-    eng::Color3B tint(255, 255, 255);
+    eng::Color3B tint{255, 255, 255};
     trailTintOf(kind, tint);
     trail->setColor(tint);
     trail->setPosition(getPosition());
