@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/Codec.h"
 #include "engine/Log.h"
-#include "engine/PlistParser.h"
 
 namespace {
 
@@ -53,11 +51,8 @@ TEST(Image, APngWhoseChunksRunPastItsEndNeverReachesTheDecoder) {
 TEST(Image, APngWithTheChunksAToolWroteDecodes) {
     // Photoshop wrote this one (pHYs, an ICC profile, cHRM) before Particle Designer embedded
     // it, zlib-packed, in its list.
-    eng::PlistValue list =
-        eng::PlistParser::parseFile(enginetest::fixture("public/LavaFlow.plist"));
-    std::vector<uint8_t> packed, png;
-    ASSERT_TRUE(eng::codec::base64Decode(list["textureImageData"].asString(), packed));
-    ASSERT_TRUE(eng::codec::inflate(packed.data(), packed.size(), png, 1u << 20));
+    const std::vector<uint8_t> png = enginetest::embeddedPicture("public/LavaFlow.plist");
+    ASSERT_FALSE(png.empty());
     eng::Image image;
     eng::LogCapture log;
     ASSERT_TRUE(image.initWithData(png.data(), png.size()));

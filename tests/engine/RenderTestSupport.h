@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/PlistParser.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteFrameCache.h"
@@ -26,6 +29,15 @@ inline std::string fixturesDir() {
 }
 inline std::string fixture(const std::string& name) {
     return fixturesDir() + "/" + name;
+}
+// The picture a particle list in the fixtures embeds, unpacked; empty when it has none.
+inline std::vector<uint8_t> embeddedPicture(const std::string& list) {
+    const eng::PlistValue d = eng::PlistParser::parseFile(fixture(list));
+    std::vector<uint8_t> packed, bytes;
+    if (!eng::codec::base64Decode(d["textureImageData"].asString(), packed) ||
+        !eng::codec::inflate(packed.data(), packed.size(), bytes, 1u << 20))
+        bytes.clear();
+    return bytes;
 }
 
 // Fresh caches over the fixture folder for each test.

@@ -8,10 +8,8 @@
 #include <algorithm>
 
 #include "RenderTestSupport.h"
-#include "engine/Codec.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
-#include "engine/PlistParser.h"
 
 namespace {
 
@@ -69,11 +67,7 @@ std::vector<uint8_t> tiffOf(bool big, uint32_t w, uint32_t h, std::vector<Tag> t
 
 TEST(Tiff, ReadsThePictureADesignerEmbeddedInAPublishedList) {
     // Particle Designer wrote this list with a gzip'd big-endian RGBA TIFF in it.
-    eng::PlistValue list =
-        eng::PlistParser::parseFile(enginetest::fixture("public/emissionPart.plist"));
-    std::vector<uint8_t> packed, bytes;
-    ASSERT_TRUE(eng::codec::base64Decode(list["textureImageData"].asString(), packed));
-    ASSERT_TRUE(eng::codec::inflate(packed.data(), packed.size(), bytes, 1u << 20));
+    const std::vector<uint8_t> bytes = enginetest::embeddedPicture("public/emissionPart.plist");
     ASSERT_TRUE(eng::tiff::isTiff(bytes.data(), bytes.size()));
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(eng::Image::sizeFromHeader(bytes.data(), bytes.size(), w, h));
