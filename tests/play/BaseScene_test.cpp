@@ -641,5 +641,5 @@ TEST_F(BaseSceneTest, TrailsFadeLikeTheMotionsTrailAndComeBackClean) {
         EXPECT_EQ(again[i]->getPosition(), fresh[i]->getPosition());
         EXPECT_EQ(again[i]->getBoundingBox().size, fresh[i]->getBoundingBox().size);
     }
-    EXPECT_EQ(again[1]->getColor(), eng::Color3B(255, 255, 255)) << "the vegetable's trail";
+    EXPECT_EQ(again[1]->getColor(), (eng::Color3B{255, 255, 255})) << "the vegetable's trail";
 }
