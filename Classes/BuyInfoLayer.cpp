@@ -262,9 +262,12 @@ bool AlertLayer::init(eng::MenuCallback first, eng::MenuCallback second, const c
     eng::MenuItemSprite* right = OverlayPanel::button(firstImage, std::move(first));
     eng::MenuItemSprite* left = OverlayPanel::button(secondImage, std::move(second));
     if (!right || !left) return false;
-    right->setPosition(rightEnd_->getPositionX() - right->getContentSize().width / 2,
+    // Just inside the panel's ends: centred on them, the buttons half covered its rim.
+    right->setPosition(rightEnd_->getPositionX() - rightEnd_->getContentSize().width / 2 -
+                           right->getContentSize().width / 2,
                        kButtonY * win.height);
-    left->setPosition(leftEnd_->getPositionX() + left->getContentSize().width / 2,
+    left->setPosition(leftEnd_->getPositionX() + leftEnd_->getContentSize().width / 2 +
+                          left->getContentSize().width / 2,
                       kButtonY * win.height);
     return addButtons(right, left);
 }

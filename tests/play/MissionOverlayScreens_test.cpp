@@ -69,6 +69,16 @@ class MissionOverlayScreens : public MissionFixture, public ::testing::WithParam
             .skip(rec->getBoardButton());
         expectTidy(root, onBox, name + "'s box");
     }
+    // An alert over the map: pictured, tidy in its panel, reached by keys, then taken away.
+    void showAlert(AlertLayer* alert, const char* name) {
+        ASSERT_NE(alert, nullptr) << name;
+        running()->addChild(alert, 10, 220);
+        harness->stepSeconds(0.5);
+        shoot(name);
+        expectTidy(alert, overlap::Options().frame(overlap::stripFrame(alert->getLeftEnd())), name);
+        expectKeysReach(alert->getMenu(), name);
+        running()->removeChild(alert);
+    }
     std::string prefix;
     Owner owner;
 };
@@ -97,13 +107,7 @@ TEST_P(MissionOverlayScreens, RecommendationAndPurchase) {
                "purchase");
     running()->removeChild(buy);
     running()->removeChild(rec);
-    AlertLayer* alert = AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough coins!");
-    ASSERT_NE(alert, nullptr);
-    running()->addChild(alert, 10, 220);
-    harness->stepSeconds(0.5);
-    shoot("alert");
-    expectTidy(alert, overlap::Options().frame(overlap::stripFrame(alert->getLeftEnd())), "alert");
-    expectKeysReach(alert->getMenu(), "alert");
+    showAlert(AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough coins!"), "alert");
 }
 
 // Bought on the map: "change Succeed!" over the recommendation until the level starts.
@@ -133,25 +137,12 @@ TEST_P(MissionOverlayScreens, BoardBoughtOnTheMap) {
 TEST_P(MissionOverlayScreens, AlertVariants) {
     startMap(
         1, [](UserData&) {}, width(), height());
-    AlertLayer* coloured = AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough jems!",
-                                              eng::Color3B(255, 200, 0));
-    ASSERT_NE(coloured, nullptr);
-    running()->addChild(coloured, 10);
-    harness->stepSeconds(0.5);
-    shoot("alert_coloured");
-    expectTidy(coloured, overlap::Options().frame(overlap::stripFrame(coloured->getLeftEnd())),
-               "coloured alert");
-    expectKeysReach(coloured->getMenu(), "coloured alert");
-    running()->removeChild(coloured);
-    AlertLayer* twoButtons = AlertLayer::create(
-        &owner, &Owner::any, &Owner::any, "Buy the board for 20 coins?", "pb_yes.png", "pb_no.png");
-    ASSERT_NE(twoButtons, nullptr);
-    running()->addChild(twoButtons, 10);
-    harness->stepSeconds(0.5);
-    shoot("alert_two");
-    expectTidy(twoButtons, overlap::Options().frame(overlap::stripFrame(twoButtons->getLeftEnd())),
-               "two-button alert");
-    expectKeysReach(twoButtons->getMenu(), "two-button alert");
+    showAlert(AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough jems!",
+                                 eng::Color3B(255, 200, 0)),
+              "alert_coloured");
+    showAlert(AlertLayer::create(&owner, &Owner::any, &Owner::any, "Buy the board for 20 coins?",
+                                 "pb_yes.png", "pb_no.png"),
+              "alert_two");
 }
 
 TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {

@@ -90,10 +90,13 @@ TEST_F(AlertLayerTest, TwoButtonsConfirmOnTheRightCancelOnTheLeft) {
     EXPECT_TRUE(shows(no->getNormalImage(), "pb_no.png"));
     EXPECT_GT(yes->getPositionX(), W / 2);
     EXPECT_LT(no->getPositionX(), W / 2);
-    EXPECT_FLOAT_EQ(yes->getPositionX(),
-                    alert->getRightEnd()->getPositionX() - yes->getContentSize().width / 2);
-    EXPECT_FLOAT_EQ(no->getPositionX(),
-                    alert->getLeftEnd()->getPositionX() + no->getContentSize().width / 2);
+    // Each just inside its end of the panel.
+    EXPECT_FLOAT_EQ(yes->getPositionX() + yes->getContentSize().width / 2,
+                    alert->getRightEnd()->getPositionX() -
+                        alert->getRightEnd()->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(no->getPositionX() - no->getContentSize().width / 2,
+                    alert->getLeftEnd()->getPositionX() +
+                        alert->getLeftEnd()->getContentSize().width / 2);
     EXPECT_FLOAT_EQ(no->getPositionY(), 0.3f * H);
 
     tap(centreOf(no));
