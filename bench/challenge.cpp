@@ -3,8 +3,13 @@
 // plus drawing), the frames of a late bonus phase (the busiest), draw calls, simulation speed
 // and peak memory. With --soak it prints the live node count once a simulated minute.
 //
-//   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render] [--software|--opengl]
-//                   [--seed N] [--soak] [--no-revive] [--jems N] [--all-owned]
+//   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render]
+//                   [--software|--sdl-software|--opengl] [--seed N] [--soak] [--no-revive]
+//                   [--jems N] [--all-owned]
+//
+// --software (the default with --render) is the headless default: SDL's software renderer
+// with the engine drawing the quads into its surface; --sdl-software leaves every pixel to
+// SDL (the way it was drawn before), --opengl draws with llvmpipe.
 //
 // --all-owned: every vegetable and prop bought and switched on, the busiest mix of throws.
 // The busiest figures (a late wave's bonus phase) want a run that reaches wave 5: give the
@@ -47,6 +52,7 @@ struct Options {
     int width = 960, height = 640;
     bool render = false;
     bool software = true;  // the headless default; --opengl draws with llvmpipe
+    bool sdlSoftware = false;
     uint64_t seed = 7;
     bool soak = false;
     bool revive = true;
@@ -69,6 +75,8 @@ Options parse(int argc, char** argv) {
             o.render = true;
         else if (a == "--software")
             o.render = o.software = true;
+        else if (a == "--sdl-software")
+            o.render = o.software = o.sdlSoftware = true;
         else if (a == "--opengl")
             o.render = true, o.software = false;
         else if (a == "--seed")
@@ -110,8 +118,9 @@ int main(int argc, char** argv) {
     if (dir.empty()) return 1;
 
     eng::HeadlessBackend backend;
-    backend.setRenderer(o.software ? eng::HeadlessBackend::Renderer::Software
-                                   : eng::HeadlessBackend::Renderer::OpenGL);
+    backend.setRenderer(o.sdlSoftware ? eng::HeadlessBackend::Renderer::SdlSoftware
+                        : o.software  ? eng::HeadlessBackend::Renderer::Software
+                                      : eng::HeadlessBackend::Renderer::OpenGL);
     if (!openHeadless(backend, o.width, o.height, o.render)) {
         std::fprintf(stderr, "cannot open the headless backend\n");
         return 1;
@@ -181,7 +190,10 @@ int main(int argc, char** argv) {
 
         BaseScene* game = AutoPlayer::findGame();
         std::printf("stage %d, %dx%d, %s, seed %llu\n", o.stage, o.width, o.height,
-                    !o.render ? "no drawing" : (o.software ? "software renderer" : "GPU path"),
+                    !o.render       ? "no drawing"
+                    : o.sdlSoftware ? "SDL's software renderer alone"
+                    : o.software    ? "software renderer"
+                                    : "GPU path",
                     static_cast<unsigned long long>(o.seed));
         if (game) {
             std::printf("result: state %d, score %d, wave %d, thrown %d, saved %d, lost %d\n",

@@ -197,20 +197,19 @@ void pixelRange(float lo, float hi, int c0, int c1, int& first, int& end) {
     end = std::min(c1, int(std::ceil(hi - 0.5f)));
 }
 
-// Fills the texel table of one axis: the picture edge at `e0`..`e1` (pixels, e0 < e1) shows
-// texels from t0 to t1 (t1 < t0 when mirrored); texels are kept in [tMin, tMax).
-void axisTable(float e0, float e1, float t0, float t1, int tMin, int tMax, bool wantLinear,
-               int first, int end, std::vector<int>& i0, std::vector<int>& i1,
-               std::vector<uint16_t>& frac, bool& direct, bool& linear, int& offset) {
-    const int n = end - first;
+// The texel table of one axis of a picture stretched to n pixels: pixel k shows the texels
+// around t0 + (k + 0.5) * (t1 - t0) / n (t1 < t0 when mirrored), kept in [tMin, tMax); mixed
+// by frac/256 between i0 and i1 when `wantLinear` and the axis is really stretched. Returns
+// whether it mixes.
+bool axisTable(int n, float t0, float t1, int tMin, int tMax, bool wantLinear, std::vector<int>& i0,
+               std::vector<int>& i1, std::vector<uint16_t>& frac) {
     i0.resize(std::size_t(std::max(n, 0)));
     i1.resize(i0.size());
     frac.resize(i0.size());
-    const float scale = (t1 - t0) / (e1 - e0);
-    const bool unit = std::fabs(std::fabs(t1 - t0) - (e1 - e0)) < 1e-3f;
-    linear = wantLinear && !unit;
+    const float scale = (t1 - t0) / float(n);
+    const bool linear = wantLinear && std::fabs(std::fabs(t1 - t0) - float(n)) >= 1e-3f;
     for (int k = 0; k < n; ++k) {
-        const float t = t0 + (float(first + k) + 0.5f - e0) * scale;
+        const float t = t0 + (float(k) + 0.5f) * scale;
         if (linear) {
             const float tc = t - 0.5f;
             const float fl = std::floor(tc);
@@ -219,13 +218,11 @@ void axisTable(float e0, float e1, float t0, float t1, int tMin, int tMax, bool 
             i1[k] = std::clamp(a + 1, tMin, tMax - 1);
             frac[k] = uint16_t(std::clamp(int((tc - fl) * 256.f + 0.5f), 0, 256));
         } else {
-            i0[k] = std::clamp(int(std::floor(t)), tMin, tMax - 1);
-            i1[k] = i0[k];
+            i0[k] = i1[k] = std::clamp(int(std::floor(t)), tMin, tMax - 1);
             frac[k] = 0;
         }
     }
-    direct = !linear && unit && scale > 0 && n > 0 && i0[n - 1] - i0[0] == n - 1;
-    offset = n > 0 ? i0[0] - first : 0;
+    return linear;
 }
 }  // namespace
 
@@ -297,12 +294,9 @@ const SoftwareRasterizer::Entry& SoftwareRasterizer::stretched(const Source& src
     e.w = w, e.h = h;
     e.linear = src.linear;
     e.lastUse = ++useClock_;
-    bool colsDirect, colsLinear, rowsDirect, rowsLinear;
-    int colsOffset, rowsOffset;
-    axisTable(0.f, float(w), u0, u1, uMin, uMax, src.linear, 0, w, col0_, col1_, colFrac_,
-              colsDirect, colsLinear, colsOffset);
-    axisTable(0.f, float(h), v0, v1, vMin, vMax, src.linear, 0, h, rowIdx0_, rowIdx1_, rowFrac_,
-              rowsDirect, rowsLinear, rowsOffset);
+    const bool colsLinear = axisTable(w, u0, u1, uMin, uMax, src.linear, col0_, col1_, colFrac_);
+    const bool rowsLinear =
+        axisTable(h, v0, v1, vMin, vMax, src.linear, rowIdx0_, rowIdx1_, rowFrac_);
     e.pixels.resize(std::size_t(w) * std::size_t(h));
     e.first.assign(std::size_t(h), 0);
     e.end.assign(std::size_t(h), 0);
