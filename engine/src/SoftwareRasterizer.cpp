@@ -191,6 +191,23 @@ int wholeTexel(float t) {
     return std::fabs(t - r) < 1e-3f ? int(r) : int(t);
 }
 
+// The bounding box of a quad's corners (`uv`: of its texture coordinates).
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box boxOf(const Vertex c[4], bool uv) {
+    const Vec2& f = uv ? c[0].uv : c[0].pos;
+    Box b{f.x, f.y, f.x, f.y};
+    for (int i = 1; i < 4; ++i) {
+        const Vec2& p = uv ? c[i].uv : c[i].pos;
+        b.x0 = std::min(b.x0, p.x);
+        b.x1 = std::max(b.x1, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
 // Output pixels [first, end) whose centres lie in [lo, hi), clipped to [c0, c1).
 void pixelRange(float lo, float hi, int c0, int c1, int& first, int& end) {
     first = std::max(c0, int(std::ceil(lo - 0.5f)));
@@ -232,6 +249,10 @@ constexpr std::size_t kMostCachedEntries = 512;
 }  // namespace
 
 SoftwareRasterizer::Entry& SoftwareRasterizer::remember(Entry&& e) {
+    if (e.id == 0) {  // nothing to know it by next time
+        scratch_ = std::move(e);
+        return scratch_;
+    }
     // The least recently used go first.
     while (!cache_.empty() &&
            (cacheBytes_ + e.bytes() > kMostCachedBytes || cache_.size() >= kMostCachedEntries)) {
@@ -270,10 +291,6 @@ const SoftwareRasterizer::Entry& SoftwareRasterizer::margins(const Source& src, 
         while (b > a && (row[b - 1] >> 24) == 0) --b;
         e.first[r] = uint16_t(a - uMin);
         e.end[r] = uint16_t(b - uMin);
-    }
-    if (src.id == 0) {
-        scratch_ = std::move(e);
-        return scratch_;
     }
     return remember(std::move(e));
 }
@@ -321,22 +338,12 @@ const SoftwareRasterizer::Entry& SoftwareRasterizer::stretched(const Source& src
         e.first[r] = uint16_t(first);
         e.end[r] = uint16_t(end);
     }
-    if (src.id == 0) {
-        scratch_ = std::move(e);
-        return scratch_;
-    }
     return remember(std::move(e));
 }
 
 bool SoftwareRasterizer::drawUpright(const Source& src, const Vertex c[4], BlendMode mode,
                                      const Color4B& tint) {
-    float x0 = c[0].pos.x, x1 = x0, y0 = c[0].pos.y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, c[i].pos.x);
-        x1 = std::max(x1, c[i].pos.x);
-        y0 = std::min(y0, c[i].pos.y);
-        y1 = std::max(y1, c[i].pos.y);
-    }
+    const auto [x0, y0, x1, y1] = boxOf(c, false);
     if (!(x1 > x0) || !(y1 > y0)) return true;  // no area
     // The texture must run along the screen's axes: u changes with x only, v with y only.
     const Vertex *tl = nullptr, *br = nullptr;
@@ -445,13 +452,9 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
     const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p2.x - p0.x, e2y = p2.y - p0.y;
     const float det = e1x * e2y - e1y * e2x;
     if (std::fabs(det) < 1e-6f) return true;  // no area
-    float ymin = p0.y, ymax = p0.y;
-    for (int i = 1; i < 4; ++i) {
-        ymin = std::min(ymin, c[i].pos.y);
-        ymax = std::max(ymax, c[i].pos.y);
-    }
+    const Box box = boxOf(c, false);
     int yFirst, yEnd;
-    pixelRange(ymin, ymax, clipY0_, clipY1_, yFirst, yEnd);
+    pixelRange(box.y0, box.y1, clipY0_, clipY1_, yFirst, yEnd);
     if (yFirst >= yEnd) return true;
 
     // Along the picture: a runs 0..1 from corner 0 to corner 1, b from corner 0 to corner 2.
@@ -467,17 +470,11 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
         dUb = (c[2].uv.x - c[0].uv.x) * w;
         dVa = (c[1].uv.y - c[0].uv.y) * h;
         dVb = (c[2].uv.y - c[0].uv.y) * h;
-        float lo = c[0].uv.x, hi = lo, vlo = c[0].uv.y, vhi = vlo;
-        for (int i = 1; i < 4; ++i) {
-            lo = std::min(lo, c[i].uv.x);
-            hi = std::max(hi, c[i].uv.x);
-            vlo = std::min(vlo, c[i].uv.y);
-            vhi = std::max(vhi, c[i].uv.y);
-        }
-        uMin = std::max(0, int(std::lround(lo * w)));
-        uMax = std::min(src->width, int(std::lround(hi * w)));
-        vMin = std::max(0, int(std::lround(vlo * h)));
-        vMax = std::min(src->height, int(std::lround(vhi * h)));
+        const Box t = boxOf(c, true);
+        uMin = std::max(0, int(std::lround(t.x0 * w)));
+        uMax = std::min(src->width, int(std::lround(t.x1 * w)));
+        vMin = std::max(0, int(std::lround(t.y0 * h)));
+        vMax = std::min(src->height, int(std::lround(t.y1 * h)));
         if (uMax <= uMin || vMax <= vMin) return true;
     }
     finish();
