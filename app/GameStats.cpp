@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -20,12 +21,16 @@ std::unique_ptr<GameStats>& slot() {
 }
 
 std::string demangle(const char* name) {
+    // Asked every frame for the screen shown: a type's name is worked out once.
+    static std::unordered_map<const char*, std::string> known;
+    if (auto it = known.find(name); it != known.end()) return it->second;
     int status = 0;
     char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
     std::string out = (status == 0 && plain) ? plain : name;
     std::free(plain);
     // The engine's own classes are reported without their namespace, like the game's.
     if (out.rfind("eng::", 0) == 0) out = out.substr(5);
+    known.emplace(name, out);
     return out;
 }
 

@@ -101,6 +101,10 @@ bool AutoPlayer::predict(const Node* node, float low, float high, float bandLow,
     if (t.samples < 2) return false;
     const Vec2 v = t.p0 - t.p1;
     const Vec2 a = t.samples >= 3 ? (t.p0 - t.p1 * 2.f + t.p2) : Vec2();
+    // Not falling and not pulled down (walking in, waiting, rising at a steady rate): each
+    // frame is as high as the last or higher, so if the next one is above the board's height
+    // none is, and the frames need not be stepped through.
+    if (v.y >= 0.f && a.y >= 0.f && t.p0.y + v.y + 0.5f * a.y + low > bandHigh) return false;
     // Step the flight frame by frame until its box has crossed the board's height: the first
     // and last frames it can touch the board. An object already below the board is gone.
     int enter = -1, exit = -1;
@@ -135,7 +139,10 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
     // A landing pushes the board down for the rest of its frame: a hazard just below it still
     // meets it.
     const float hazardLow = bandLow - 0.04f * win.height;
-    std::vector<Target> wanted, hazards;
+    std::vector<Target>& wanted = wanted_;
+    std::vector<Target>& hazards = hazards_;
+    wanted.clear();
+    hazards.clear();
     auto consider = [&](const Node* node, float low, float high, bool isWanted, bool isVegetable,
                         float halfWidth, bool isBottle = false, bool isBomb = false) {
         track(node);
@@ -213,7 +220,8 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
     const float current = board->getPositionX();
     // Where the board may stand: across the catch window, across the drag range, and just
     // clear of each hazard on either side.
-    std::vector<float> candidates;
+    std::vector<float>& candidates = candidates_;
+    candidates.clear();
     for (int i = 0; i <= 16; ++i)
         candidates.push_back(left + (right - left) * static_cast<float>(i) / 16.f);
     const size_t inWindowCount = candidates.size();

@@ -102,4 +102,7 @@ class AutoPlayer {
     bool forcedOffer_ = false;  // the offer on the map wants its board bought
     std::map<const eng::Node*, Track> tracks_;
     std::vector<float> aims_;  // the last aims, oldest first (careless play)
+    // chooseBoardX's lists, kept from frame to frame for their memory.
+    std::vector<Target> wanted_, hazards_;
+    std::vector<float> candidates_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "BaseMissionScene.h"
 #include "BaseScene.h"
@@ -64,12 +65,18 @@ FrontEndPlayer::FrontEndPlayer(Options options) : options_(options), player_(opt
 
 std::string FrontEndPlayer::className(const Node* node) {
     if (!node) return "";
+    // Asked every frame: a type's name is worked out once.
+    static std::unordered_map<const char*, std::string> known;
+    const char* mangled = typeid(*node).name();
+    if (auto it = known.find(mangled); it != known.end()) return it->second;
     int status = 0;
-    char* plain = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && plain) ? plain : typeid(*node).name();
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && plain) ? plain : mangled;
     std::free(plain);
     const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    if (colon != std::string::npos) name = name.substr(colon + 2);
+    known.emplace(mangled, name);
+    return name;
 }
 
 int FrontEndPlayer::nextMissionLevel() {
