@@ -79,6 +79,17 @@ class MissionOverlayScreens : public MissionFixture, public ::testing::WithParam
         expectKeysReach(alert->getMenu(), name);
         running()->removeChild(alert);
     }
+    // The win layer's frames: the panel and the purse. The crest sits across the panel's top
+    // edge by design, and the rating's sparkles twinkle over one another.
+    static overlap::Options winLayout(const mission_winLayer* layer) {
+        overlap::Options layout;
+        layout.frame(overlap::stripFrame(layer->getPanel().left))
+            .frame(layer->getPurse(), "the purse")
+            .skip(layer->getHead());
+        for (const eng::Node* sparkle : layer->getRatingPicture()->getChildren())
+            layout.skip(sparkle);
+        return layout;
+    }
     std::string prefix;
     Owner owner;
 };
@@ -138,7 +149,7 @@ TEST_P(MissionOverlayScreens, AlertVariants) {
     startMap(
         1, [](UserData&) {}, width(), height());
     showAlert(AlertLayer::create(&owner, &Owner::any, "pb_no.png", "Not enough jems!",
-                                 eng::Color3B(255, 200, 0)),
+                                 eng::Color3B{255, 200, 0}),
               "alert_coloured");
     showAlert(AlertLayer::create(&owner, &Owner::any, &Owner::any, "Buy the board for 20 coins?",
                                  "pb_yes.png", "pb_no.png"),
@@ -160,15 +171,7 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
     harness->stepSeconds(6.0);
     ASSERT_EQ(layer->getStars(), 3);
     shoot("win");
-    // The crest sits across the panel's top edge by design, and the rating's sparkles
-    // twinkle over one another.
-    overlap::Options winLayout;
-    winLayout.frame(overlap::stripFrame(layer->getPanel().left))
-        .frame(layer->getPurse(), "the purse")
-        .skip(layer->getHead());
-    for (const eng::Node* sparkle : layer->getRatingPicture()->getChildren())
-        winLayout.skip(sparkle);
-    expectTidy(layer, winLayout, "win");
+    expectTidy(layer, winLayout(layer), "win");
     expectKeysReach(layer->getMenu(), "win");
     ASSERT_NE(layer->getRewardButton(), nullptr);
     const eng::Size s = layer->getRewardButton()->getContentSize();
@@ -181,6 +184,33 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
     expectTidy(popup, overlap::Options().frame(overlap::stripFrame(popup->getPanel().left)),
                "chest pop-up");
     expectKeysReach(popup->getMenu(), "chest pop-up");
+}
+
+// The other faces of the win layer: one star (a lower rating picture), and the first level's
+// first win, where a veil and a finger lead to the chest, the one thing keys reach.
+TEST_P(MissionOverlayScreens, WinWithOneStarAndTheFirstLevelsHint) {
+    struct Case {
+        int level, score, lives, stars;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{204, 4000, 1, 1, "win_one_star"}, Case{101, 190, 3, 3, "win_hint"}}) {
+        startLevel(
+            c.level, [](UserData&) {}, width(), height());
+        mission_winLayer* layer = mission_winLayer::create(&owner, &Owner::any, &Owner::any,
+                                                           missionLevel(c.level)->starScore,
+                                                           c.score, c.lives, c.level, 0);
+        ASSERT_NE(layer, nullptr);
+        running()->addChild(layer, 10);
+        harness->stepSeconds(6.0);
+        ASSERT_EQ(layer->getStars(), c.stars) << c.name;
+        shoot(c.name);
+        overlap::Options layout = winLayout(layer);
+        if (layer->getFinger()) layout.skip(layer->getFinger());  // it points at the chest
+        expectTidy(layer, layout, c.name);
+        expectKeysReach(layer->getHintVeil() ? layer->getRewardMenu() : layer->getMenu(), c.name);
+        TearDown();
+    }
 }
 
 TEST_P(MissionOverlayScreens, Lose) {
