@@ -106,9 +106,10 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         // VEGETABLE_AUTOPLAY_RECOMMEND=1: rent the board a level recommends.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_RECOMMEND"))
             o.takeRecommendation = std::strcmp(v, "1") == 0;
-        // VEGETABLE_AUTOPLAY_SKILL=careless: late reactions.
+        // VEGETABLE_AUTOPLAY_SKILL=careless: late reactions; =still: the board never moves.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_SKILL"))
             o.skill = std::strcmp(v, "careless") == 0 ? AutoPlayer::Skill::Careless
+                      : std::strcmp(v, "still") == 0  ? AutoPlayer::Skill::Still
                                                       : AutoPlayer::Skill::Strong;
         o.endAfterMission = singleLevelRun;
         auto player = std::make_shared<FrontEndPlayer>(FrontEndPlayer::Options{o});

@@ -370,6 +370,7 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
         touchMove(finger_ + Vec2(static_cast<float>(shakeStep_) * 0.04f * win.width, 0));
         return;
     }
+    if (options_.skill == Skill::Still) return;
     float target = chooseBoardX(game);
     if (options_.skill == Skill::Careless) {
         aims_.push_back(target);

@@ -24,6 +24,8 @@ class AutoPlayer {
         Strong,    // reads every object at once
         Careless,  // reacts late and slowly: the board follows, at a hand's pace, where things
                    // were heading a while ago
+        Still,     // puts the board down and never moves it (only shakes off a pan): what a
+                   // level gives a player who does nothing
     };
     struct Options {
         bool takeRevive = true;  // revive when the jems allow it; otherwise skip the offer

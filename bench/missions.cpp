@@ -5,6 +5,8 @@
 //
 //   bench_missions [--seeds N] [--jobs N] [--levels 101,102,...] [--launcher PATH]
 //                  [--recommend]   (rent the recommended board instead of declining it)
+//                  [--still]       (the second player never moves the board, instead of
+//                                   reacting late: what a level gives for no skill at all)
 //                  [--try N1,N2,...]  (play each level with each of these targets instead of the
 //                                      shipped one: the rows to choose the shipped targets from)
 #include <sqlite3.h>
@@ -31,6 +33,7 @@ struct Options {
     std::vector<int> levels;
     std::string launcher;
     bool recommend = false;
+    bool still = false;      // the second player holds the board still instead of reacting late
     std::vector<int> tries;  // targets to try; empty: the shipped ones
 };
 
@@ -75,7 +78,10 @@ void play(const Options& o, Run& r) {
         sqlite3_close(db);
     }
     std::ostringstream cmd;
-    cmd << "VEGETABLE_AUTOPLAY_SKILL=" << (r.careless ? "careless" : "strong")
+    cmd << "VEGETABLE_AUTOPLAY_SKILL="
+        << (!r.careless ? "strong"
+            : o.still   ? "still"
+                        : "careless")
         << " VEGETABLE_AUTOPLAY_RECOMMEND=" << (o.recommend ? 1 : 0) << " '" << o.launcher
         << "' --headless --no-render --autoplay --stats --start mission:" << r.level << " --seed "
         << r.seed << " --frames 60000 --data-dir " << dir << " 2>/dev/null";
@@ -113,6 +119,8 @@ Options parse(int argc, char** argv) {
             while (std::getline(s, n, ',')) o.tries.push_back(std::atoi(n.c_str()));
         } else if (a == "--recommend") {
             o.recommend = true;
+        } else if (a == "--still") {
+            o.still = true;
         } else if (a == "--levels") {
             std::stringstream s(next());
             std::string id;
@@ -161,7 +169,8 @@ int main(int argc, char** argv) {
                 o.recommend ? "taken" : "declined");
     std::printf(
         "| Level | Target | Star score | Strong: mean score | wins | 3 stars | "
-        "Careless: mean score | wins | 3 stars |\n");
+        "%s: mean score | wins | 3 stars |\n",
+        o.still ? "Still" : "Careless");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     int failed = 0;
     for (int level : o.levels)
