@@ -427,28 +427,34 @@ bool SoftwareRasterizer::drawUpright(const Source& src, const Vertex c[4], Blend
 
 bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], BlendMode mode,
                                     const Color4B& tint) {
-    // As SDL's triangles: corners on the half pixel (cut toward zero) and texture corners on
-    // whole texels, so turned pictures keep the pixels they had.
+    // Only parallelograms (any affine picture of a rectangle), with texture coordinates that
+    // follow the same map.
+    auto fourth = [](const Vec2& a, const Vec2& b, const Vec2& o) {
+        return Vec2(a.x + b.x - o.x, a.y + b.y - o.y);
+    };
+    const Vec2 q3 = fourth(quad[1].pos, quad[2].pos, quad[0].pos);
+    if (std::fabs(quad[3].pos.x - q3.x) > 0.01f || std::fabs(quad[3].pos.y - q3.y) > 0.01f)
+        return false;
+    const Vec2 t3 = fourth(quad[1].uv, quad[2].uv, quad[0].uv);
+    if (src && (std::fabs(quad[3].uv.x - t3.x) > 1e-5f || std::fabs(quad[3].uv.y - t3.y) > 1e-5f))
+        return false;
+    // As SDL's triangles: corners on whole pixels and texture corners on whole texels (cut
+    // toward zero), so turned pictures keep the pixels they had. The fourth corner follows
+    // from the other three.
     Vertex c[4];
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         c[i] = quad[i];
-        c[i].pos =
-            Vec2(float(int(quad[i].pos.x * 2.f)) * 0.5f, float(int(quad[i].pos.y * 2.f)) * 0.5f);
+        c[i].pos = Vec2(float(int(quad[i].pos.x)), float(int(quad[i].pos.y)));
         if (src) {
             c[i].uv =
                 Vec2(float(wholeTexel(quad[i].uv.x * float(src->width))) / float(src->width),
                      float(wholeTexel(quad[i].uv.y * float(src->height))) / float(src->height));
         }
     }
-    const Vec2 &p0 = c[0].pos, &p1 = c[1].pos, &p2 = c[2].pos, &p3 = c[3].pos;
-    // Only parallelograms (any affine picture of a rectangle), with texture coordinates that
-    // follow the same map.
-    if (std::fabs(p3.x - (p1.x + p2.x - p0.x)) > 0.01f ||
-        std::fabs(p3.y - (p1.y + p2.y - p0.y)) > 0.01f)
-        return false;
-    if (src && (std::fabs(c[3].uv.x - (c[1].uv.x + c[2].uv.x - c[0].uv.x)) > 1e-5f ||
-                std::fabs(c[3].uv.y - (c[1].uv.y + c[2].uv.y - c[0].uv.y)) > 1e-5f))
-        return false;
+    c[3] = quad[3];
+    c[3].pos = fourth(c[1].pos, c[2].pos, c[0].pos);
+    c[3].uv = fourth(c[1].uv, c[2].uv, c[0].uv);
+    const Vec2 &p0 = c[0].pos, &p1 = c[1].pos, &p2 = c[2].pos;
     const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p2.x - p0.x, e2y = p2.y - p0.y;
     const float det = e1x * e2y - e1y * e2x;
     if (std::fabs(det) < 1e-6f) return true;  // no area

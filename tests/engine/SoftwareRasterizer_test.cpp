@@ -102,12 +102,21 @@ TEST_F(SoftwareRasterizerTest, DrawsWhatSdlDraws) {
     for (const Placement& p : cases) {
         const eng::Image own = draw(p, false), sdl = draw(p, true);
         // Edges may fall a pixel apart where SDL rounds a coordinate differently; colours
-        // inside must agree. SDL's triangles (a turn that is not a quarter) reach about a
-        // pixel beyond the picture's edges all round: 640 pixels drawn where the picture
-        // covers 560, against our 551.
-        const bool turned = p.rotation != 0 && p.rotation != 90;
-        EXPECT_LE(differing(own, sdl, 24), turned ? 200 : 40) << p.what;
-        EXPECT_LE(differing(own, sdl, 4), turned ? 300 : 160) << p.what;
+        // inside must agree. SDL's triangles (a turned sprite) reach about a pixel beyond the
+        // picture all round, with a seam along their shared diagonal (a quarter turn of this
+        // picture: 22x30 pixels where it covers 20x28); there the area drawn is checked.
+        const bool turned = p.rotation != 0;
+        EXPECT_LE(differing(own, sdl, 24), turned ? 220 : 40) << p.what;
+        EXPECT_LE(differing(own, sdl, 4), turned ? 420 : 160) << p.what;
+        if (turned) {  // 14x10 visible texels, twice the size
+            eng::Image empty = own;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    uint8_t* q = empty.pixels().data() + (std::size_t(y) * 64 + x) * 4;
+                    q[0] = 40, q[1] = 90, q[2] = 160;
+                }
+            EXPECT_NEAR(differing(own, empty, 4), 28 * 20, 24) << p.what;
+        }
     }
 }
 
