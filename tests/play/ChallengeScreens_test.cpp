@@ -117,12 +117,8 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     for (auto* c : game->getChildren())
         if (auto* r = dynamic_cast<gameOverLayer*>(c)) result = r;
     ASSERT_NE(result, nullptr);
-    // The crown sits across the panel's top edge by design.
     tidy(result,
-         overlap::Options()
-             .frame(overlap::stripFrame(result->getPanel().left))
-             .frame(result->getPurse(), "the purse")
-             .skip(result->getHead()),
+         overlap::resultLayout(result->getPanel().left, result->getPurse(), result->getHead()),
          "result");
 }
 

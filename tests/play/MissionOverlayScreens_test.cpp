@@ -79,13 +79,11 @@ class MissionOverlayScreens : public MissionFixture, public ::testing::WithParam
         expectKeysReach(alert->getMenu(), name);
         running()->removeChild(alert);
     }
-    // The win layer's frames: the panel and the purse. The crest sits across the panel's top
-    // edge by design, and the rating's sparkles twinkle over one another.
+    // The win layer's frames, as every result layer's; the rating's sparkles twinkle over one
+    // another.
     static overlap::Options winLayout(const mission_winLayer* layer) {
-        overlap::Options layout;
-        layout.frame(overlap::stripFrame(layer->getPanel().left))
-            .frame(layer->getPurse(), "the purse")
-            .skip(layer->getHead());
+        overlap::Options layout =
+            overlap::resultLayout(layer->getPanel().left, layer->getPurse(), layer->getHead());
         for (const eng::Node* sparkle : layer->getRatingPicture()->getChildren())
             layout.skip(sparkle);
         return layout;
@@ -223,13 +221,10 @@ TEST_P(MissionOverlayScreens, Lose) {
     running()->addChild(layer, 10);
     harness->stepSeconds(2.5);
     shoot("lose");
-    expectKeysReach(layer->getMenu(), "lose");
     expectTidy(layer,
-               overlap::Options()
-                   .frame(overlap::stripFrame(layer->getPanel().left))
-                   .frame(layer->getPurse(), "the purse")
-                   .skip(layer->getHead()),
+               overlap::resultLayout(layer->getPanel().left, layer->getPurse(), layer->getHead()),
                "lose");
+    expectKeysReach(layer->getMenu(), "lose");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, MissionOverlayScreens, ::testing::Values(960, 480));

@@ -122,6 +122,15 @@ inline Frame stripFrame(const eng::Node* leftEnd, std::string name = "the panel"
     return f;
 }
 
+// A result layer's frames: its panel strip and its purse; the crest over the panel's top edge
+// is meant to cross it.
+inline Options resultLayout(const eng::Node* panelLeft, const eng::Node* purse,
+                            const eng::Node* crest) {
+    Options layout;
+    layout.frame(stripFrame(panelLeft)).frame(purse, "the purse").skip(crest);
+    return layout;
+}
+
 // The pieces of the tree under `root`, each with its world box (see the top of the file).
 inline std::vector<Piece> pieces(const eng::Node* root, const Options& options = {}) {
     const std::set<const eng::Node*> skip(options.ignore.begin(), options.ignore.end());
