@@ -19,8 +19,12 @@ eng::Sprite* BaseSprite::newTrail() {
     return eng::Sprite::createWithSpriteFrameName(kTrailFrame);
 }
 
-void BaseSprite::fadeTrail(eng::Sprite* trail, eng::SpriteBatchNode* batchNode, eng::Node* target,
-                           NodeCallback callback) {
+void BaseSprite::leaveTrail(eng::SpriteBatchNode* batchNode, eng::Node* target,
+                            NodeCallback callback, const std::function<void(eng::Sprite*)>& place) {
+    if (!batchNode) return;
+    eng::Sprite* trail = newTrail();
+    if (!trail) return;
+    place(trail);
     eng::RefPtr<eng::Node> keepTarget(target);
     trail->runAction(eng::Sequence::createWithTwoActions(
         eng::FadeTo::create(kTrailFade, 0),

@@ -52,9 +52,10 @@ class BaseSprite : public eng::Sprite {
     bool isSaved = false;  // set once, when the board first meets the object
 
   protected:
-    // Puts a placed trail in `batchNode` and fades it out; then hands it to `callback`.
-    static void fadeTrail(eng::Sprite* trail, eng::SpriteBatchNode* batchNode, eng::Node* target,
-                          NodeCallback callback);
+    // A new trail, placed by `place`, in `batchNode`, faded out by actions, then handed to
+    // `callback`; nothing without a batch or the trail's frame.
+    static void leaveTrail(eng::SpriteBatchNode* batchNode, eng::Node* target,
+                           NodeCallback callback, const std::function<void(eng::Sprite*)>& place);
 
   private:
     template <class T, class Init>

@@ -107,9 +107,5 @@ void ballSprite::placeTrail(eng::Sprite* trail) const {
 
 void ballSprite::getMotion(eng::Node* target, eng::SpriteBatchNode* batchNode,
                            NodeCallback callback) {
-    if (!batchNode) return;
-    eng::Sprite* trail = newTrail();
-    if (!trail) return;
-    placeTrail(trail);
-    fadeTrail(trail, batchNode, target, std::move(callback));
+    leaveTrail(batchNode, target, std::move(callback), [this](eng::Sprite* t) { placeTrail(t); });
 }
