@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VEG_RASTER_AVX2 1
+#endif
 
 namespace eng {
 
@@ -68,6 +72,80 @@ inline __m128i alphas(__m128i px16) {
 }
 #endif
 
+#if defined(VEG_RASTER_AVX2)
+// The four-wide loop of blendRow eight pixels at a time, on machines that have AVX2 (the
+// same arithmetic; the lanes of each 128-bit half are unpacked and packed back in place).
+// Returns how many pixels it drew (a multiple of eight).
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+__attribute__((target("avx2"))) inline __m256i alphas16(__m256i px) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
+}
+__attribute__((target("avx2"))) int blendEight(uint32_t* dst, const uint32_t* src, int n,
+                                               BlendMode mode, const Color4B& t, bool white) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha32 = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i alphaLanes =
+        _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r,
+                                           t.a, t.b, t.g, t.r, t.a);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i sa = _mm256_and_si256(s, alpha32);
+        if (mode != BlendMode::None) {
+            if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero))) == 0xFFFFFFFFu)
+                continue;
+            if (white && mode == BlendMode::Alpha &&
+                uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha32))) == 0xFFFFFFFFu) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+                continue;
+            }
+        }
+        __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+        if (!white) {
+            sl = div255x16(_mm256_mullo_epi16(sl, tint));
+            sh = div255x16(_mm256_mullo_epi16(sh, tint));
+        }
+        __m256i out;
+        if (mode == BlendMode::None) {
+            out = _mm256_packus_epi16(sl, sh);
+        } else {
+            const __m256i al = alphas16(sl), ah = alphas16(sh);
+            __m256i pl = div255x16(_mm256_mullo_epi16(sl, al));
+            __m256i ph = div255x16(_mm256_mullo_epi16(sh, ah));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            if (mode == BlendMode::Additive) {
+                pl = _mm256_andnot_si256(alphaLanes, pl);
+                ph = _mm256_andnot_si256(alphaLanes, ph);
+                out = _mm256_adds_epu8(_mm256_packus_epi16(pl, ph), d);
+            } else {
+                pl = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, pl),
+                                     _mm256_and_si256(alphaLanes, sl));
+                ph = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, ph),
+                                     _mm256_and_si256(alphaLanes, sh));
+                const __m256i dl = _mm256_unpacklo_epi8(d, zero),
+                              dh = _mm256_unpackhi_epi8(d, zero);
+                const __m256i rl = _mm256_add_epi16(
+                    pl, div255x16(_mm256_mullo_epi16(dl, _mm256_sub_epi16(c255, al))));
+                const __m256i rh = _mm256_add_epi16(
+                    ph, div255x16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(c255, ah))));
+                out = _mm256_packus_epi16(rl, rh);
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    return i;
+}
+
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 }  // namespace
 
 void SoftwareRasterizer::setTarget(uint32_t* pixels, int width, int height, int pitch) {
@@ -109,6 +187,9 @@ void SoftwareRasterizer::blendRow(uint32_t* dst, const uint32_t* src, int n, Ble
         return;
     }
     int i = 0;
+#if defined(VEG_RASTER_AVX2)
+    if (n >= 8 && haveAvx2()) i = blendEight(dst, src, n, mode, t, white);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha32 = _mm_set1_epi32(int(0xFF000000u));

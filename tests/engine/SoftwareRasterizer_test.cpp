@@ -159,25 +159,25 @@ TEST_F(SoftwareRasterizerTest, BlendArithmeticIsExact) {
          BlendMode::None,
          {128, 64, 0, 255}},
     };
-    std::vector<uint32_t> target(8 * 8), texel(4 * 4);
+    std::vector<uint32_t> target(16 * 8), texel(4 * 4);
     for (const Case& c : cases) {
         auto argb = [](Color4B k) {
             return (uint32_t(k.a) << 24) | (uint32_t(k.r) << 16) | (uint32_t(k.g) << 8) | k.b;
         };
         eng::SoftwareRasterizer r;
-        r.setTarget(target.data(), 8, 8, 8);
+        r.setTarget(target.data(), 16, 8, 16);
         r.fill(c.dst);
         std::fill(texel.begin(), texel.end(), argb(c.src));
         eng::SoftwareRasterizer::Source src{texel.data(), 4, 4, 4, true, 0};
-        // Eight pixels wide, so both the four-wide loop and the single-pixel tail draw.
+        // Thirteen pixels wide: the eight-, four- and one-pixel loops all draw.
         eng::Vertex q[4] = {{{0, 8}, c.tint, {0, 1}},
-                            {{8, 8}, c.tint, {1, 1}},
+                            {{13, 8}, c.tint, {1, 1}},
                             {{0, 0}, c.tint, {0, 0}},
-                            {{8, 0}, c.tint, {1, 0}}};
+                            {{13, 0}, c.tint, {1, 0}}};
         ASSERT_TRUE(r.drawQuad(&src, q, c.mode));
         r.finish();
-        for (int x : {0, 3, 7}) {
-            const uint32_t p = target[8 * 3 + x];
+        for (int x : {0, 5, 9, 12}) {
+            const uint32_t p = target[16 * 3 + x];
             EXPECT_TRUE(near({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 255}, c.want, 1))
                 << "mode " << int(c.mode) << " at " << x;
         }
