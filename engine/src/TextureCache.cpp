@@ -92,7 +92,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(full);
     if (it != textures_.end()) return it->second.get();
     Image image;
-    const bool sizeOnly = !decodePixels_ && !Renderer::active();
+    // A renderer without an SDL renderer draws nothing (a run without drawing has one).
+    const Renderer* drawing = Renderer::active();
+    const bool sizeOnly = !decodePixels_ && !(drawing && drawing->sdl());
     if (!(sizeOnly ? loadImageSize(full, image) : loadImageFile(full, image))) {
         Log::print("TextureCache: cannot load %s", path.c_str());
         return nullptr;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "RenderTestSupport.h"
+#include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 
 using eng::Texture2D;
@@ -97,6 +98,8 @@ TEST_F(TextureCacheTest, WithoutDrawingOnlyTheSizesAreReadAndTheyMatch) {
     }
     cache->removeAllTextures();
     cache->setDecodePixels(false);
+    // A run without drawing still has a renderer, one with nothing to draw into.
+    eng::Renderer counting(nullptr);
     for (size_t i = 0; i < 3; ++i) {
         eng::Image image;
         ASSERT_TRUE(TextureCache::loadImageSize(enginetest::fixture(names[i]), image));

@@ -43,7 +43,7 @@ class TextureCache {
     // A run that will never draw (no renderer, and none to come) says so: pictures are then
     // not decoded, a texture takes its size from the file's header, which is all the game
     // reads of it, and would read its pixels from the file if it were ever drawn. On by
-    // default; a renderer that exists decodes anyway.
+    // default; a renderer that can draw decodes anyway.
     void setDecodePixels(bool decode) { decodePixels_ = decode; }
     bool decodesPixels() const { return decodePixels_; }
 
