@@ -2,6 +2,9 @@
 // host, and with the in-process host the desktop shell uses), the sharing screenshot, and
 // the offer-wall points reported from the shell's thread and credited on the game thread.
 #include <dlfcn.h>
+#ifdef VEG_HAVE_JNI
+#include <jni.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -326,7 +329,8 @@ TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
     ScopedDataHome home;
     void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();
-    using Report = void (*)(void*, void*, int);
+    // The entry's own type: a call through any other is undefined (UBSan checks it).
+    using Report = void (*)(JNIEnv*, jobject, jint);
     using Pending = long long (*)();
     auto report = reinterpret_cast<Report>(
         ::dlsym(handle, "Java_com_vornik_vegetable_PointWall_sendEarnedPoint"));
