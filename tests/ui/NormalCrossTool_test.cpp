@@ -347,7 +347,8 @@ TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
     });
     shell.join();
     EXPECT_EQ(pending() - before, 50);
-    ::dlclose(handle);
+    // The library stays loaded, as a JVM keeps it: unloading it would orphan its singletons
+    // (the profile store and its database connection), which LeakSanitizer reports.
 #endif
 }
 
