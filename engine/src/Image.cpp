@@ -97,9 +97,7 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
     }
     // The decoder would allocate the whole picture before anyone could look at its size.
     uint32_t w = 0, h = 0;
-    if (sizeFromHeader(data, size, w, h) &&
-        (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide) ||
-         uint64_t(w) * h > kMaxPixels)) {
+    if (sizeFromHeader(data, size, w, h) && !sizeAccepted(w, h)) {
         Log::print("Image: %s is %ux%u, outside the sizes accepted; not decoded", what.c_str(), w,
                    h);
         return false;

@@ -62,10 +62,9 @@ bool TextureCache::loadImageSize(const std::string& fullPath, Image& out) {
     if (isPvrName(fullPath) || isPvrData(bytes)) {
         if (!PVR::sizeOf(bytes.data(), bytes.size(), w, h, fullPath)) return false;
     } else if (!Image::sizeFromHeader(bytes.data(), bytes.size(), w, h)) {
-        // Not a header it knows (a TIFF, a damaged file): the decoder says what it is.
+        // Not a header it knows (a damaged file): the decoder says what it is.
         return loadImageFile(fullPath, out);
-    } else if (w == 0 || h == 0 || w > uint32_t(Image::kMaxSide) || h > uint32_t(Image::kMaxSide) ||
-               uint64_t(w) * h > Image::kMaxPixels) {
+    } else if (!Image::sizeAccepted(w, h)) {
         Log::print("Image: %s is %ux%u, outside the sizes accepted; not decoded", fullPath.c_str(),
                    w, h);
         Log::print("TextureCache: cannot decode %s", fullPath.c_str());

@@ -43,6 +43,11 @@ class Image {
     // And the most pixels: a long thin picture is fine, a square of the largest side is not
     // (a few kilobytes of file would cost a quarter of a gigabyte and seconds to decode).
     static constexpr uint64_t kMaxPixels = 4096ull * 4096ull;
+    // Whether a picture of this size may be decoded (both limits above, and not empty).
+    static constexpr bool sizeAccepted(uint32_t width, uint32_t height) {
+        return width > 0 && height > 0 && width <= uint32_t(kMaxSide) &&
+               height <= uint32_t(kMaxSide) && uint64_t(width) * height <= kMaxPixels;
+    }
     // The size a PNG, JPEG or TIFF says it has, read from its header without decoding anything;
     // false when the data is neither (or the header is cut short).
     static bool sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
