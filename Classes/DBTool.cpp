@@ -26,6 +26,9 @@ namespace {
 
 std::unique_ptr<DBTool> gTool;
 
+// How long an open waits for a lock another connection holds (a write in progress).
+constexpr int kBusyTimeoutMs = 1000;
+
 // Every statement of this file fits with room to spare.
 constexpr std::size_t kStatementSize = 256;
 
@@ -181,12 +184,23 @@ std::string keepAside(const std::string& path) {
 }  // namespace
 
 std::string DBTool::problemOf(const std::string& path) {
+    // Read-write, as the game opens it: a write killed half way leaves a hot journal that
+    // only a connection allowed to write can roll back. A read-only one reports an error
+    // for it, and a sound file would be set aside. A file the game may not write is still
+    // checked, read-only.
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc != SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : "cannot open";
         sqlite3_close(db);
         return why;
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     std::string problem;

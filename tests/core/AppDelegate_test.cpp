@@ -8,6 +8,10 @@
 #include <fstream>
 #include <functional>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "CoreFixture.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -211,6 +215,57 @@ TEST_F(AppDelegateTest, ADamagedDatabaseCopyIsKeptAsideAndTheShippedOneCopiedAga
     ASSERT_TRUE(launch());
     EXPECT_TRUE(std::filesystem::exists(dbPath() + ".corrupt"));
     EXPECT_EQ(coretest::readText(dbPath() + ".corrupt.1"), "again");
+}
+
+// A write killed half way leaves a hot journal beside pages already changed on disk. The
+// start-up check must let SQLite roll it back, as any read-write open does, and keep the
+// progress: setting the file aside here installs the shipped rows and wipes every level.
+TEST_F(AppDelegateTest, AWriteKilledHalfWayIsRolledBackAndTheProgressKept) {
+    ASSERT_TRUE(launch());
+    DBTool* db = DBTool::getdata();
+    db->updateMission_lock(200);
+    db->updateMission_star(105, 3);
+    db->updateMission_reward(105, 1);
+    db->updateVegetable_BuyState({4, 0, 0});
+    DBTool::shareddatarelease();
+    const std::string before = coretest::readText(dbPath());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(dbPath().c_str(), &raw) != SQLITE_OK) ::_exit(1);
+        // Small cache: the changed pages reach the file before the commit, as they do for a
+        // big enough write.
+        sqlite3_exec(raw,
+                     "PRAGMA cache_size=1; PRAGMA cache_spill=1; BEGIN;"
+                     "update mission_lock set mission_lock=0, mission_star=0, mission_reward=0;"
+                     "update vegetables_info set is_buy=0, is_open=0;"
+                     "update gangplank_info set is_buy=0, is_open=0;"
+                     "update props_info set is_buy=0, is_open=0;"
+                     "update numOfMission set mission_num=0;",
+                     nullptr, nullptr, nullptr);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(dbPath() + "-journal"));
+    ASSERT_NE(coretest::readText(dbPath()), before);  // the killed write reached the file
+
+    eng::LogCapture log;
+    ASSERT_TRUE(launch());
+    EXPECT_FALSE(log.contains("cannot serve the game"));
+    EXPECT_FALSE(std::filesystem::exists(dbPath() + ".corrupt"));
+    EXPECT_FALSE(std::filesystem::exists(dbPath() + "-journal"));
+    db = DBTool::getdata();
+    EXPECT_EQ(db->getStateOfMission(200), 1);
+    EXPECT_EQ(db->getStateOfMission(101), 1);
+    EXPECT_EQ(db->getStarOfMission(105), 3);
+    EXPECT_EQ(db->getRewardOfMission(105), 1);
+    EXPECT_EQ(db->getNumOfMission(1), 20);
+    EXPECT_EQ(db->getAllStateOfvegetableArray().at(3).is_buy, 1);
 }
 
 TEST_F(AppDelegateTest, AudioIsPreloadedInOrder) {
