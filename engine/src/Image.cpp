@@ -4,10 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Tiff.h"
@@ -24,19 +26,87 @@ uint32_t be32at(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// Whether a PNG starts with its header chunk and no chunk claims more bytes than the data
-// holds. libpng skips a chunk's stated length a few bytes at a time even past the end of
-// the data: a 24-byte file claiming a gigabyte kept it busy for minutes.
-bool pngChunksFit(const uint8_t* data, std::size_t size) {
-    if (size < 33 || be32at(data + 8) != 13 || !std::equal(data + 12, data + 16, "IHDR"))
-        return false;
-    for (std::size_t at = 8; size - at >= 8;) {
+// Chunks other than the image data a PNG may carry; a few in practice, and each one libpng
+// finds fault with costs a warning line on stderr.
+constexpr int kMaxSideChunks = 64;
+
+// Why a PNG is not whole, or null when it is: the header chunk first, then the image data
+// in one run of chunks, then the end chunk, every chunk within the data, and every chunk
+// but the image data with a right checksum (libpng only warns about a wrong one, and read
+// past the end of a picture without image data it re-read the same chunk forever, a warning
+// each time). libpng also skips a chunk's stated length a few bytes at a time even past the
+// end of the data: a 24-byte file claiming a gigabyte kept it busy for minutes.
+const char* pngFault(const uint8_t* data, std::size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || !std::equal(kSignature, kSignature + 8, data)) return "no PNG signature";
+    enum { BeforeData, InData, AfterData } stage = BeforeData;
+    int sideChunks = 0;
+    for (std::size_t at = 8;;) {
+        if (size - at < 12) return "a chunk runs past its end";
         const std::size_t length = be32at(data + at);
-        if (size - at < 12 || length > size - at - 12) return false;
-        if (std::equal(data + at + 4, data + at + 8, "IEND")) break;
+        if (length > size - at - 12) return "a chunk runs past its end";
+        const uint8_t* type = data + at + 4;
+        const bool header = std::equal(type, type + 4, "IHDR");
+        if (at == 8 && (!header || length != 13)) return "no header chunk";
+        if (at > 8 && header) return "a second header chunk";
+        const bool imageData = std::equal(type, type + 4, "IDAT");
+        if (imageData) {
+            if (stage == AfterData) return "its image data is split";
+            stage = InData;
+        } else {
+            if (stage == InData) stage = AfterData;
+            if (++sideChunks > kMaxSideChunks) return "too many chunks";
+            if (crc32(0, type, uInt(length + 4)) != be32at(type + 4 + length))
+                return "a chunk's checksum is wrong";
+        }
+        if (std::equal(type, type + 4, "IEND"))
+            return stage == BeforeData ? "no image data" : nullptr;
         at += 12 + length;
+        if (at == size) return stage == BeforeData ? "no image data" : "no end chunk";
     }
-    return true;
+}
+
+// A read-only stream over the picture that never hands out more than its bytes: SDL_image's
+// PNG reader does not look at what a read returns, so past the end libpng would go on with
+// whatever its buffer held. Zeros there are no chunk type libpng accepts, so it stops.
+struct BoundedReader {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+size_t boundedRead(SDL_RWops* rw, void* out, size_t each, size_t count) {
+    auto* r = static_cast<BoundedReader*>(rw->hidden.unknown.data1);
+    const std::size_t wanted = each * count;
+    const std::size_t n = std::min(wanted, r->size - r->at);
+    std::memcpy(out, r->data + r->at, n);
+    std::memset(static_cast<uint8_t*>(out) + n, 0, wanted - n);
+    r->at += n;
+    return each ? n / each : 0;
+}
+
+Sint64 boundedSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* r = static_cast<BoundedReader*>(rw->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? Sint64(r->at)
+                                                : Sint64(r->size);
+    const Sint64 to = base + offset;
+    if (to < 0 || to > Sint64(r->size)) return SDL_SetError("seek outside the picture");
+    r->at = std::size_t(to);
+    return to;
+}
+
+Sint64 boundedSize(SDL_RWops* rw) {
+    return Sint64(static_cast<BoundedReader*>(rw->hidden.unknown.data1)->size);
+}
+
+size_t refuseWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
+
+int closeReader(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
 }
 
 // Takes ownership of `loaded`; converts it to RGBA8 rows.
@@ -119,11 +189,23 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
         Log::print("Image: %s is neither PNG nor JPEG", what.c_str());
         return false;
     }
-    if (type[0] == 'P' && !pngChunksFit(data, size)) {
-        Log::print("Image: %s is a damaged PNG (a chunk runs past its end)", what.c_str());
-        return false;
+    if (type[0] == 'P') {
+        if (const char* fault = pngFault(data, size)) {
+            Log::print("Image: %s is a damaged PNG (%s)", what.c_str(), fault);
+            return false;
+        }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    BoundedReader reader{data, size};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->size = boundedSize;
+        rw->seek = boundedSeek;
+        rw->read = boundedRead;
+        rw->write = refuseWrite;
+        rw->close = closeReader;
+        rw->hidden.unknown.data1 = &reader;
+    }
     return fromSurface(rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr, what, width_, height_,
                        pixels_);
 }

@@ -1,18 +1,57 @@
-// Pictures from outside: a PNG whose chunks claim more bytes than it holds is refused before
-// the decoder sees it (libpng would skip the claimed length, a gigabyte for 24 bytes of
-// file), while a real tool's PNG with its ancillary chunks still decodes.
+// Pictures from outside: a PNG that is not whole (chunks claiming more bytes than it holds,
+// no image data, no end, a wrong checksum) is refused before the decoder sees it (libpng
+// would skip the claimed length, a gigabyte for 24 bytes of file, or re-read a chunk
+// forever), while a real tool's PNG with its ancillary chunks still decodes.
 #include "engine/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
 
 #include "RenderTestSupport.h"
 #include "engine/Log.h"
 
 namespace {
 
+// A chunk of the given type and data, with its length and a right checksum (or a wrong one).
+std::vector<uint8_t> chunk(const char* type, const std::string& data, bool rightCrc = true) {
+    std::vector<uint8_t> out;
+    auto be32 = [&out](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+    };
+    be32(uint32_t(data.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t crc = uint32_t(crc32(0, out.data() + 4, uInt(data.size() + 4)));
+    be32(rightCrc ? crc : crc ^ 1);
+    return out;
+}
+
+// Signature and the header chunk of a 4x4 RGBA picture.
 std::vector<uint8_t> pngHeader() {
-    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
-            0,    0,   4,   0,   0,    0,    4,    8,    6, 0, 0, 0,  0,   0,   0,   0};
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const std::vector<uint8_t> header =
+        chunk("IHDR", std::string("\0\0\0\4\0\0\0\4\x08\x06\0\0\0", 13));
+    out.insert(out.end(), header.begin(), header.end());
+    return out;
+}
+
+std::vector<uint8_t> png(std::initializer_list<std::vector<uint8_t>> chunks) {
+    std::vector<uint8_t> out = pngHeader();
+    for (const std::vector<uint8_t>& c : chunks) out.insert(out.end(), c.begin(), c.end());
+    return out;
+}
+
+// The image data of a 4x4 RGBA picture: four rows of a filter byte and 16 zero bytes.
+std::string imageData() {
+    const std::string raw(4 * 17, '\0');
+    std::string packed(compressBound(uLong(raw.size())), '\0');
+    uLongf length = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &length,
+             reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    packed.resize(length);
+    return packed;
 }
 
 TEST(Image, APngWhoseChunksRunPastItsEndNeverReachesTheDecoder) {
@@ -46,6 +85,58 @@ TEST(Image, APngWhoseChunksRunPastItsEndNeverReachesTheDecoder) {
         EXPECT_EQ(log.count("Image:"), log.count("damaged PNG"));  // libpng was never asked
         EXPECT_TRUE(image.empty());
     }
+}
+
+TEST(Image, APngThatIsNotWholeIsRefusedWithOneLine) {
+    const std::vector<uint8_t> text = chunk("tEXt", "Comment\0made by hand");
+    const std::vector<uint8_t> data = chunk("IDAT", imageData());
+    const std::vector<uint8_t> end = chunk("IEND", "");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        // 48 bytes: libpng re-read the text chunk forever, a warning line each time.
+        {"header and a text chunk only", png({text}), "no image data"},
+        {"a text chunk with a wrong checksum", png({chunk("tEXt", "Comment\0x", false), data, end}),
+         "a chunk's checksum is wrong"},
+        {"the end chunk before any image data", png({text, end, data}), "no image data"},
+        {"image data and no end chunk", png({data}), "no end chunk"},
+        {"image data split by a text chunk", png({data, text, data, end}),
+         "its image data is split"},
+        {"a second header chunk", png({chunk("IHDR", std::string(13, '\1')), data, end}),
+         "a second header chunk"},
+        {"a hundred text chunks",
+         [&] {
+             std::vector<uint8_t> bytes = pngHeader();
+             for (int i = 0; i < 100; ++i) bytes.insert(bytes.end(), text.begin(), text.end());
+             const std::vector<uint8_t> rest = png({data, end});
+             bytes.insert(bytes.end(), rest.begin() + 33, rest.end());
+             return bytes;
+         }(),
+         "too many chunks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Image image;
+        eng::LogCapture log;
+        eng::Log::setQuiet(true);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.initWithData(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // no library warning
+        eng::Log::setQuiet(false);
+        EXPECT_EQ(log.count("Image:"), 1);
+        EXPECT_TRUE(
+            log.contains(std::string("Image: picture data is a damaged PNG (") + c.fault + ")"));
+        EXPECT_TRUE(image.empty());
+    }
+    // The same pieces in the right order make a picture.
+    eng::Image whole;
+    const std::vector<uint8_t> bytes = png({text, data, end});
+    ASSERT_TRUE(whole.initWithData(bytes.data(), bytes.size()));
+    EXPECT_EQ(whole.width(), 4);
+    EXPECT_EQ(whole.height(), 4);
 }
 
 TEST(Image, APngWithTheChunksAToolWroteDecodes) {
