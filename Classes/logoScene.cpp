@@ -102,7 +102,37 @@ bool logoScene::init() {
                               eng::CallFunc::create([this] { startAnimate(); }), nullptr));
 
     RemoteConfig::getInstance()->getModelConf(kModelName, this, &logoScene::getConfCallBack);
+    skippable_ = store()->getBoolForKey(kIntroSeenKey, false);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
     return true;
+}
+
+bool logoScene::onTouchBegan(eng::Touch* /*touch*/) {
+    skip();
+    return true;
+}
+
+void logoScene::skip() {
+    if (!skippable_ || skipping_ || finished_) return;
+    skipping_ = true;
+    for (eng::Node* child : getChildren()) {
+        child->stopAllActions();
+        child->setVisible(false);
+    }
+    if (answered_) {
+        finishAnimate();
+        return;
+    }
+    // The series needs the server's date: give the answer a moment to arrive.
+    schedule(
+        [this](float dt) {
+            waited_ += dt;
+            if (!answered_ && waited_ < kSkipAnswerWait) return;
+            unschedule("skipWait");
+            finishAnimate();
+        },
+        "skipWait");
 }
 
 void logoScene::startAnimate() {
@@ -194,6 +224,7 @@ bool logoScene::applyConfAnswer(std::string_view body) {
 }
 
 void logoScene::getConfCallBack(eng::Node* /*node*/, eng::HttpResponse* response) {
+    answered_ = true;
     if (!response) return;
     if (!response->isSucceed()) {
         ENG_LOG("getConfCallBack: no configuration (%s)", response->getErrorBuffer().c_str());
@@ -228,6 +259,8 @@ bool logoScene::decideLogin() {
 void logoScene::finishAnimate() {
     if (finished_) return;
     finished_ = true;
+    store()->setBoolForKey(kIntroSeenKey, true);
+    store()->flush();
     eng::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     eng::TextureCache::getInstance()->removeUnusedTextures();
 

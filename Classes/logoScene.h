@@ -2,7 +2,9 @@
 // sound cues, and meanwhile the remote configuration service is asked for its switches and
 // the server's clock. When the comic ends, the server's date decides whether the player has
 // come back on a new day: then the daily login layer hands out the day's reward of the
-// five-day series, otherwise the main menu follows.
+// five-day series, otherwise the main menu follows. The first launch shows the logo and the
+// comic in full; from then on a touch or a key skips them (the login decision still waits a
+// moment for the configuration answer, which is applied whenever it comes).
 //
 // The series lives in the settings store: "lastDate" (the day last counted, "YYYYMMDD"),
 // "tarrowick19" (consecutive days so far, 0 to 6), "dayByday" (rewards of the series already
@@ -40,6 +42,11 @@ class logoScene : public eng::Layer {
     static constexpr float kLogoHold = 3.f;
     static constexpr float kLogoFadeOut = 2.f;
     static constexpr float kSeriesDelay = 0.5f;
+    // Set once the comic has been played to its end: later launches may skip it.
+    static constexpr const char* kIntroSeenKey = "introSeen";
+    // How long a skipped intro waits for the configuration answer before deciding the login
+    // without the server's date.
+    static constexpr float kSkipAnswerWait = 2.f;
 
     static eng::Scene* scene();
     static logoScene* create();
@@ -64,9 +71,20 @@ class logoScene : public eng::Layer {
     static bool decideLogin();
 
     bool isFinished() const { return finished_; }
+    bool isSkipping() const { return skipping_; }
+    // A touch or a key: skips the logo and the comic when they were seen before.
+    void skip();
+    bool onTouchBegan(eng::Touch* touch) override;
+    void keyBackClicked() override { skip(); }
+    void keyMenuClicked() override { skip(); }
+    void keyPressed(eng::KeyCode) override { skip(); }
 
     logoScene() = default;
 
   private:
     bool finished_ = false;
+    bool skippable_ = false;
+    bool skipping_ = false;
+    bool answered_ = false;
+    float waited_ = 0.f;
 };

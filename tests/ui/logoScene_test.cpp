@@ -43,6 +43,7 @@ class LogoSceneTest : public FrontEndFixture {
         });
     }
     static constexpr int kMenuTag = 777;
+    static constexpr double kSeriesDelay = logoScene::kSeriesDelay;
 
     bool onMenu() const {
         eng::Scene* s = eng::Director::getInstance()->getRunningScene();
@@ -120,6 +121,58 @@ TEST_F(LogoSceneTest, LogoThenComicWithItsCuesThenTheRequest) {
     harness->stepSeconds(1.0);
     EXPECT_TRUE(shown<dayLoginLayer>());  // a first run: day 1 of the series
     EXPECT_EQ(harness->shell().count("InsertAD"), 1);
+}
+
+TEST_F(LogoSceneTest, ATouchOrAKeySkipsTheIntroOnlyAfterTheFirstLaunch) {
+    // The first launch: a tap and a key change nothing, the comic plays to its end.
+    serve(answerAt(1388577600LL));
+    harness->run(logoScene::scene());
+    harness->stepSeconds(1.0);
+    harness->tap(eng::Vec2(240, 160));
+    harness->key(eng::KeyCode::Enter);
+    harness->stepSeconds(6.2);
+    logoScene* logo = shown<logoScene>();
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->getChildByTag(4), nullptr);  // the comic has started
+    EXPECT_FALSE(logo->isSkipping());
+    harness->stepSeconds(5.0);
+    ASSERT_TRUE(shown<dayLoginLayer>());
+    collect(1);
+
+    // Later launches, the next day each time: a tap or a key during the logo or the comic
+    // leaves at once, and the day's answer is still applied (its reward is offered).
+    struct Skip {
+        double after;
+        bool byKey;
+    };
+    const Skip skips[] = {{0.5, false}, {3.0, true}, {8.0, false}};
+    int day = 2;
+    for (const Skip& skip : skips) {
+        SCOPED_TRACE(skip.after);
+        UserData::getData()->serverDate.clear();
+        serve(answerAt(1388577600LL + (day - 1) * 86400LL));
+        harness->run(logoScene::scene());
+        ASSERT_TRUE(harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }));
+        harness->stepSeconds(skip.after);
+        if (skip.byKey)
+            harness->key(eng::KeyCode::Enter);
+        else
+            harness->tap(eng::Vec2(100, 100));
+        harness->stepSeconds(kSeriesDelay + 0.2);
+        ASSERT_TRUE(shown<dayLoginLayer>());
+        EXPECT_EQ(collectable()[static_cast<std::size_t>(day - 1)], 'x');
+        collect(day);
+        ++day;
+    }
+
+    // Without any network the skip waits only a moment for the answer, then the menu.
+    offline();
+    UserData::getData()->serverDate.clear();
+    harness->run(logoScene::scene());
+    harness->stepSeconds(0.5);
+    harness->key(eng::KeyCode::Back);
+    harness->stepSeconds(logoScene::kSkipAnswerWait + 0.2);
+    EXPECT_TRUE(onMenu());
 }
 
 TEST_F(LogoSceneTest, RefusedAnswersChangeNothing) {
