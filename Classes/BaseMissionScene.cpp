@@ -149,7 +149,8 @@ void BaseMissionScene::finishMission() {
     if (boardBatch) boardBatch->setVisible(false);
     // A better win raises the level's best score; a weaker one leaves it.
     DBTool* db = DBTool::getdata();
-    if (score > db->getBestScoreOfMission(missionId)) db->updateMission_bestScore(missionId, score);
+    newBest_ = score > db->getBestScoreOfMission(missionId);
+    if (newBest_) db->updateMission_bestScore(missionId, score);
     if (pauseButton) pauseButton->setVisible(false);
     AudioEngine::getInstance()->stopBackgroundMusic();
     showWinLayer();
@@ -247,6 +248,7 @@ void BaseMissionScene::showWinLayer() {
         starScore, score, lives, missionId, harmonicaSaves);
     if (!win) return;
     starsEarned_ = win->getStars();
+    if (newBest_) win->markNewBest();
     addChild(win, 10);
 }
 

@@ -91,5 +91,6 @@ class BaseMissionScene : public BaseScene {
 
   private:
     int starsEarned_ = 0;
+    bool newBest_ = false;  // this win beat the level's best score
     int recommendedLevel_ = 0;
 };

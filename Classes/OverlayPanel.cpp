@@ -14,6 +14,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -197,6 +198,33 @@ void OverlayPanel::enter(eng::Node* node, float wait, float grow,
     node->runAction(eng::Sequence::create(eng::DelayTime::create(wait),
                                           eng::ScaleTo::create(grow, 1.f),
                                           eng::CallFuncN::create(then), nullptr));
+}
+
+eng::Label* OverlayPanel::newBestMark(eng::Node* layer, eng::Vec2 at, float height, float wait) {
+    // Liberation Sans capitals fill about 0.72 of the font size; the line box about 1.15.
+    const float size = height / 1.15f;
+    eng::Label* mark = eng::Label::create(kNewBestText, "Arial", size);
+    if (!mark) return nullptr;
+    mark->setColor(eng::Color3B{255, 220, 40});
+    // A dark shadow a little down and to the right sets the letters off any background.
+    if (eng::Label* shadow = eng::Label::create(kNewBestText, "Arial", size)) {
+        const float off = std::max(1.f, 0.08f * size);
+        const eng::Size box = mark->getContentSize();
+        shadow->setColor(eng::Color3B{60, 30, 10});
+        shadow->setPosition(box.width / 2 + off, box.height / 2 - off);
+        mark->addChild(shadow, -1);
+    }
+    mark->setPosition(at);
+    layer->addChild(mark, 3);
+    mark->setScale(0.f);
+    mark->runAction(eng::Sequence::create(
+        eng::DelayTime::create(wait), eng::ScaleTo::create(0.1f, 1.f),
+        eng::CallFuncN::create([](eng::Node* n) {
+            n->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::ScaleTo::create(0.4f, 1.08f), eng::ScaleTo::create(0.4f, 1.f), nullptr)));
+        }),
+        nullptr));
+    return mark;
 }
 
 numProcess* OverlayPanel::number(long long value) {

@@ -12,6 +12,7 @@
 class numProcess;
 
 namespace eng {
+class Label;
 class Layer;
 class LayerColor;
 class Node;
@@ -97,6 +98,11 @@ class OverlayPanel {
     // A number in the "pb_" digits of the panel atlas (negative values show 0); null when
     // the atlas is missing.
     static numProcess* number(long long value);
+    // The "NEW BEST" mark of a result: yellow letters with a dark shadow, centred at `at` and
+    // `height` design points tall, on `layer` at z-order 3. It comes in after `wait` and then
+    // beats gently for ever.
+    static constexpr const char* kNewBestText = "NEW BEST";
+    static eng::Label* newBestMark(eng::Node* layer, eng::Vec2 at, float height, float wait);
     // The purse at the bottom right: its frame and icons into `batch`, the coin display
     // (tag 998) and jem display (tag 999) on `layer` at z-order 2, showing the profile.
     struct Purse {

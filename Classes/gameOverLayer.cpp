@@ -110,6 +110,7 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     enter(bestLabel, 1.0f, 0.1f, release);
 
     numProcess* bestNumber = makeNumber(previousBest);
+    bestDisplay_ = bestNumber;
     eng::Sprite* scoreLabel = OverlayPanel::frameSprite("pb_score.png");
     scoreLabel->setPosition(bestLabel->getPositionX(),
                             bestLabel->getPositionY() - 2 * bestLabel->getContentSize().height);
@@ -172,8 +173,17 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     jemDisplay = purse.jems;
     if (!coinDisplay || !jemDisplay) return false;
 
+    // A first result has no best to show; a better score than the best is marked.
+    if (previousBest <= 0) {
+        bestLabel->setVisible(false);
+        bestNumber->setVisible(false);
+    }
     if (static_cast<float>(score) > profile->bestScore) {
         profile->bestScore = static_cast<float>(score);
+        const float labelHeight = scoreLabel->getContentSize().height;
+        newBest_ = OverlayPanel::newBestMark(
+            this, eng::Vec2(win.width / 2, scoreLabel->getPositionY() - 1.5f * labelHeight),
+            0.8f * labelHeight, 1.6f);
     }
     profile->saveData();
     return true;

@@ -10,6 +10,7 @@
 #include "engine/Layer.h"
 
 namespace eng {
+class Label;
 class LayerColor;
 class MenuItem;
 class Sprite;
@@ -72,10 +73,15 @@ class gameOverLayer : public eng::Layer {
     const OverlayPanel::Strip& getPanel() const { return strip_; }
     eng::Sprite* getHead() const { return head_; }
     eng::Sprite* getPurse() const { return purse_; }
+    // The "NEW BEST" mark; null unless this game beat the best score.
+    eng::Label* getNewBestMark() const { return newBest_; }
+    numProcess* getBestDisplay() const { return bestDisplay_; }
 
     gameOverLayer();
 
   private:
+    eng::Label* newBest_ = nullptr;
+    numProcess* bestDisplay_ = nullptr;
     // Children of the layer's tree; the tree owns them.
     eng::SpriteBatchNode* panelBatch = nullptr;  // "pb.pvr.ccz"
     eng::SpriteBatchNode* labelBatch = nullptr;  // "pb1.pvr.ccz"

@@ -74,9 +74,15 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
     labelBatch->addChild(scoreLabel);
     OverlayPanel::enter(scoreLabel, 1.0f, kGrow, release);
 
-    bestDisplay = OverlayPanel::number(DBTool::getdata()->getBestScoreOfMission(levelId));
+    const int best = DBTool::getdata()->getBestScoreOfMission(levelId);
+    bestDisplay = OverlayPanel::number(best);
     scoreDisplay = OverlayPanel::number(score);
     if (!bestDisplay || !scoreDisplay) return false;
+    // A level never won has no best to show.
+    if (best <= 0) {
+        bestLabel->setVisible(false);
+        bestDisplay->setVisible(false);
+    }
     struct Entrance {
         numProcess* number;
         eng::Vec2 at;

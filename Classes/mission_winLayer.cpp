@@ -147,6 +147,7 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     scoreLabel->setPosition(strip.left->getPositionX() + strip.left->getContentSize().width,
                             0.6f * win.height);
     labelBatch->addChild(scoreLabel);
+    scoreLabel_ = scoreLabel;
     scoreDisplay = OverlayPanel::number(0);
     if (!scoreDisplay) return false;
     scoreDisplay->setAnchPos(kLeftMiddle);
@@ -237,6 +238,8 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     for (int k = 1; k <= 3; ++k) {
         eng::Sprite* empty = OverlayPanel::frameSprite("pb_big_nstar.png");
         empty->setPosition(starX, 0.45f * win.height);
+        starRowY_ = empty->getPositionY();
+        starHeight_ = empty->getContentSize().height;
         labelBatch->addChild(empty, 1);
         starX += 1.5f * empty->getContentSize().width;
         if (k > stars) continue;
@@ -525,4 +528,16 @@ void mission_winLayer::share_menuSelector(eng::Ref* /*sender*/) {
 
 void mission_winLayer::share_callBack(float /*dt*/) {
     OverlayPanel::sendShare();
+}
+
+void mission_winLayer::markNewBest() {
+    if (newBest_ || !scoreLabel_) return;
+    // In the space between the score row and the landed stars (drawn at 1.2 times their size).
+    const float below = scoreLabel_->getPositionY() - scoreLabel_->getContentSize().height / 2;
+    const float above = starRowY_ + 0.6f * starHeight_;
+    const float gap = below - above;
+    if (gap <= 0.f) return;
+    const float wait = 0.4f + kCountFrames / 60.f + 0.2f;
+    newBest_ = OverlayPanel::newBestMark(
+        this, eng::Vec2(getContentSize().width / 2, above + gap / 2), 0.7f * gap, wait);
 }

@@ -16,6 +16,7 @@
 #include "engine/Layer.h"
 
 namespace eng {
+class Label;
 class LayerColor;
 class MenuItemSprite;
 class Sprite;
@@ -90,6 +91,10 @@ class mission_winLayer : public eng::Layer {
     bool onTouchBegan(eng::Touch* touch) override;
 
     int getStars() const { return stars; }
+    // Marks the score as the level's new best ("NEW BEST" between the score and the stars,
+    // once the count-up has ended); the scene knows the best before this game.
+    void markNewBest();
+    eng::Label* getNewBestMark() const { return newBest_; }
     int getStoredStars() const { return storedStars; }
     int getRewardTaken() const { return rewardTaken; }
     float getShownScore() const { return shownScore; }
@@ -118,6 +123,10 @@ class mission_winLayer : public eng::Layer {
     mission_winLayer();
 
   private:
+    eng::Label* newBest_ = nullptr;
+    eng::Sprite* scoreLabel_ = nullptr;
+    float starRowY_ = 0.f;
+    float starHeight_ = 0.f;
     void setMenusEnabled(bool enabled);
 
     // Children of the layer's tree; the tree owns them.

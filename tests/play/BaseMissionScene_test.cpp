@@ -117,6 +117,11 @@ TEST_F(MissionRules, TheLastVegetableSeenOffWinsAndTheWinIsShownASecondLater) {
         EXPECT_EQ(db->getBestScoreOfMission(c.level), c.bestAfter) << c.level;
         EXPECT_EQ(mission->starsEarned(), c.stars) << c.level;
         EXPECT_TRUE(hasChild<mission_winLayer>(mission)) << c.level;
+        for (eng::Node* n : mission->getChildren())
+            if (auto* win = dynamic_cast<mission_winLayer*>(n)) {
+                EXPECT_EQ(win->getNewBestMark() != nullptr, c.bestAfter > c.storedBest)
+                    << "a better score is marked";
+            }
         EXPECT_FALSE(mission->hudBatch->isVisible());
         TearDown();
     }

@@ -166,8 +166,10 @@ TEST_P(MissionOverlayScreens, WinWithThreeStarsAndTheChest) {
         mission_winLayer::create(&owner, &Owner::any, &Owner::any, 3000, 52345, 3, 205, 2);
     ASSERT_NE(layer, nullptr);
     running()->addChild(layer, 10);
+    layer->markNewBest();
     harness->stepSeconds(6.0);
     ASSERT_EQ(layer->getStars(), 3);
+    ASSERT_NE(layer->getNewBestMark(), nullptr);
     shoot("win");
     expectTidy(layer, winLayout(layer), "win");
     expectKeysReach(layer->getMenu(), "win");

@@ -5,6 +5,7 @@
 #include "MenuTestSupport.h"
 #include "Navigator.h"
 #include "NormalCrossTool.h"
+#include "engine/Label.h"
 
 using namespace uitest;
 
@@ -141,6 +142,31 @@ TEST_F(GameOverLayerTest, BestScoreOnlyRisesAndIsShownFromBeforeTheGame) {
         show(c.score, 0);
         EXPECT_FLOAT_EQ(UserData::getData()->bestScore, c.after);
         EXPECT_FLOAT_EQ(reloaded()->bestScore, c.after);
+    }
+}
+
+TEST_F(GameOverLayerTest, ANewBestIsMarkedAndAFirstResultShowsNoBest) {
+    struct Case {
+        float best;
+        int score;
+        bool bestShown, marked;
+    } cases[] = {{0.f, 60, false, true},  // the first game
+                 {0.f, 0, false, false},  // a first game of nothing
+                 {5000.f, 5001, true, true},
+                 {5000.f, 5000, true, false},
+                 {5000.f, 120, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.best << " then " << c.score);
+        UserData::getData()->bestScore = c.best;
+        scene->removeAllChildren();
+        gameOverLayer* layer = show(c.score, 0);
+        ASSERT_NE(layer, nullptr);
+        step(2.0f);
+        EXPECT_EQ(layer->getBestDisplay()->isVisible(), c.bestShown);
+        ASSERT_EQ(layer->getNewBestMark() != nullptr, c.marked);
+        if (!c.marked) continue;
+        EXPECT_EQ(layer->getNewBestMark()->getString(), "NEW BEST");
+        EXPECT_GE(layer->getNewBestMark()->getScale(), 1.f) << "it has come in";
     }
 }
 

@@ -67,6 +67,19 @@ TEST_F(LoseLayerTest, ShowsTheStoredBestAndThisScoreAndChangesNothing) {
     EXPECT_EQ(UserData::getData()->coins, 321);
 }
 
+TEST_F(LoseLayerTest, ALevelNeverWonShowsNoBest) {
+    start();
+    for (int best : {0, 12345}) {
+        DBTool::getdata()->updateMission_bestScore(204, best);
+        mission_loseLayer* layer =
+            show(mission_loseLayer::create(&owner, &MissionOwner::restart, 987, 0, 0, 0, 204, 0));
+        ASSERT_NE(layer, nullptr);
+        seconds(1.8);
+        EXPECT_EQ(layer->getBestDisplay()->isVisible(), best > 0) << best;
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(LoseLayerTest, ButtonsRestartTheLevelOrLeaveAndOtherTouchesGoThrough) {
     start();
     mission_loseLayer* layer =
