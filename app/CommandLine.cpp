@@ -12,6 +12,8 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/Backend.h"
+
 #ifndef VEG_VERSION
 #define VEG_VERSION "0.0.0"
 #endif
@@ -151,8 +153,12 @@ const Option kOptions[] = {
      }},
     {"--replay-input", true,
      [](LaunchOptions& o, const std::string& v) {
-         if (access(v.c_str(), R_OK) != 0 || isDirectory(v))
-             return std::string("expects a readable input file");
+         // A device or a FIFO (/dev/zero) is no recorded input, and neither is a file no
+         // recording grows to.
+         struct stat st {};
+         if (access(v.c_str(), R_OK) != 0 || stat(v.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+             st.st_size > eng::HeadlessBackend::kMaxReplayBytes)
+             return std::string("expects a readable regular file of at most 64 MB");
          o.replayInput = v;
          return std::string();
      }},

@@ -119,7 +119,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
     if (!o.replayInput.empty() &&
         !static_cast<eng::HeadlessBackend&>(*backend).loadReplay(o.replayInput)) {
         backend->close();
-        return 1;
+        return 2;  // a bad value of an option, as the command line's own refusals
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> record(nullptr, std::fclose);
     if (!o.recordInput.empty()) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST(CommandLine, RefusesBadValuesAndUnknownOptions) {
         {{"--record-input", ""}, "--record-input"},
         {{"--headless", "--replay-input", "/no/such/input.txt"}, "--replay-input"},
         {{"--headless", "--replay-input", "/"}, "--replay-input"},
+        {{"--headless", "--replay-input", "/dev/zero"}, "--replay-input"},  // endless bytes
         {{"--replay-input", "/proc/self/status"}, "--replay-input"},  // a window run
     };
     for (const auto& c : cases) {
@@ -169,6 +171,17 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     EXPECT_EQ(launch("--bogus").code, 2);
     EXPECT_EQ(launch("--headless --frames -1").code, 2);
     EXPECT_EQ(launch("--window 960by640").code, 2);
+    EXPECT_EQ(launch("--headless --no-render --replay-input /dev/zero").code, 2);
+    {
+        // Passes the file checks of the command line; its long line is found when it is read.
+        const std::string dir = vt::makeTempDir("veg-longline-");
+        std::ofstream(dir + "input.txt") << "1 key back\n" << std::string(8192, '1') << "\n";
+        EXPECT_EQ(launch("--headless --no-render --frames 5 --data-dir " + dir + "data" +
+                         " --replay-input " + dir + "input.txt")
+                      .code,
+                  2);
+        vt::removeTree(dir);
+    }
     ProgramRun help = launch("--help");
     EXPECT_EQ(help.code, 0);
     for (const char* opt : {"--headless", "--no-render", "--window", "--frames", "--fixed-dt",

@@ -1,6 +1,8 @@
 // The headless backend: its virtual clock, scripted input at exact frames, and the
 // record/replay text format.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -123,6 +125,44 @@ TEST(HeadlessBackend, ReplaySkipsBadLinesAndRefusesMissingFiles) {
     EXPECT_EQ(b.pendingEvents(), 2u);
     EXPECT_EQ(log.count("not an input line"), 6);
     EXPECT_FALSE(b.loadReplay(dir + "missing.txt"));
+    vt::removeTree(dir);
+}
+
+TEST(HeadlessBackend, ReplayRefusesWhatIsNoRecordedInputAndQueuesNothingOfIt) {
+    const std::string dir = vt::makeTempDir();
+    std::ofstream(dir + "long.txt") << "1 key back\n2 " << std::string(5000, 'x') << "\n";
+    std::ofstream(dir + "unended.txt") << "1 key back\n" << std::string(5000, '1');
+    {
+        std::ofstream big(dir + "big.txt");
+        big << "1 key back\n";
+    }
+    ASSERT_EQ(truncate((dir + "big.txt").c_str(), eng::HeadlessBackend::kMaxReplayBytes + 1), 0);
+    ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0600), 0);  // no writer: a read would wait
+    struct Case {
+        const char* path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"long.txt", "long.txt:2: a line longer than 4096 bytes; the input file is refused"},
+        {"unended.txt", "unended.txt:2: a line longer than 4096 bytes"},
+        {"big.txt", "big.txt is not a regular input file of at most 64 MB"},
+        {"fifo", "fifo is not a regular input file"},
+        {"/dev/zero", "/dev/zero is not a regular input file"},
+    };
+    eng::BackendConfig c;
+    c.render = false;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        const std::string path = k.path[0] == '/' ? k.path : dir + k.path;
+        eng::LogCapture log;
+        eng::Log::setQuiet(true);
+        eng::HeadlessBackend b;
+        ASSERT_TRUE(b.open(c));
+        EXPECT_FALSE(b.loadReplay(path));
+        eng::Log::setQuiet(false);
+        EXPECT_EQ(b.pendingEvents(), 0u);  // not even the good first line
+        EXPECT_TRUE(log.contains(k.logged)) << (log.lines().empty() ? "" : log.lines()[0].text);
+    }
     vt::removeTree(dir);
 }
 

@@ -2,11 +2,14 @@
 // the desktop (so screenshots show what a player would see), advances a virtual clock by a
 // fixed step, delivers scripted input at exact frames and records what the game played.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/Backend.h"
@@ -234,16 +237,47 @@ void HeadlessBackend::stopRecording() {
 }
 
 bool HeadlessBackend::loadReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    // Not blocking, so a FIFO with no writer fails the regular-file check instead of hanging.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         ENG_LOG("headless: cannot read the input file %s", path.c_str());
         return false;
     }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReplayBytes) {
+        ::close(fd);
+        ENG_LOG("headless: %s is not a regular input file of at most %lld MB; refused", path.c_str(),
+                kMaxReplayBytes >> 20);
+        return false;
+    }
+    std::FILE* in = fdopen(fd, "r");
+    if (!in) {
+        ::close(fd);
+        ENG_LOG("headless: cannot read the input file %s", path.c_str());
+        return false;
+    }
+    // All or nothing: a refused file schedules none of its lines.
+    std::vector<std::pair<uint64_t, InputEvent>> events;
     std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    long long total = 0;
+    bool refused = false;
+    for (int c = 0; !refused && c != EOF;) {
+        line.clear();
+        while ((c = std::fgetc(in)) != EOF && c != '\n' && line.size() <= kMaxReplayLine)
+            line.push_back(char(c));
+        if (c == EOF && line.empty()) break;
         ++lineNo;
-        if (line.empty() || line[0] == '#') continue;
+        // A file that grows while it is read (or says it is empty, as /proc files do) is
+        // held to the same limit.
+        total += static_cast<long long>(line.size()) + 1;
+        if (line.size() > kMaxReplayLine || total > kMaxReplayBytes + 1) {
+            ENG_LOG("headless: %s:%d: %s; the input file is refused", path.c_str(), lineNo,
+                    line.size() > kMaxReplayLine ? "a line longer than 4096 bytes"
+                                                 : "more than 64 MB");
+            refused = true;
+        }
+        if (refused || line.empty() || line[0] == '#') continue;
         std::istringstream ls(line);
         unsigned long long frame = 0;
         std::string rest;
@@ -252,8 +286,11 @@ bool HeadlessBackend::loadReplay(const std::string& path) {
             ENG_LOG("headless: %s:%d: not an input line, skipped", path.c_str(), lineNo);
             continue;
         }
-        schedule(frame, e);
+        events.emplace_back(frame, e);
     }
+    std::fclose(in);
+    if (refused) return false;
+    for (const auto& [frame, e] : events) schedule(frame, e);
     return true;
 }
 

@@ -159,8 +159,12 @@ class HeadlessBackend : public Backend {
     bool startRecording(const std::string& path);
     void stopRecording();
     // Queue the events of a recorded file at their frames (relative to frame 0). False and a
-    // log line for an unreadable file; bad lines are skipped with a log line.
+    // log line for an unreadable file, one that is no regular file (a device, a FIFO) or
+    // larger than kMaxReplayBytes, or one with a line longer than kMaxReplayLine (then
+    // nothing of it is queued); bad lines are skipped with a log line.
     bool loadReplay(const std::string& path);
+    static constexpr long long kMaxReplayBytes = 64ll << 20;
+    static constexpr std::size_t kMaxReplayLine = 4096;  // a recorded line is under 100 bytes
     // The text form of one event and its parser (the record/replay line format).
     static std::string formatEvent(const InputEvent& event);
     static bool parseEvent(const std::string& text, InputEvent& event);
