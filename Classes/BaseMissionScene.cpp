@@ -106,9 +106,9 @@ void BaseMissionScene::initRescourseData() {
 
 void BaseMissionScene::vegetableHandle(float dt) {
     if (board) board->restAtBase();
-    const int before = savedCount;
+    const int before = landedCount;
     BaseScene::vegetableHandle(dt);
-    if (savedCount != before && progressDisplay) progressDisplay->setNum(savedCount);
+    if (landedCount != before && progressDisplay) progressDisplay->setNum(landedCount);
 }
 
 void BaseMissionScene::updateMagicBottle(float dt) {

@@ -90,6 +90,7 @@ BaseScene::BaseScene() = default;
 
 BaseScene::~BaseScene() {
     Director::getInstance()->getScheduler()->unscheduleUpdate(&fadingTrails_);
+    Director::getInstance()->getScheduler()->unscheduleUpdate(&keyDrive_);
     fadingTrails_.clear();
     if (vegetableBatch) vegetableBatch->removeAllChildrenWithCleanup(true);
     if (hudBatch) hudBatch->removeAllChildrenWithCleanup(true);
@@ -287,6 +288,8 @@ void BaseScene::buildPlayArea() {
         if (pauseMenu) {
             pauseMenu->setPosition(0, 0);
             pauseMenu->setBackItem(pauseButton);
+            // Its one button is pressed by Back and Menu; the arrows belong to the board.
+            pauseMenu->setKeysLeftToScreen(true);
         }
     }
 
@@ -312,6 +315,10 @@ void BaseScene::buildPlayArea() {
     // a trail fades out after the game ends or pauses too.
     Director::getInstance()->getScheduler()->scheduleUpdate(&fadingTrails_, kPrioritySystem, false,
                                                             [this](float dt) { fadeTrails(dt); });
+    // After the engine's actions (the objects' flights), before the frame handler's catches:
+    // where a drag, which arrives before the frame, would have put the board.
+    Director::getInstance()->getScheduler()->scheduleUpdate(&keyDrive_, 0, false,
+                                                            [this](float dt) { driveBoard(dt); });
 }
 
 void BaseScene::releaseAnimate(Node* node) {
@@ -714,6 +721,7 @@ void BaseScene::vegetableHandle(float /*dt*/) {
             if (coinDisplay) coinDisplay->setNum(profile->coins);
             board->PlayAnimateOfOverLap();
             if (roasted) {
+                ++landedCount;  // roasted, but it landed: a mission's goal counts it
                 countLost(v);
                 removeVegetable(v);
             } else {
@@ -1190,29 +1198,34 @@ void BaseScene::stopFrameHandlers() {
     unschedule(kTrailKey);
 }
 
+void BaseScene::startPlay() {
+    removeChildByTag(kStartHintTag, true);
+    schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
+    waitingForStart = false;
+    state = GameState::Running;
+    setVisible(true);
+    if (pauseMenu) pauseMenu->setVisible(true);
+    if (pauseButton) pauseButton->setVisible(true);
+    boardBatch->setVisible(true);
+    hudBatch->setVisible(true);
+    playSoundEffect(12);
+}
+
 bool BaseScene::onTouchBegan(Touch* /*touch*/) {
-    if (board && waitingForStart) {
-        removeChildByTag(kStartHintTag, true);
-        schedule([this](float dt) { gameUpdate(dt); }, kFrameKey, 0.f);
-        waitingForStart = false;
-        state = GameState::Running;
-        setVisible(true);
-        if (pauseMenu) pauseMenu->setVisible(true);
-        if (pauseButton) pauseButton->setVisible(true);
-        boardBatch->setVisible(true);
-        hudBatch->setVisible(true);
-        playSoundEffect(12);
-    }
+    if (board && waitingForStart) startPlay();
     return true;
 }
 
 void BaseScene::onTouchMoved(Touch* touch) {
     if (!board) return;
-    const Size w = win();
     touchPoint = convertToNodeSpace(touch->getLocation());
     previousTouchPoint = convertToNodeSpace(touch->getPreviousLocation());
-    const Vec2 delta = touchPoint - previousTouchPoint;
-    const float x = board->getPositionX() + delta.x;
+    moveBoardBy((touchPoint - previousTouchPoint).x);
+}
+
+void BaseScene::moveBoardBy(float dx) {
+    const Size w = win();
+    const float x = board->getPositionX() + dx;
     if (x < 0.22f * w.width) {
         board->setPositionX(0.22f * w.width + 1.f);
         board->placeEndPieces();
@@ -1239,9 +1252,71 @@ void BaseScene::onTouchMoved(Touch* touch) {
         }
         return;
     }
-    const int direction = delta.x > 0 ? 2 : 1;
+    const int direction = dx > 0 ? 2 : 1;
     if (dragDirection != 0 && dragDirection != direction) ++board->shakeCount;
     dragDirection = direction;
+}
+
+// --- keys and the gamepad ---------------------------------------------------------------
+
+void BaseScene::keyBackClicked() {
+    if (!board) return;
+    if (state == GameState::Running && pauseMenu) {
+        pauseMenu->pressWithKey(pauseButton);
+    } else if (state == GameState::Waiting && waitingForStart) {
+        exitSelector(nullptr);
+    }
+}
+
+void BaseScene::keyPressed(KeyCode key) {
+    if (!board) return;
+    if (key == KeyCode::Left || key == KeyCode::Right) {
+        const int dir = key == KeyCode::Left ? -1 : 1;
+        (dir < 0 ? keyDrive_.left : keyDrive_.right) = true;
+        keyDrive_.lastPressed = dir;
+        keyDrive_.nudge = dir;
+    }
+    // The start hint takes a key as it takes a touch; a hint that hides it (and swallows the
+    // touches) holds the keys back too.
+    if (state == GameState::Waiting && waitingForStart && key != KeyCode::Menu) {
+        Node* hint = getChildByTag(kStartHintTag);
+        if (hint && hint->isVisible()) startPlay();
+    }
+}
+
+void BaseScene::keyReleased(KeyCode key) {
+    if (key == KeyCode::Left) keyDrive_.left = false;
+    if (key == KeyCode::Right) keyDrive_.right = false;
+}
+
+void BaseScene::stickMoved(float x) {
+    keyDrive_.stick = std::clamp(x, -1.f, 1.f);
+}
+
+void BaseScene::driveBoard(float dt) {
+    KeyDrive& d = keyDrive_;
+    if (!board || state != GameState::Running) {
+        d.nudge = d.heading = 0;
+        d.heldFor = 0.f;
+        return;
+    }
+    int dir = d.left && d.right ? d.lastPressed : (d.left ? -1 : (d.right ? 1 : 0));
+    if (dir == 0) dir = d.nudge;
+    d.nudge = 0;
+    if (dir != d.heading) d.heldFor = 0.f;
+    d.heading = dir;
+    const float top = kKeyTopSpeed * win().width * dt;
+    float dx = 0.f;
+    if (dir != 0) {
+        const float share =
+            std::min(1.f, kKeyStartShare + (1.f - kKeyStartShare) * d.heldFor / kKeyRamp);
+        dx += static_cast<float>(dir) * share * top;
+        d.heldFor += dt;
+    }
+    const float push = std::fabs(d.stick);
+    if (push > kStickDeadZone)
+        dx += std::copysign((push - kStickDeadZone) / (1.f - kStickDeadZone), d.stick) * top;
+    if (dx != 0.f) moveBoardBy(dx);
 }
 
 bool BaseScene::bombInPlay() const {
@@ -1424,6 +1499,7 @@ int BaseScene::spawnWaveOf(const VegetableSprite* v) const {
 
 void BaseScene::countSaved(const VegetableSprite* v) {
     ++savedCount;
+    ++landedCount;
     if (v->kind == VEGETABLE_15)
         ++tally(spawnWaveOf(v)).spoiledCaught;
     else

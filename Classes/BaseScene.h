@@ -84,9 +84,24 @@ class BaseScene : public eng::Layer {
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void registerWithTouchDispatcher() override;
-    // Keys: Back presses the pause button (its menu names it the back item) and, on the
-    // pause layer, RESUME; the Menu key does the same from play and from the pause layer.
+    // Keys: Back presses the pause button and, on the pause layer, RESUME (its menu names it
+    // the back item); before the game starts Back leaves it. The Menu key pauses and resumes.
+    // Left and Right (and the d-pad) move the board while held, the left stick in proportion
+    // to its push; Enter or a direction starts the game from its start hint.
     void keyMenuClicked() override;
+    void keyBackClicked() override;
+    void keyPressed(eng::KeyCode key) override;
+    void keyReleased(eng::KeyCode key) override;
+    void stickMoved(float x) override;
+    // The board by keys: it starts at kKeyStartShare of its top speed (so a tap nudges it) and
+    // reaches the top speed, kKeyTopSpeed window widths a second, after kKeyRamp seconds, so a
+    // held key takes it across its whole range (0.56 of the width) in under half a second.
+    static constexpr float kKeyTopSpeed = 1.4f;
+    static constexpr float kKeyStartShare = 0.3f;
+    static constexpr float kKeyRamp = 0.12f;
+    // The stick moves the board at the top speed times its push beyond the dead zone (the
+    // dead zone of XInput's left stick, 7849 of 32767), so a resting stick leaves it still.
+    static constexpr float kStickDeadZone = 0.24f;
 
     // What the stage draws each frame and where a spawn may come from.
     virtual void playBack_could(float dt);
@@ -110,6 +125,7 @@ class BaseScene : public eng::Layer {
     // Counters of this game, for the stats line and the built-in player.
     int thrownCount = 0;
     int savedCount = 0;
+    int landedCount = 0;  // every landing, a vegetable roasted on the pan included
     int lostCount = 0;
     // Vegetables other than kind 15 thrown, saved and lost, per wave (the built-in player reports
     // them).
@@ -212,6 +228,10 @@ class BaseScene : public eng::Layer {
     ballSprite* throwBall(int kind, bool left, float duration);
     void startFrameHandlers();
     void stopFrameHandlers();
+    // The first touch or key: the game runs.
+    void startPlay();
+    // Moves the board sideways within its range, as a drag does (it also shakes off a pan).
+    void moveBoardBy(float dx);
     void setGameState(GameState s) { state = s; }
     void resumePlayObjects(bool includeBottles);
 
@@ -240,6 +260,17 @@ class BaseScene : public eng::Layer {
     int spawnWaveOf(const VegetableSprite* v) const;
 
     GameState state = GameState::Waiting;
+    // What the keys and the stick hold down; the board moves by it each frame while running.
+    struct KeyDrive {
+        bool left = false, right = false;
+        int lastPressed = 0;  // -1 or 1: with both held, the one pressed last
+        int nudge = 0;        // a press not yet moved on: moves the board one frame if let go
+        int heading = 0;      // the direction of the last frame's move
+        float heldFor = 0;    // seconds it has been moving that way
+        float stick = 0;
+    };
+    KeyDrive keyDrive_;
+    void driveBoard(float dt);
     std::unordered_map<const VegetableSprite*, int> spawnWave_;  // for the per-wave tallies
     // Snapshots of the lists for the catch passes, kept to reuse their memory.
     std::vector<eng::RefPtr<VegetableSprite>> vegetablePass_;

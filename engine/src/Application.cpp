@@ -68,6 +68,12 @@ void Application::dispatch(const InputEvent& e) {
         case T::Key:
             d->keyDown(e.key);
             break;
+        case T::KeyUp:
+            d->keyUp(e.key);
+            break;
+        case T::Stick:
+            d->stickMoved(e.x);
+            break;
         case T::Quit:
             if (!onQuitRequested || onQuitRequested()) quit_ = true;
             break;

@@ -246,4 +246,12 @@ void Director::keyDown(KeyCode key) {
     keypadDispatcher_.dispatch(key);
 }
 
+void Director::keyUp(KeyCode key) {
+    keypadDispatcher_.dispatchRelease(key);
+}
+
+void Director::stickMoved(float x) {
+    keypadDispatcher_.dispatchStick(x);
+}
+
 }  // namespace eng

@@ -1,4 +1,5 @@
-// KeypadDispatcher: key presses to every registered handler, in registration order.
+// KeypadDispatcher: key presses, releases and the stick to every registered handler, in
+// registration order.
 #include "engine/KeypadDispatcher.h"
 
 #include <algorithm>
@@ -36,11 +37,22 @@ std::size_t KeypadDispatcher::handlerCount() const {
     return n;
 }
 
-void KeypadDispatcher::dispatch(KeyCode key) {
+template <class F>
+void KeypadDispatcher::forEach(F&& call) {
     ++dispatching_;
-    for (std::size_t i = 0; i < handlers_.size(); ++i) {
-        if (handlers_[i].dead) continue;
-        KeypadHandler* h = handlers_[i].handler;
+    for (std::size_t i = 0; i < handlers_.size(); ++i)
+        if (!handlers_[i].dead) call(handlers_[i].handler);
+    if (--dispatching_ == 0) {
+        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
+                                       [](const Entry& e) { return e.dead; }),
+                        handlers_.end());
+        for (KeypadHandler* h : pendingAdds_) handlers_.push_back({h, false});
+        pendingAdds_.clear();
+    }
+}
+
+void KeypadDispatcher::dispatch(KeyCode key) {
+    forEach([key](KeypadHandler* h) {
         switch (key) {
             case KeyCode::Back:
                 h->keyBackClicked();
@@ -52,14 +64,15 @@ void KeypadDispatcher::dispatch(KeyCode key) {
                 h->keyPressed(key);
                 break;
         }
-    }
-    if (--dispatching_ == 0) {
-        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                       [](const Entry& e) { return e.dead; }),
-                        handlers_.end());
-        for (KeypadHandler* h : pendingAdds_) handlers_.push_back({h, false});
-        pendingAdds_.clear();
-    }
+    });
+}
+
+void KeypadDispatcher::dispatchRelease(KeyCode key) {
+    forEach([key](KeypadHandler* h) { h->keyReleased(key); });
+}
+
+void KeypadDispatcher::dispatchStick(float x) {
+    forEach([x](KeypadHandler* h) { h->stickMoved(x); });
 }
 
 }  // namespace eng

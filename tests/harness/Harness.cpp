@@ -199,6 +199,22 @@ void Harness::drag(const eng::Vec2& from, const eng::Vec2& to, int steps, int id
 
 void Harness::key(eng::KeyCode k) {
     backend_.inject(eng::InputEvent::keyPress(k));
+    backend_.inject(eng::InputEvent::keyRelease(k));
+    step();
+}
+
+void Harness::keyDown(eng::KeyCode k) {
+    backend_.inject(eng::InputEvent::keyPress(k));
+    step();
+}
+
+void Harness::keyUp(eng::KeyCode k) {
+    backend_.inject(eng::InputEvent::keyRelease(k));
+    step();
+}
+
+void Harness::stick(float x) {
+    backend_.inject(eng::InputEvent::stick(x));
     step();
 }
 

@@ -84,7 +84,12 @@ class Harness {
     void drag(const eng::Vec2& from, const eng::Vec2& to, int steps = 10, int id = 0);
     // Window pixels (y down), as the backend reports them.
     void touchPixels(eng::InputEvent::Type type, float x, float y, int id = 0);
+    // A key pressed and released in one frame.
     void key(eng::KeyCode key);
+    // A key pressed or released; the gamepad's stick pushed sideways (-1 to 1).
+    void keyDown(eng::KeyCode key);
+    void keyUp(eng::KeyCode key);
+    void stick(float x);
     void background();
     void foreground();
     eng::Vec2 toWindow(const eng::Vec2& designPoint) const;

@@ -71,6 +71,10 @@ TEST(HeadlessBackend, RecordThenReplayGivesTheSameEventsAtTheSameFrames) {
         {7, eng::InputEvent::of(T::Background)},
         {8, eng::InputEvent::of(T::Foreground)},
         {9, eng::InputEvent::keyPress(eng::KeyCode::Menu)},
+        {9, eng::InputEvent::keyPress(eng::KeyCode::Left)},
+        {10, eng::InputEvent::stick(-0.37f)},
+        {11, eng::InputEvent::keyRelease(eng::KeyCode::Left)},
+        {11, eng::InputEvent::stick(0.f)},
     };
     std::vector<std::pair<uint64_t, eng::InputEvent>> first, second;
     auto drive = [&](eng::HeadlessBackend& b, auto& seen) {
@@ -113,8 +117,13 @@ TEST(HeadlessBackend, ReplaySkipsBadLinesAndRefusesMissingFiles) {
                "4 key sideways\n"
                "4 resize 0 10\n"
                "4 up 0 1 2 extra\n"
+               "4 stick 1.5\n"
+               "4 key-up\n"
                "\n"
-               "5 key enter\n";
+               "5 key enter\n"
+               "5 key-down left\n"
+               "6 key-up left\n"
+               "6 stick -0.25\n";
     }
     eng::LogCapture log;
     eng::HeadlessBackend b;
@@ -122,8 +131,8 @@ TEST(HeadlessBackend, ReplaySkipsBadLinesAndRefusesMissingFiles) {
     c.render = false;
     ASSERT_TRUE(b.open(c));
     ASSERT_TRUE(b.loadReplay(dir + "bad.txt"));
-    EXPECT_EQ(b.pendingEvents(), 2u);
-    EXPECT_EQ(log.count("not an input line"), 6);
+    EXPECT_EQ(b.pendingEvents(), 5u);  // "key NAME", the older form of a press, still reads
+    EXPECT_EQ(log.count("not an input line"), 8);
     EXPECT_FALSE(b.loadReplay(dir + "missing.txt"));
     vt::removeTree(dir);
 }

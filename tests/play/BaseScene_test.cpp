@@ -99,6 +99,110 @@ TEST_F(BaseSceneTest, ThePanEndsOnTheFirstMoveAfterTheFourthChangeOfDirection) {
     EXPECT_TRUE(board()->isPan);
 }
 
+TEST_F(BaseSceneTest, EnterOrADirectionStartsTheGameFromItsHintAndBackLeavesBeforeIt) {
+    for (eng::KeyCode k : {eng::KeyCode::Enter, eng::KeyCode::Left, eng::KeyCode::Up}) {
+        start();
+        harness->key(k);
+        EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running) << int(k);
+        EXPECT_EQ(effects(*harness, 12), 1) << int(k);
+        EXPECT_EQ(game->getChildByTag(BaseScene::kStartHintTag), nullptr) << int(k);
+        TearDown();
+    }
+    // A hint that hides the start hint holds the keys back, as it swallows the touches.
+    start();
+    game->getChildByTag(BaseScene::kStartHintTag)->setVisible(false);
+    harness->key(eng::KeyCode::Enter);
+    EXPECT_EQ(game->getGameState(), BaseScene::GameState::Waiting);
+    game->getChildByTag(BaseScene::kStartHintTag)->setVisible(true);
+    // Back before the first touch leaves the game for the challenge menu.
+    const int frontMusic = harness->audioCount("playBackgroundMusic", "index1.mp3");
+    harness->key(eng::KeyCode::Back);
+    EXPECT_EQ(harness->audioCount("playBackgroundMusic", "index1.mp3"), frontMusic + 1);
+}
+
+// The board by keys: a tap nudges it, a held key speeds up to cross its whole range in under
+// half a second, letting go stops it in the same frame, and the stick moves it in proportion
+// to its push beyond the dead zone.
+TEST_F(BaseSceneTest, TheArrowsAndTheStickMoveTheBoardWhileHeld) {
+    for (auto [width, height] : {std::pair{480, 320}, std::pair{960, 640}}) {
+        start(1, width, height);
+        firstTouch();
+        harness->touchUp(board()->getPosition());
+        const float W = win().width, lo = 0.22f * W + 1.f, hi = 0.78f * W - 1.f;
+        const float frame = BaseScene::kKeyTopSpeed * W / 60.f;  // top speed, one frame
+
+        // A tap: one frame at the starting share of the top speed.
+        float x = board()->getPositionX();
+        harness->key(eng::KeyCode::Right);
+        harness->step(3);
+        EXPECT_NEAR(board()->getPositionX() - x, BaseScene::kKeyStartShare * frame, 0.01f);
+
+        // Held: from the left end to the right end in under half a second.
+        harness->keyDown(eng::KeyCode::Left);
+        harness->stepSeconds(1.0);
+        EXPECT_FLOAT_EQ(board()->getPositionX(), lo);
+        harness->keyUp(eng::KeyCode::Left);
+        harness->keyDown(eng::KeyCode::Right);
+        int frames = 1;
+        while (board()->getPositionX() < hi && frames < 120) harness->step(), ++frames;
+        EXPECT_GT(frames, 15) << width;  // not a jump
+        EXPECT_LE(frames, 30) << width;
+        // Let go in mid-run: it stops in that frame.
+        harness->keyDown(eng::KeyCode::Left);  // both held: the last pressed wins
+        harness->stepSeconds(0.1);
+        const float moving = board()->getPositionX();
+        EXPECT_LT(moving, hi - 0.03f * W);
+        harness->keyUp(eng::KeyCode::Left);  // right still held: it turns back
+        const float turned = board()->getPositionX();
+        EXPECT_GT(turned, moving);
+        harness->keyUp(eng::KeyCode::Right);
+        x = board()->getPositionX();
+        harness->step(5);
+        EXPECT_FLOAT_EQ(board()->getPositionX(), x);
+
+        // The stick: nothing inside the dead zone, in proportion beyond it.
+        const struct {
+            float push, share;
+        } pushes[] = {{0.2f, 0.f}, {-0.2f, 0.f}, {1.f, 1.f}, {-1.f, -1.f}, {0.62f, 0.5f}};
+        for (const auto& p : pushes) {
+            board()->setPositionX(0.5f * W);
+            harness->stick(p.push);
+            const float before = board()->getPositionX();
+            harness->step();
+            EXPECT_NEAR(board()->getPositionX() - before, p.share * frame, 0.01f * frame + 1e-3f)
+                << "push " << p.push;
+        }
+        harness->stick(0.f);
+        x = board()->getPositionX();
+        harness->step(3);
+        EXPECT_FLOAT_EQ(board()->getPositionX(), x);
+
+        // Paused, the arrows are the pause layer's: the board stays.
+        harness->key(eng::KeyCode::Back);
+        harness->stepSeconds(0.2);
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+        harness->keyDown(eng::KeyCode::Right);
+        harness->stepSeconds(0.3);
+        harness->keyUp(eng::KeyCode::Right);
+        EXPECT_FLOAT_EQ(board()->getPositionX(), x);
+        TearDown();
+    }
+}
+
+TEST_F(BaseSceneTest, ArrowsTurningBackAndForthShakeOffThePan) {
+    start();
+    firstTouch();
+    harness->touchUp(board()->getPosition());
+    board()->isPan = true;
+    for (int i = 0; i < 5 && board()->isPan; ++i) {
+        harness->key(i % 2 ? eng::KeyCode::Left : eng::KeyCode::Right);
+        harness->step();
+    }
+    EXPECT_TRUE(board()->isPan);  // five moves: four changes of direction
+    harness->key(eng::KeyCode::Right);
+    EXPECT_FALSE(board()->isPan);
+}
+
 TEST_F(BaseSceneTest, PauseFreezesPlayAndTheFuseAndResumeRestoresThem) {
     start();
     firstTouch();

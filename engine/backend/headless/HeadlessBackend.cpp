@@ -28,7 +28,9 @@ constexpr TypeName kTypeNames[] = {
     {InputEvent::Type::TouchMove, "move"},
     {InputEvent::Type::TouchUp, "up"},
     {InputEvent::Type::TouchCancel, "cancel"},
-    {InputEvent::Type::Key, "key"},
+    {InputEvent::Type::Key, "key-down"},
+    {InputEvent::Type::KeyUp, "key-up"},
+    {InputEvent::Type::Stick, "stick"},
     {InputEvent::Type::Quit, "quit"},
     {InputEvent::Type::Background, "background"},
     {InputEvent::Type::Foreground, "foreground"},
@@ -302,11 +304,13 @@ std::string HeadlessBackend::formatEvent(const InputEvent& e) {
     if (isTouch(e.type)) {
         // %.9g keeps every float exactly, so a replay lands on the same pixels.
         std::snprintf(buf, sizeof buf, "%s %d %.9g %.9g", type, e.id, double(e.x), double(e.y));
-    } else if (e.type == InputEvent::Type::Key) {
+    } else if (e.type == InputEvent::Type::Key || e.type == InputEvent::Type::KeyUp) {
         const char* key = "back";
         for (const auto& k : kKeyNames)
             if (k.key == e.key) key = k.name;
-        std::snprintf(buf, sizeof buf, "key %s", key);
+        std::snprintf(buf, sizeof buf, "%s %s", type, key);
+    } else if (e.type == InputEvent::Type::Stick) {
+        std::snprintf(buf, sizeof buf, "stick %.9g", double(e.x));
     } else if (e.type == InputEvent::Type::Resize) {
         std::snprintf(buf, sizeof buf, "resize %d %d", e.width, e.height);
     } else {
@@ -319,6 +323,8 @@ bool HeadlessBackend::parseEvent(const std::string& text, InputEvent& out) {
     std::istringstream in(text);
     std::string word;
     if (!(in >> word)) return false;
+    // Files written before releases were recorded name a press "key".
+    if (word == "key") word = "key-down";
     const TypeName* type = nullptr;
     for (const auto& t : kTypeNames)
         if (word == t.name) type = &t;
@@ -327,7 +333,7 @@ bool HeadlessBackend::parseEvent(const std::string& text, InputEvent& out) {
     e.type = type->type;
     if (isTouch(e.type)) {
         if (!(in >> e.id >> e.x >> e.y)) return false;
-    } else if (e.type == InputEvent::Type::Key) {
+    } else if (e.type == InputEvent::Type::Key || e.type == InputEvent::Type::KeyUp) {
         std::string key;
         if (!(in >> key)) return false;
         const KeyName* found = nullptr;
@@ -335,6 +341,8 @@ bool HeadlessBackend::parseEvent(const std::string& text, InputEvent& out) {
             if (key == k.name) found = &k;
         if (!found) return false;
         e.key = found->key;
+    } else if (e.type == InputEvent::Type::Stick) {
+        if (!(in >> e.x) || !(e.x >= -1.f && e.x <= 1.f)) return false;
     } else if (e.type == InputEvent::Type::Resize) {
         if (!(in >> e.width >> e.height) || e.width <= 0 || e.height <= 0) return false;
     }

@@ -1,10 +1,12 @@
 // SdlBackend: the desktop. One resizable SDL2 window drawn with a batching SDL_Renderer,
 // sound through SDL_mixer, and the player's devices translated into the phone's vocabulary:
-// the mouse is the finger; arrows, Enter and Escape (or a game controller's d-pad, A and B)
-// are the remote's keys; losing focus or minimising sends the game to the background.
+// the mouse is the finger; arrows (A/D for left and right), Enter and Escape (or a game
+// controller's d-pad, A and B) are the remote's keys, pressed and released; the controller's
+// left stick is reported sideways; losing focus or minimising sends the game to the background.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "backend/sdl/MixerAudioSink.h"
@@ -27,6 +29,7 @@ constexpr KeyMap kKeys[] = {
     {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_MENU, KeyCode::Menu},
     {SDLK_F1, KeyCode::Menu},        {SDLK_LEFT, KeyCode::Left},
     {SDLK_RIGHT, KeyCode::Right},    {SDLK_APPLICATION, KeyCode::Menu},
+    {SDLK_a, KeyCode::Left},         {SDLK_d, KeyCode::Right},
 };
 
 struct PadMap {
@@ -241,6 +244,10 @@ class SdlBackend : public Backend {
                 for (const auto& k : kKeys)
                     if (k.sym == ev.key.keysym.sym) out.push_back(InputEvent::keyPress(k.key));
                 break;
+            case SDL_KEYUP:
+                for (const auto& k : kKeys)
+                    if (k.sym == ev.key.keysym.sym) out.push_back(InputEvent::keyRelease(k.key));
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
                     SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
@@ -253,11 +260,31 @@ class SdlBackend : public Backend {
                     SDL_GameControllerClose(it->second);
                     pads_.erase(it);
                 }
+                if (stickX_ != 0.f) {  // a pad pulled out mid-push lets go of the board
+                    stickX_ = 0.f;
+                    out.push_back(InputEvent::stick(0.f));
+                }
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
                 for (const auto& p : kPad)
                     if (p.button == ev.cbutton.button) out.push_back(InputEvent::keyPress(p.key));
+                break;
+            case SDL_CONTROLLERBUTTONUP:
+                for (const auto& p : kPad)
+                    if (p.button == ev.cbutton.button)
+                        out.push_back(InputEvent::keyRelease(p.key));
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    // In hundredths, so that a resting stick's jitter is not a stream of events.
+                    const float x = std::clamp(float(ev.caxis.value) / 32767.f, -1.f, 1.f);
+                    const float step = std::round(x * 100.f) / 100.f;
+                    if (step != stickX_) {
+                        stickX_ = step;
+                        out.push_back(InputEvent::stick(step));
+                    }
+                }
                 break;
             default:
                 break;
@@ -292,6 +319,7 @@ class SdlBackend : public Backend {
     bool background_ = false;
     bool mouseDown_ = false;
     float mouseX_ = 0.f, mouseY_ = 0.f;
+    float stickX_ = 0.f;
     Uint64 last_ = 0;
     Uint64 frameStart_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;

@@ -41,12 +41,14 @@ struct InputEvent {
         TouchMove,
         TouchUp,
         TouchCancel,
-        Key,
+        Key,  // a key pressed (key-down)
         Quit,
         Background,
         Foreground,
         Resize,
-        ContextLost  // the graphics context went (a phone's surface, a reset device)
+        ContextLost,  // the graphics context went (a phone's surface, a reset device)
+        KeyUp,        // a key released
+        Stick         // a gamepad's left stick moved sideways: x from -1 (left) to 1 (right)
     };
     Type type = Type::Quit;
     int id = 0;  // the finger (the mouse is finger 0)
@@ -66,6 +68,18 @@ struct InputEvent {
         InputEvent e;
         e.type = Type::Key;
         e.key = k;
+        return e;
+    }
+    static InputEvent keyRelease(KeyCode k) {
+        InputEvent e;
+        e.type = Type::KeyUp;
+        e.key = k;
+        return e;
+    }
+    static InputEvent stick(float x) {
+        InputEvent e;
+        e.type = Type::Stick;
+        e.x = x;
         return e;
     }
     static InputEvent of(Type t) {

@@ -91,6 +91,10 @@ class Director {
     void touchEnded(int id, float windowPixelX, float windowPixelY);
     void touchCancelled(int id, float windowPixelX, float windowPixelY);
     void keyDown(KeyCode key);
+    // Releases and the stick go to the screens' keypad handlers alone (menus act on presses),
+    // even during a transition, so that nothing stays held.
+    void keyUp(KeyCode key);
+    void stickMoved(float x);
 
   private:
     Director();
