@@ -229,7 +229,6 @@ void BaseMissionScene::yes_selector(Ref* sender) {
         return;
     }
     closePurchase(true);
-    if (id / 100 != 1) return;
     setVisible(false);
     showNotEnoughCoins();
 }
@@ -285,7 +284,12 @@ void BaseMissionScene::openPurchase() {
 }
 
 void BaseMissionScene::closePurchase(bool backToRecommendation) {
-    if (backToRecommendation && recommendPopup) recommendPopup->setMenusEnabled(true);
+    if (backToRecommendation && recommendPopup) {
+        // A first use the player cannot pay for would hold the map for good: it gives way.
+        if (UserData::getData()->coins < recommendedBoardPrice(recommendedLevel_))
+            recommendPopup->endForcedUse();
+        recommendPopup->setMenusEnabled(true);
+    }
     if (buyRecommendPopup) removeChild(buyRecommendPopup, true);
     buyRecommendPopup = nullptr;
 }

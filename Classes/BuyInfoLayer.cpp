@@ -225,8 +225,9 @@ bool AlertLayer::addButtons(eng::MenuItemSprite* first, eng::MenuItemSprite* sec
     menu_ =
         second ? alertMenu::menuWithItems(first, second, nullptr) : alertMenu::menuWithItem(first);
     if (!menu_) return false;
-    // Back is left to the owner (getMenu()->setBackItem or its own key handler): the shops
-    // answer it at once themselves.
+    // A one-button alert closes on Back as on its button; with two, Back is left to the owner
+    // (getMenu()->setBackItem or its own key handler): the shops answer it at once themselves.
+    if (!second) menu_->setBackItem(first);
     menu_->setPosition(0, 0);
     veil_->addChild(menu_, 1);
     setTouchEnabled(true);

@@ -139,6 +139,7 @@ void MissionWorld::initRescourseData() {
         pauseMenu = alertMenu::menuWithItem(item);
         if (pauseMenu) {
             pauseMenu->setPosition(0, 0);
+            pauseMenu->setBackItem(item);  // Back leaves the map, as this button does
             addChild(pauseMenu, 1);
         }
     }

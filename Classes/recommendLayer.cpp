@@ -137,6 +137,7 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
         eng::LayerColor* grey =
             eng::LayerColor::create(eng::Color4B{10, 10, 10, kGreyOpacity}, win.width, win.height);
         if (grey) veil->addChild(grey, 2);
+        grey_ = grey;
         menu_->setEnabled(false);
         finger_ = OverlayPanel::frameSprite("finger_1.png");
         finger_->setPosition(title_->getPositionX(),
@@ -168,6 +169,14 @@ void recommendLayer::clearForMessage() {
     setMenusEnabled(false);
     if (bestLabel_) bestLabel_->setVisible(false);
     if (bestDisplay_) bestDisplay_->set_Visible(false);
+}
+
+void recommendLayer::endForcedUse() {
+    if (!forced_) return;
+    forced_ = false;
+    if (grey_) grey_->setVisible(false);
+    if (finger_) finger_->setVisible(false);
+    menu_->setEnabled(boardMenu_->isEnabled());
 }
 
 void recommendLayer::setMenusEnabled(bool enabled) {

@@ -54,6 +54,9 @@ class recommendLayer : public eng::Layer {
     // purchase's message.
     void clearForMessage();
 
+    // The forced first use gives way (the player cannot pay for the board): start and back
+    // work again and the grey veil and the finger go.
+    void endForcedUse();
     bool isForced() const { return forced_; }
     alertMenu* getMenu() const { return menu_; }
     alertMenu* getBoardMenu() const { return boardMenu_; }
@@ -82,6 +85,7 @@ class recommendLayer : public eng::Layer {
     eng::Sprite* finger_ = nullptr;
     eng::Sprite* title_ = nullptr;
     eng::Sprite* bestLabel_ = nullptr;
+    eng::Node* grey_ = nullptr;  // the forced first use's veil
     OverlayPanel::Strip panel_, box_;
     bool forced_ = false;
 };

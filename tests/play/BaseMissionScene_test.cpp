@@ -9,7 +9,10 @@
 #include "BuyInfoLayer.h"
 #include "MissionFixture.h"
 #include "buyRecommend_Layer.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "Navigator.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "mission_loseLayer.h"
@@ -70,6 +73,16 @@ TEST_F(MissionRules, ASpoiledVegetableCountsAsSavedAndCostsAHeart) {
     harness->step();
     EXPECT_EQ(mission->savedCount, 1);
     EXPECT_EQ(mission->lives, 2);
+}
+
+TEST_F(MissionRules, AVegetableRoastedOnThePanStillAdvancesTheGoal) {
+    startLevel(201);
+    firstTouch();
+    board()->isPan = true;
+    placeVegetable(VEGETABLE_1, true);
+    harness->step();
+    EXPECT_EQ(mission->lives, 2) << "roasted";
+    EXPECT_EQ(mission->landedCount, 1);
 }
 
 TEST_F(MissionRules, APanTakesNoBallsEffect) {
@@ -391,6 +404,72 @@ TEST_F(MissionMaps, WorldOneBoardsCostCouponsUntilTheRewardThenTwentyCoins) {
             EXPECT_EQ(scene->getChildByTag(BaseMissionScene::kNoCoinsAlertTag), nullptr);
             EXPECT_TRUE(map->isVisible()) << "back to the map";
         }
+        TearDown();
+    }
+}
+
+namespace {
+void pressKey(vt::Harness& h, eng::KeyCode k) {
+    h.key(k);
+    h.stepSeconds(eng::Menu::kKeyPressHold + 0.05);
+}
+}  // namespace
+
+TEST_F(MissionMaps, BackLeavesEveryWorldMapForTheWorldSelection) {
+    for (int world = 1; world <= 4; ++world) {
+        int left = 0;
+        startMap(world);
+        Navigator::setWorldSelectionFactory([&left] {
+            ++left;
+            return eng::Scene::create();
+        });
+        pressKey(*harness, eng::KeyCode::Back);
+        harness->stepSeconds(1.0);
+        EXPECT_EQ(left, 1) << "world " << world;
+        EXPECT_EQ(running(), nullptr) << "world " << world;
+        TearDown();
+    }
+}
+
+// The first recommendation a player cannot pay for gives way: "no" lets the player start
+// with the plain board or leave; in every world "yes" without the coins says so.
+TEST_F(MissionMaps, AFirstRecommendationThePlayerCannotPayForIsNoTrap) {
+    for (int world : {2, 3, 4}) {
+        startMap(world, [](UserData& p) { p.coins = 5; });
+        map->chooseLevel(100 * world + 1);
+        harness->step(2);
+        recommendLayer* offer = map->recommendPopup;
+        ASSERT_NE(offer, nullptr);
+        ASSERT_TRUE(offer->isForced());
+        harness->tap(centreOf(offer->getBoardButton()));
+        harness->step(2);
+        ASSERT_NE(map->buyRecommendPopup, nullptr);
+        harness->tap(centreOf(map->buyRecommendPopup->getYesButton()));
+        harness->step(2);
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        auto* alert =
+            dynamic_cast<AlertLayer*>(scene->getChildByTag(BaseMissionScene::kNoCoinsAlertTag));
+        ASSERT_NE(alert, nullptr) << "Not enough coins! in world " << world;
+        EXPECT_FALSE(UserData::getData()->isbuyGangplank);
+        EXPECT_EQ(UserData::getData()->coins, 5);
+        // The alert closes on Back as on its button, and the map comes back.
+        pressKey(*harness, eng::KeyCode::Back);
+        EXPECT_EQ(scene->getChildByTag(BaseMissionScene::kNoCoinsAlertTag), nullptr);
+        EXPECT_TRUE(map->isVisible());
+        EXPECT_FALSE(offer->isForced());
+        EXPECT_TRUE(offer->getMenu()->isEnabled());
+
+        // Looked at again and refused: start and back work; back returns to the map.
+        harness->tap(centreOf(offer->getBoardButton()));
+        harness->step(2);
+        ASSERT_NE(map->buyRecommendPopup, nullptr);
+        pressKey(*harness, eng::KeyCode::Back);  // the dialog's "no"
+        EXPECT_EQ(map->buyRecommendPopup, nullptr);
+        EXPECT_TRUE(offer->getMenu()->isEnabled());
+        harness->tap(centreOf(offer->getBackButton()));
+        harness->step(2);
+        EXPECT_EQ(map->recommendPopup, nullptr);
+        EXPECT_TRUE(map->pauseMenu->isEnabled());
         TearDown();
     }
 }
