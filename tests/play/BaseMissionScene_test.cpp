@@ -8,11 +8,11 @@
 
 #include "BuyInfoLayer.h"
 #include "MissionFixture.h"
+#include "Navigator.h"
 #include "buyRecommend_Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
-#include "Navigator.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "mission_loseLayer.h"

@@ -272,8 +272,7 @@ class SdlBackend : public Backend {
                 break;
             case SDL_CONTROLLERBUTTONUP:
                 for (const auto& p : kPad)
-                    if (p.button == ev.cbutton.button)
-                        out.push_back(InputEvent::keyRelease(p.key));
+                    if (p.button == ev.cbutton.button) out.push_back(InputEvent::keyRelease(p.key));
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
