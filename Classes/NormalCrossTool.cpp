@@ -128,21 +128,29 @@ int NormalCrossTool::creditWallJems() {
     {
         // No report may land between reading the waiting points and clearing them.
         auto hold = eng::UserDefault::lock();
-        const float waiting = std::floor(collectEarnedPoints());
-        if (!(waiting >= 1.f)) return 0;
+        // Reports the disk refused are taken in here, and given back if this save fails.
+        const long long takenIn = UserData::takeUnwrittenWallJems();
+        const long long total =
+            std::max(UserData::getIntegerForKey(UserData::kWallJems), 0) + takenIn;
+        profile->wallJems = static_cast<float>(std::min<long long>(total, INT_MAX));
+        const float waiting = std::floor(profile->wallJems);
         // Never push jems past what an int holds; anything beyond stays waiting.
         const double room = static_cast<double>(INT_MAX) - std::max(profile->jems, 0);
         credited = static_cast<int>(std::min(static_cast<double>(waiting), room));
-        if (credited <= 0) return 0;
+        if (!(waiting >= 1.f) || credited <= 0) {
+            UserData::keepUnwrittenWallJems(takenIn);
+            return 0;
+        }
         const int left = static_cast<int>(waiting) - credited;
         profile->jems += credited;
         profile->wallJems = static_cast<float>(left);
         // The cleared points and the new jems reach the disk in the save's one commit.
         UserData::setWaitingWallJems(left);
         if (!profile->saveData()) {
+            // The store dropped what the save carried; memory goes back to match it.
             profile->jems -= credited;
             profile->wallJems = waiting;
-            UserData::setWaitingWallJems(static_cast<int>(waiting));
+            UserData::keepUnwrittenWallJems(takenIn);
             ENG_LOG("offer wall: the profile could not be saved; %d jem(s) stay waiting", credited);
             return 0;
         }

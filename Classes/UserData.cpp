@@ -259,24 +259,43 @@ bool UserData::addWallJems(int points) {
     if (points <= 0) return true;
     // Reports that arrive together share one commit: each adds to the count not yet
     // written, then whoever holds the store's lock writes all of it. A report whose points
-    // another thread took has waited for that thread's commit when it gets the lock.
-    static std::atomic<long long> unwritten{0};
-    unwritten.fetch_add(points);
+    // another thread took has waited for that thread's commit when it gets the lock. A
+    // commit the disk refuses gives its points back to that count, for the next report or
+    // the next credit to write.
+    unwrittenWallJems().fetch_add(points);
     auto hold = eng::UserDefault::lock();
-    const long long taken = unwritten.exchange(0);
+    const long long taken = unwrittenWallJems().exchange(0);
     if (taken == 0) return true;
-    const long long sum = std::max(storedWallJems(), 0) + taken;
+    const long long sum = std::max(getIntegerForKey(kWallJems), 0) + taken;
     const int stored = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
-    return eng::UserDefault::getInstance()->setStringForKeyAndFlush(
-        keyName(kWallJems).c_str(), Encrypt(std::to_string(stored), cipherKey()));
+    if (eng::UserDefault::getInstance()->setStringForKeyAndFlush(
+            keyName(kWallJems).c_str(), Encrypt(std::to_string(stored), cipherKey())))
+        return true;
+    unwrittenWallJems().fetch_add(taken);
+    return false;
+}
+
+std::atomic<long long>& UserData::unwrittenWallJems() {
+    static std::atomic<long long> unwritten{0};
+    return unwritten;
 }
 
 int UserData::storedWallJems() {
-    return getIntegerForKey(kWallJems);
+    auto hold = eng::UserDefault::lock();
+    const long long sum = std::max(getIntegerForKey(kWallJems), 0) + unwrittenWallJems().load();
+    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }
 
 void UserData::setWaitingWallJems(int points) {
     storeIntegerForKey(kWallJems, std::max(points, 0));
+}
+
+long long UserData::takeUnwrittenWallJems() {
+    return unwrittenWallJems().exchange(0);
+}
+
+void UserData::keepUnwrittenWallJems(long long points) {
+    if (points > 0) unwrittenWallJems().fetch_add(points);
 }
 
 bool UserData::writeDefaults() {

@@ -6,6 +6,7 @@
 // database into the writable folder.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,11 +94,15 @@ class UserData {
     // uncredited ones and commits that one key at once, so a crash or exit right after the
     // report loses nothing. Non-positive reports are ignored; the sum stops at INT_MAX.
     static bool addWallJems(int points);
-    // Any thread: the stored uncredited points.
+    // Any thread: the uncredited points (stored, and reported but refused by the disk).
     static int storedWallJems();
     // Sets the uncredited points for the next save to commit (the crediting, holding the
     // store's lock from its read to that save).
     static void setWaitingWallJems(int points);
+    // The crediting takes in the reports the disk refused (and gives them back when its
+    // own save fails).
+    static long long takeUnwrittenWallJems();
+    static void keepUnwrittenWallJems(long long points);
 
     // The first-run profile: every default value and both digests, flushed in one step.
     // The in-memory profile, if any, is dropped so that the next getData() sees them.
@@ -133,4 +138,6 @@ class UserData {
     // Both digests over what is stored now, not flushed yet.
     static void storeDigests();
     static const std::string& cipherKey();
+    // Reported points whose commit has not been made yet (or was refused).
+    static std::atomic<long long>& unwrittenWallJems();
 };

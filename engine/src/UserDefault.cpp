@@ -129,6 +129,7 @@ void UserDefault::close() {
 bool UserDefault::load() {
     values_.clear();
     pending_.clear();
+    committed_.clear();
     std::string why;
     OpenResult result = openAndRead(why);
     if (result == OpenResult::Salvaged) {
@@ -162,6 +163,8 @@ bool UserDefault::load() {
                 path_.c_str(), why.c_str());
         return false;
     }
+    for (const auto& kv : values_)
+        if (!pending_.count(kv.first)) committed_.insert(kv);
     return true;
 }
 
@@ -391,9 +394,30 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
 bool UserDefault::flush() {
     std::lock_guard<std::recursive_mutex> hold(storeMutex());
     if (pending_.empty()) return true;
-    if (!commit(pending_)) return false;
-    pending_.clear();
-    return true;
+    std::map<std::string, std::string> carried;
+    carried.swap(pending_);
+    if (commit(carried)) return true;
+    dropFailed(carried);
+    return false;
+}
+
+void UserDefault::dropFailed(const std::map<std::string, std::string>& values) {
+    if (!db_) {
+        // No file at all: memory is all this run has, and nothing on disk can disagree.
+        for (const auto& kv : values) pending_.insert(kv);
+        return;
+    }
+    for (const auto& [key, value] : values) {
+        pending_.erase(key);
+        auto it = committed_.find(key);
+        if (it != committed_.end())
+            values_[key] = it->second;
+        else
+            values_.erase(key);
+    }
+    ENG_LOG("UserDefault: the %zu value(s) of the failed save are dropped; the store holds "
+            "what it held before",
+            values.size());
 }
 
 bool UserDefault::setStringForKeyAndFlush(const char* key, const std::string& value) {
@@ -403,10 +427,11 @@ bool UserDefault::setStringForKeyAndFlush(const char* key, const std::string& va
         return false;
     }
     values_[key] = value;
-    pending_[key] = value;
-    if (!commit({{key, value}})) return false;
     pending_.erase(key);
-    return true;
+    const std::map<std::string, std::string> carried{{key, value}};
+    if (commit(carried)) return true;
+    dropFailed(carried);
+    return false;
 }
 
 bool UserDefault::commit(const std::map<std::string, std::string>& values) {
@@ -437,12 +462,11 @@ bool UserDefault::commit(const std::map<std::string, std::string>& values) {
         return false;
     }
     if (!readsBack(values)) {
-        ENG_LOG(
-            "UserDefault: what was written to %s does not read back; the %zu value(s) stay "
-            "pending",
-            path_.c_str(), values.size());
+        ENG_LOG("UserDefault: what was written to %s does not read back (%zu value(s))",
+                path_.c_str(), values.size());
         return false;
     }
+    for (const auto& kv : values) committed_[kv.first] = kv.second;
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The settings store: values survive a restart only once flushed, a damaged file is kept
-// aside and replaced by an empty store, a refused write keeps the values pending, and a
+// aside and replaced by an empty store, a refused write changes nothing, and a
 // process killed in the middle of a save leaves the old or the new state, never a mix.
 #include "engine/UserDefault.h"
 
@@ -292,7 +292,7 @@ TEST_F(UserDefaultTest, ReadOnlyStoreIsReadAndFlushReportsFailure) {
     eng::LogCapture log;
     EXPECT_FALSE(s->flush());
     EXPECT_TRUE(log.contains("failed"));
-    EXPECT_EQ(s->getIntegerForKey("coins"), 124);
+    EXPECT_EQ(s->getIntegerForKey("coins"), 123);
     UserDefault::destroyInstance();
     EXPECT_TRUE(readAll(path_) == bytes) << "a read-only store was changed";
     EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
@@ -325,7 +325,9 @@ TEST_F(UserDefaultTest, AnEarlierDamagedCopyIsNeverOverwritten) {
     EXPECT_EQ(readAll(path_ + ".corrupt.1"), "second damaged store");
 }
 
-TEST_F(UserDefaultTest, RefusedWriteKeepsValuesPendingUntilALaterFlush) {
+// A refused save changes nothing: what it carried is dropped, so a later save of other
+// keys cannot commit half of the failed one.
+TEST_F(UserDefaultTest, RefusedWriteChangesNothing) {
     UserDefault* s = UserDefault::openAt(path_);
     s->setIntegerForKey("coins", 1);
     ASSERT_TRUE(s->flush());
@@ -341,14 +343,22 @@ TEST_F(UserDefaultTest, RefusedWriteKeepsValuesPendingUntilALaterFlush) {
         EXPECT_FALSE(s->flush());
         EXPECT_TRUE(log.contains("flush of 2 value(s)"));
     }
-    EXPECT_EQ(s->getIntegerForKey("coins"), 2);
+    EXPECT_EQ(s->getIntegerForKey("coins"), 1);
+    EXPECT_FALSE(s->hasKey("jems"));
+    // One key written alone fails the same way and drops only itself.
+    s->setIntegerForKey("revives", 5);
+    EXPECT_FALSE(s->setStringForKeyAndFlush("coins", "7"));
+    EXPECT_EQ(s->getIntegerForKey("coins"), 1);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
+    s->setIntegerForKey("stage", 4);
     ASSERT_TRUE(s->flush());
     s = reopen();
-    EXPECT_EQ(s->getIntegerForKey("coins"), 2);
-    EXPECT_EQ(s->getIntegerForKey("jems"), 3);
+    EXPECT_EQ(s->getIntegerForKey("coins"), 1);
+    EXPECT_FALSE(s->hasKey("jems"));
+    EXPECT_EQ(s->getIntegerForKey("revives"), 5);
+    EXPECT_EQ(s->getIntegerForKey("stage"), 4);
 }
 
 TEST_F(UserDefaultTest, StoreThatCannotBeOpenedKeepsValuesInMemoryAndSaysSo) {

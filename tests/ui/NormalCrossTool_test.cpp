@@ -5,6 +5,7 @@
 #ifdef VEG_HAVE_JNI
 #include <jni.h>
 #endif
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,6 +266,104 @@ TEST_F(WallPointsTest, CreditingNeverOverflowsJems) {
     EXPECT_EQ(NormalCrossTool::creditWallJems(), 10);
     EXPECT_EQ(profile->jems, INT_MAX);
     EXPECT_FLOAT_EQ(profile->wallJems, 15.f) << "what did not fit stays waiting";
+}
+
+// Another process that holds the write lock of a store until released.
+class StoreLockHolder {
+  public:
+    explicit StoreLockHolder(const std::string& path) {
+        int locked[2], release[2];
+        if (::pipe(locked) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            sqlite3* other = nullptr;
+            char byte = 0;
+            if (sqlite3_open(path.c_str(), &other) != SQLITE_OK ||
+                sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                ::write(locked[1], "1", 1) != 1 || ::read(release[0], &byte, 1) != 1)
+                ::_exit(1);
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            ::_exit(0);
+        }
+        char byte = 0;
+        holding_ = pid_ > 0 && ::read(locked[0], &byte, 1) == 1;
+        releaseFd_ = release[1];
+        for (int fd : {locked[0], locked[1], release[0]}) ::close(fd);
+    }
+    ~StoreLockHolder() { release(); }
+    bool holding() const { return holding_; }
+    // True when the other process let go of the lock and ended cleanly.
+    bool release() {
+        if (pid_ <= 0) return false;
+        const bool told = ::write(releaseFd_, "1", 1) == 1;
+        ::close(releaseFd_);
+        int status = 0;
+        const bool ended = ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return told && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int releaseFd_ = -1;
+    bool holding_ = false;
+};
+
+// Another process holds the store's write lock while the points are credited: the save
+// fails, and the failed credit must leave nothing behind for a later, unrelated save to
+// commit (new jems beside the old waiting points would be credited again at the next start).
+TEST_F(WallPointsTest, ACreditRefusedByALockedStoreIsCreditedOnceAfterTheLockIsReleased) {
+    UserData* profile = UserData::getData();
+    profile->jems = 17;
+    ASSERT_TRUE(profile->saveData());
+    NormalCrossTool::addEarnedPoints(50);
+
+    StoreLockHolder other(storePath);
+    ASSERT_TRUE(other.holding()) << "the other process could not take the lock";
+    {
+        eng::LogCapture log;
+        EXPECT_EQ(NormalCrossTool::creditWallJems(), 0);
+        EXPECT_TRUE(log.contains("stay waiting"));
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(profile->jems, 17);
+    EXPECT_TRUE(other.release());
+
+    // Something else is saved meanwhile (a stage's badge cleared), then the game restarts.
+    eng::UserDefault::getInstance()->setBoolForKey("infinite1", false);
+    ASSERT_TRUE(eng::UserDefault::getInstance()->flush());
+    restart();
+    EXPECT_EQ(UserData::getData()->jems, 17);
+    EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 50);
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Congratulation,you got 50 jems");
+    restart();
+    EXPECT_EQ(UserData::getData()->jems, 67);
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A report the disk refuses is not lost: it waits in memory and the next credit takes it.
+TEST_F(WallPointsTest, AReportRefusedByALockedStoreIsCreditedLater) {
+    UserData* profile = UserData::getData();
+    profile->jems = 4;
+    ASSERT_TRUE(profile->saveData());
+    {
+        StoreLockHolder other(storePath);
+        ASSERT_TRUE(other.holding());
+        eng::LogCapture log;
+        NormalCrossTool::addEarnedPoints(6);
+        EXPECT_TRUE(log.contains("could not be stored yet"));
+        EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 6);
+        EXPECT_EQ(NormalCrossTool::creditWallJems(), 0);
+        EXPECT_TRUE(other.release());
+    }
+    EXPECT_EQ(NormalCrossTool::creditWallJems(), 6);
+    restart();
+    EXPECT_EQ(UserData::getData()->jems, 10);
+    EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 0);
 }
 
 // Eight shell threads report while the game thread keeps crediting: every point ends up in

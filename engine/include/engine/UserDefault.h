@@ -39,10 +39,13 @@ class UserDefault {
 
     // Writes every set since the last flush in one atomic step and reads it back from the
     // file. Returns false (and logs) when the disk refused or what was written does not read
-    // back; the values stay pending for the next flush.
+    // back; the sets that commit carried are then dropped, so the store reads as it did
+    // before them and no later flush can commit a part of a failed step. (A store whose file
+    // could not be opened at all keeps its values in memory for the run.)
     bool flush();
     // Sets one value and writes it alone, leaving what others set pending: a thread that is
-    // not the game's must not commit half of a save the game thread is building.
+    // not the game's must not commit half of a save the game thread is building. On failure
+    // only that value is dropped.
     bool setStringForKeyAndFlush(const char* key, const std::string& value);
 
     // The store's lock, held around a read-change-write that no other thread may split.
@@ -72,11 +75,14 @@ class UserDefault {
     bool readsBack(const std::map<std::string, std::string>& written);
     std::string readValue(const char* key, bool& found);
     bool commit(const std::map<std::string, std::string>& values);
+    // A failed commit: each of its keys reads its committed value again (or nothing).
+    void dropFailed(const std::map<std::string, std::string>& values);
 
     std::string path_;
     sqlite3* db_ = nullptr;                       // open while the store is usable
-    std::map<std::string, std::string> values_;   // flushed or pending
-    std::map<std::string, std::string> pending_;  // not yet on disk
+    std::map<std::string, std::string> values_;     // flushed or pending
+    std::map<std::string, std::string> pending_;    // not yet on disk
+    std::map<std::string, std::string> committed_;  // what the file holds
 };
 
 }  // namespace eng
