@@ -53,6 +53,7 @@ void RemoteConfig::getModelConf(const std::string& modelName, eng::Node* target,
     eng::HttpRequest* request = eng::HttpRequest::create();
     const std::string url = modelConfUrl(modelName);
     request->setUrl(url);
+    request->setUrlForLog(address_ + kPath + "<app id>/" + modelName);
     request->setRequestType(eng::HttpRequest::Type::POST);
     request->setRequestData("sign=" + signatureOf(url));
     request->setTag("getModelConf");

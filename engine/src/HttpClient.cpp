@@ -155,7 +155,6 @@ void HttpClient::perform(HttpResponse* response) {
         response->setResult(false, 0, "", "cannot start a transfer");
         return;
     }
-    char error[CURL_ERROR_SIZE] = {0};
     std::string body;
     curl_slist* headers = nullptr;
     for (const std::string& h : request.getHeaders())
@@ -163,7 +162,6 @@ void HttpClient::perform(HttpResponse* response) {
 
     curl_easy_setopt(curl, CURLOPT_URL, request.getUrl().c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -189,8 +187,9 @@ void HttpClient::perform(HttpResponse* response) {
     if (rc == CURLE_WRITE_ERROR) {
         response->setResult(false, code, "", "the answer is larger than the client accepts");
     } else if (rc != CURLE_OK) {
-        response->setResult(false, code, std::move(body),
-                            error[0] ? error : curl_easy_strerror(rc));
+        // curl's own message names the host and port; its code's text names neither, and
+        // callers log the error at the default level.
+        response->setResult(false, code, std::move(body), curl_easy_strerror(rc));
     } else if (code < 200 || code > 299) {
         response->setResult(false, code, std::move(body), "HTTP status " + std::to_string(code));
     } else {
@@ -208,9 +207,12 @@ int HttpClient::dispatchResponses() {
     // From here on nothing of the client is touched: a completion may destroy it.
     for (HttpResponse* response : ready) {
         HttpRequest* request = response->getHttpRequest();
-        if (!response->isSucceed())
-            ENG_LOG("HttpClient: %s failed: %s", request->getUrlForLog().c_str(),
+        // The address identifies the build's service: at the default level only the tag.
+        if (!response->isSucceed()) {
+            ENG_LOG("HttpClient: the request \"%s\" failed: %s", request->getTag().c_str(),
                     response->getErrorBuffer().c_str());
+            ENG_INFO("HttpClient: %s failed", request->getUrlForLog().c_str());
+        }
         // A copy: the completion may replace the request's callback while it runs.
         if (auto callback = request->getResponseCallback()) callback(response);
         response->release();

@@ -8,7 +8,8 @@ HttpRequest* HttpRequest::create() {
 }
 
 std::string HttpRequest::getUrlForLog() const {
-    std::string url = url_.substr(0, url_.find_first_of("?#"));
+    const std::string& full = logUrl_.empty() ? url_ : logUrl_;
+    std::string url = full.substr(0, full.find_first_of("?#"));
     // "scheme://user:password@host/..." -> "scheme://host/..."
     size_t start = url.find("://");
     start = start == std::string::npos ? 0 : start + 3;

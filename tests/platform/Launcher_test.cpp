@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "harness/Harness.h"
+#include "harness/LoopbackServer.h"
 
 namespace {
 
@@ -131,6 +132,58 @@ TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
             << c.name << ": " << stderrText;
         EXPECT_NE(stderrText.find(c.expected), std::string::npos) << c.name << ": " << stderrText;
     }
+    vt::removeTree(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The output of a whole program run, stdout and stderr together.
+std::string programOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(Launcher, AFailedConfigurationRequestLogsNothingThatIdentifiesTheBuild) {
+    vt::LoopbackServer server;
+    ASSERT_TRUE(server.ok());
+    server.respond({503, "busy", "text/plain", 0});
+    const std::string dir = vt::makeTempDir("veg-logs-");
+    const std::string address = server.url("/Quorb/index.php");
+    const char* appId = "a11d0c3e9b7d2e4f6a8c0b1d";
+    const char* secret = "5ec7e71c7e5b2d8f";
+    const char* profileKey = "Pk7q!x2Z";
+    const std::string env = "VEGETABLE_CONFIG_URL='" + address + "?token=QUERYPART' " +
+                            "VEGETABLE_APP_ID=" + appId + " VEGETABLE_CONFIG_SECRET=" + secret +
+                            " VEGETABLE_PROFILE_KEY='" + profileKey + "' ";
+    const std::string hostAndPort =
+        address.substr(std::string("http://").size(), address.find("/Quorb") - 7);
+    struct Case {
+        const char* flags;
+        bool addressShown;
+    };
+    // Enough frames for the logo and the comic: the answer is in by then.
+    for (const Case& c : {Case{"", false}, Case{"--verbose", true}}) {
+        SCOPED_TRACE(c.flags);
+        vt::removeTree(dir + "data");
+        const std::string out = programOutput(env + VEG_BINARY_DIR +
+                                              "/vegetable --headless --no-render --start logo "
+                                              "--frames 900 --seed 1 --data-dir " +
+                                              dir + "data " + c.flags);
+        ASSERT_NE(out.find("HttpClient: the request \"getModelConf\" failed: HTTP status 503"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find(hostAndPort) != std::string::npos, c.addressShown) << out;
+        for (const char* hidden : {appId, secret, profileKey, "QUERYPART"})
+            EXPECT_EQ(out.find(hidden), std::string::npos) << hidden << " in\n" << out;
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
     vt::removeTree(dir);
 }
 

@@ -248,8 +248,8 @@ bool HeadlessBackend::loadReplay(const std::string& path) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReplayBytes) {
         ::close(fd);
-        ENG_LOG("headless: %s is not a regular input file of at most %lld MB; refused", path.c_str(),
-                kMaxReplayBytes >> 20);
+        ENG_LOG("headless: %s is not a regular input file of at most %lld MB; refused",
+                path.c_str(), kMaxReplayBytes >> 20);
         return false;
     }
     std::FILE* in = fdopen(fd, "r");
@@ -274,9 +274,9 @@ bool HeadlessBackend::loadReplay(const std::string& path) {
         // held to the same limit.
         total += static_cast<long long>(line.size()) + 1;
         if (line.size() > kMaxReplayLine || total > kMaxReplayBytes + 1) {
-            ENG_LOG("headless: %s:%d: %s; the input file is refused", path.c_str(), lineNo,
-                    line.size() > kMaxReplayLine ? "a line longer than 4096 bytes"
-                                                 : "more than 64 MB");
+            ENG_LOG(
+                "headless: %s:%d: %s; the input file is refused", path.c_str(), lineNo,
+                line.size() > kMaxReplayLine ? "a line longer than 4096 bytes" : "more than 64 MB");
             refused = true;
         }
         if (refused || line.empty() || line[0] == '#') continue;

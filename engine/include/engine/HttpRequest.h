@@ -43,11 +43,15 @@ class HttpRequest : public Ref {
     double getTimeout() const { return timeout_; }
 
     // The address fit for a log line: no user info, no query, no fragment (they may carry
-    // keys or personal data).
+    // keys or personal data). Only the verbose log shows it.
     std::string getUrlForLog() const;
+    // The address as the log may show it, when the path itself holds what must not be
+    // logged (an application id); the rules above still apply to it.
+    void setUrlForLog(const std::string& url) { logUrl_ = url; }
 
   private:
     std::string url_;
+    std::string logUrl_;
     Type type_ = Type::GET;
     std::string body_;
     std::vector<std::string> headers_;
