@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/Backend.h"
+#include "engine/FileUtils.h"
 
 #ifndef VEG_VERSION
 #define VEG_VERSION "0.0.0"
@@ -289,20 +290,9 @@ std::string versionText() {
 }
 
 std::string defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/vegetable";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/vegetable";
-    return "./vegetable-data";
+    return eng::FileUtils::platformWritablePath();
 }
 
 std::string defaultResourcesDir() {
-    char exe[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        std::string dir(exe, std::size_t(n));
-        dir = dir.substr(0, dir.rfind('/'));
-        if (isDirectory(dir + "/Resources")) return dir + "/Resources";
-    }
-    return VEG_INSTALL_RESOURCES;
+    return eng::FileUtils::platformResourceRoot(VEG_INSTALL_RESOURCES);
 }

@@ -1,7 +1,11 @@
 // Where files are: the shipped resources (a root with one size folder tried first) and the
-// app's writable folder. Every operation reports failure by its result and a log line; none
-// throws, since a missing file must never stop the game.
+// app's writable folder, both decided per platform here. Every read goes through SDL_RWops.
+// Every operation reports failure by its result and a log line; none throws, since a missing
+// file must never stop the game.
 #include "engine/FileUtils.h"
+
+#include <SDL.h>
+#include <SDL_system.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,21 +32,48 @@ std::string join(const std::string& dir, const std::string& name) {
     return withSlash(dir) + name;
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
-}
-
-// $XDG_DATA_HOME/vegetable, else ~/.local/share/vegetable, else a folder in the working
-// directory when neither is known (a bare service account).
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return join(xdg, "vegetable");
-    const char* home = std::getenv("HOME");
-    if (home && *home) return join(home, ".local/share/vegetable");
-    return "vegetable-data";
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
 }
 }  // namespace
+
+std::string FileUtils::platformResourceRoot(const std::string& installed) {
+#if defined(__ANDROID__)
+    (void)installed;
+    return "";  // SDL_RWFromFile reads relative names from the app package's assets
+#elif defined(__EMSCRIPTEN__)
+    (void)installed;
+    return "/Resources";
+#else
+    if (char* base = SDL_GetBasePath()) {
+        const std::string beside = std::string(base) + "Resources";
+        SDL_free(base);
+        std::error_code ec;
+        if (fs::is_directory(beside, ec)) return beside;
+    }
+    return installed;
+#endif
+}
+
+std::string FileUtils::platformWritablePath() {
+#if defined(__ANDROID__)
+    const char* internal = SDL_AndroidGetInternalStoragePath();
+    if (internal && *internal) return internal;
+    ENG_LOG("FileUtils: no internal storage (%s)", SDL_GetError());
+    return "";
+#elif defined(__EMSCRIPTEN__)
+    return "/data";
+#else
+    // $XDG_DATA_HOME/vegetable (an absolute one only, as the XDG rules say), else
+    // ~/.local/share/vegetable, else a folder in the working directory when neither is known
+    // (a bare service account).
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return join(xdg, "vegetable");
+    const char* home = std::getenv("HOME");
+    if (home && *home) return join(home, ".local/share/vegetable");
+    return "./vegetable-data";
+#endif
+}
 
 FileUtils* FileUtils::getInstance() {
     if (!gInstance) gInstance = std::make_unique<FileUtils>();
@@ -57,9 +88,42 @@ void FileUtils::setResourceRoot(const std::string& dir) {
     root_ = dir;
 }
 
+void FileUtils::setResourceSource(ResourceSource source) {
+    source_ = std::move(source);
+}
+
+SDL_RWops* FileUtils::openPath(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    if (source_ && !isAbsolute(path)) return source_(path);
+    // A folder opens as a file on Linux and fails only at the first read.
+    std::error_code ec;
+    const fs::file_status st = fs::status(fs::path(path), ec);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) return nullptr;
+    return SDL_RWFromFile(path.c_str(), "rb");
+}
+
+bool FileUtils::exists(const std::string& path) const {
+    SDL_RWops* rw = openPath(path);
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
 void FileUtils::setSearchPath(const std::string& entry) {
     searchPath_ = entry;
     while (!searchPath_.empty() && searchPath_.back() == '/') searchPath_.pop_back();
+}
+
+std::string FileUtils::resolve(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return name;
+    if (!searchPath_.empty()) {
+        std::string inEntry = join(join(root_, searchPath_), name);
+        if (exists(inEntry)) return inEntry;
+    }
+    std::string inRoot = join(root_, name);
+    if (exists(inRoot)) return inRoot;
+    return "";
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -67,15 +131,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         ENG_LOG("FileUtils: empty file name");
         return "";
     }
-    if (name.front() == '/') return name;
-    if (!searchPath_.empty()) {
-        std::string inEntry = join(join(root_, searchPath_), name);
-        if (isRegularFile(inEntry)) return inEntry;
-    }
-    std::string inRoot = join(root_, name);
-    if (isRegularFile(inRoot)) return inRoot;
-    ENG_LOG("FileUtils: file not found: %s", name.c_str());
-    return "";
+    std::string full = resolve(name);
+    if (full.empty()) ENG_LOG("FileUtils: file not found: %s", name.c_str());
+    return full;
 }
 
 bool FileUtils::isContainedName(const std::string& name) {
@@ -98,10 +156,8 @@ bool FileUtils::isContainedName(const std::string& name) {
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
-    if (path.empty()) return false;
-    if (path.front() == '/') return isRegularFile(path);
-    if (!searchPath_.empty() && isRegularFile(join(join(root_, searchPath_), path))) return true;
-    return isRegularFile(join(root_, path));
+    if (isAbsolute(path)) return exists(path);
+    return !resolve(path).empty();
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
@@ -109,7 +165,7 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 std::string FileUtils::getWritablePath() const {
-    std::string dir = writable_.empty() ? withSlash(defaultWritablePath()) : writable_;
+    std::string dir = writable_.empty() ? withSlash(platformWritablePath()) : writable_;
     std::error_code ec;
     if (!fs::is_directory(fs::path(dir), ec)) {
         fs::create_directories(fs::path(dir), ec);
@@ -120,33 +176,47 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
+SDL_RWops* FileUtils::openForRead(const std::string& path) const {
+    if (isAbsolute(path)) {
+        SDL_RWops* rw = openPath(path);
+        if (!rw) ENG_LOG("FileUtils: cannot open %s", path.c_str());
+        return rw;
+    }
+    // A bare name is looked up; a path that fullPathForFilename already returned (relative
+    // when the root is, as on a phone) opens as it is.
+    std::string full = resolve(path);
+    if (full.empty() && exists(path)) full = path;
+    if (full.empty()) {
+        ENG_LOG("FileUtils: file not found: %s", path.c_str());
+        return nullptr;
+    }
+    SDL_RWops* rw = openPath(full);
+    if (!rw) ENG_LOG("FileUtils: cannot open %s", full.c_str());
+    return rw;
+}
+
 bool FileUtils::getFileData(const std::string& path, std::vector<uint8_t>& out) const {
     out.clear();
-    std::string full = (!path.empty() && path.front() == '/') ? path : fullPathForFilename(path);
-    if (full.empty()) return false;
-    std::FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) {
-        ENG_LOG("FileUtils: cannot open %s", full.c_str());
-        return false;
-    }
+    SDL_RWops* rw = openForRead(path);
+    if (!rw) return false;
     bool ok = true;
     try {
         // Room for the whole file at once (a texture is megabytes): no regrowth on the way.
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(full, ec);
-        if (!ec && size < (std::uintmax_t(1) << 30)) out.reserve(std::size_t(size));
+        const Sint64 size = SDL_RWsize(rw);
+        if (size >= 0 && size < (Sint64(1) << 30)) out.reserve(std::size_t(size));
         uint8_t chunk[65536];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        while ((n = SDL_RWread(rw, chunk, 1, sizeof chunk)) > 0)
             out.insert(out.end(), chunk, chunk + n);
-        if (std::ferror(f)) ok = false;
+        // SDL's read says 0 both at the end and on an error; a known size tells them apart.
+        if (size >= 0 && Sint64(out.size()) != size) ok = false;
     } catch (const std::exception&) {  // out of memory on an absurd file
         ok = false;
     }
-    std::fclose(f);
+    SDL_RWclose(rw);
     if (!ok) {
         out.clear();
-        ENG_LOG("FileUtils: cannot read %s", full.c_str());
+        ENG_LOG("FileUtils: cannot read %s", path.c_str());
     }
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Tiff.h"
 
@@ -144,15 +145,10 @@ bool fromSurface(SDL_Surface* loaded, const std::string& what, int& w, int& h,
 
 bool Image::initWithFile(const std::string& fullPath) {
     std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
-    if (!f) {
+    if (!FileUtils::getInstance()->getFileData(fullPath, bytes)) {
         Log::print("Image: cannot open %s", fullPath.c_str());
         return false;
     }
-    uint8_t chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
     return decode(bytes.data(), bytes.size(), fullPath);
 }
 

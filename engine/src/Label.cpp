@@ -17,12 +17,14 @@
 namespace eng {
 
 namespace {
-constexpr const char* kSansPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-constexpr const char* kSansBoldPath =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
-constexpr const char* kCjkPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Fonts are resources, shipped beside the pictures (the asset pipeline copies them from the
+// system's font packages): a game on a phone or in a browser has no system font folder.
+constexpr const char* kSansFont = "fonts/LiberationSans-Regular.ttf";
+constexpr const char* kSansBoldFont = "fonts/LiberationSans-Bold.ttf";
+constexpr const char* kCjkFont = "fonts/wqy-microhei.ttc";
 
-// Open fonts by (file, point size), closed when the process ends.
+// Open fonts by (resource, point size), closed when the process ends. Where a resource name
+// leads is remembered for the current resource folder, so laying text out opens no file.
 class FontCache {
   public:
     ~FontCache() {
@@ -30,7 +32,7 @@ class FontCache {
             if (font) TTF_CloseFont(font);
         if (started_) TTF_Quit();
     }
-    TTF_Font* open(const std::string& path, int size) {
+    TTF_Font* open(const std::string& name, int size) {
         if (failedInit_) return nullptr;
         if (!started_) {
             if (TTF_Init() != 0) {
@@ -40,24 +42,49 @@ class FontCache {
             }
             started_ = true;
         }
+        const std::string& path = resolve(name);
+        if (path.empty()) return nullptr;
         auto key = std::make_pair(path, size);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+        SDL_RWops* rw = FileUtils::getInstance()->openForRead(path);
+        // The font library reads glyphs from the source while the font is open, and closes it.
+        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
         if (!f) Log::print("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
         fonts_[key] = f;  // a failure is remembered too, so it is logged once
         return f;
     }
 
   private:
+    const std::string& resolve(const std::string& name) {
+        FileUtils* files = FileUtils::getInstance();
+        if (files->getResourceRoot() != root_ || files->getSearchPath() != searchPath_) {
+            paths_.clear();
+            root_ = files->getResourceRoot();
+            searchPath_ = files->getSearchPath();
+        }
+        auto it = paths_.find(name);
+        if (it == paths_.end()) {
+            std::string full = files->isFileExist(name) ? files->fullPathForFilename(name) : "";
+            if (full.empty())
+                Log::print(
+                    "Label: the font %s is not among the resources in \"%s\"; text is not drawn",
+                    name.c_str(), root_.c_str());
+            it = paths_.emplace(name, std::move(full)).first;
+        }
+        return it->second;
+    }
+
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, std::string> paths_;  // resource name -> path, "" when missing
+    std::string root_, searchPath_;
     bool started_ = false;
     bool failedInit_ = false;
 };
 
-TTF_Font* openFont(const std::string& path, int size) {
+TTF_Font* openFont(const std::string& name, int size) {
     static FontCache cache;
-    return cache.open(path, size);
+    return cache.open(name, size);
 }
 
 // Decodes one UTF-8 code point at s[i]; bad bytes count as U+FFFD, one byte each.
@@ -132,7 +159,7 @@ Fonts fontsFor(const std::string& name, float size) {
     f.size = size;
     int pt = std::max(1, int(std::lround(size)));
     f.main = openFont(Label::fontPathFor(name), pt);
-    f.fallback = openFont(kCjkPath, pt);
+    f.fallback = openFont(kCjkFont, pt);
     return f;
 }
 
@@ -189,12 +216,11 @@ std::string Label::fontPathFor(const std::string& fontName) {
         std::size_t n = std::strlen(ext);
         return fontName.size() > n && fontName.compare(fontName.size() - n, n, ext) == 0;
     };
-    if (endsWith(".ttf") || endsWith(".ttc") || endsWith(".otf")) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(fontName);
-        if (!full.empty()) return full;
-    }
-    if (fontName.find("Bold") != std::string::npos) return kSansBoldPath;
-    return kSansPath;  // "Arial", "Helvetica", "Marker Felt" ...: metrically Arial
+    if ((endsWith(".ttf") || endsWith(".ttc") || endsWith(".otf")) &&
+        FileUtils::getInstance()->isFileExist(fontName))
+        return fontName;
+    if (fontName.find("Bold") != std::string::npos) return kSansBoldFont;
+    return kSansFont;  // "Arial", "Helvetica", "Marker Felt" ...: metrically Arial
 }
 
 Label* Label::create() {

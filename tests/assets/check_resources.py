@@ -10,7 +10,9 @@ pipeline's name list:
 - every image and particle texture decodes at both sizes, HD twice the small one; every
   particle list names a texture that is shipped beside it;
 - every sound decodes and lasts as long as its recipe promises (music at least 30 s);
-- the database opens and holds its five tables.
+- the database opens and holds its five tables;
+- every label font is a TrueType font (or collection) with its table directory inside the
+  file, shipped with its licence text.
 
 Prints the figures (texture memory, largest texture) and exits 1 on any failure.
 """
@@ -203,6 +205,33 @@ def check_database(man, res):
             fail(f"{man['database']}: no table {t}")
 
 
+def check_fonts(man, res):
+    for name, licence in man.get("fonts", {}).items():
+        try:
+            with open(os.path.join(res, name), "rb") as fh:
+                data = fh.read()
+        except OSError as e:
+            fail(f"{name}: {e}")
+            continue
+        offsets = [0]
+        if data[:4] == b"ttcf":  # a collection: the offsets of its fonts follow the header
+            count = struct.unpack(">I", data[8:12])[0]
+            offsets = list(struct.unpack(f">{count}I", data[12:12 + 4 * count]))
+        for off in offsets:
+            if data[off:off + 4] not in (b"\x00\x01\x00\x00", b"true", b"OTTO"):
+                fail(f"{name}: no TrueType font at offset {off}")
+                continue
+            tables = struct.unpack(">H", data[off + 4:off + 6])[0]
+            for t in range(tables):
+                tag, _, start, length = struct.unpack(">4sIII", data[off + 12 + 16 * t:off + 28 + 16 * t])
+                if start + length > len(data):
+                    fail(f"{name}: table {tag!r} runs past the end")
+        path = os.path.join(res, licence)
+        if not os.path.exists(path) or "license" not in open(path, encoding="utf-8").read().lower():
+            fail(f"{name}: no licence text in {licence}")
+    return len(man.get("fonts", {}))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--manifest", required=True)
@@ -214,7 +243,8 @@ def main():
     check_images(man, a.resources)
     lengths = check_sounds(man, a.resources)
     check_database(man, a.resources)
-    print(f"atlases: {len(man['atlases'])}, frames: {frames}, images: {len(man['images'])}, "
+    fonts = check_fonts(man, a.resources)
+    print(f"fonts: {fonts}, atlases: {len(man['atlases'])}, frames: {frames}, images: {len(man['images'])}, "
           f"particles: {len(man['particles'])}, sounds: {len(lengths)}")
     print(f"HD atlas texture memory: {memory} bytes ({memory / 2**20:.1f} MiB); "
           f"largest HD atlas texture: {largest[0]}x{largest[1]}")

@@ -1,6 +1,6 @@
-// Shared set-up of the drawing tests: the fixture folder as resource root, fresh texture and
-// frame caches, and an offscreen software renderer whose pixels can be read back. The
-// software renderer is used (not llvmpipe) so pixel results are the same on every machine.
+// Shared set-up of the drawing tests: the fixture folder (with the shipped fonts) as resource root,
+// fresh texture and frame caches, and an offscreen software renderer whose pixels can be read back.
+// The software renderer is used (not llvmpipe) so pixel results are the same on every machine.
 #pragma once
 
 #include <SDL.h>
@@ -43,7 +43,9 @@ inline std::vector<uint8_t> embeddedPicture(const std::string& list) {
 // Fresh caches over the fixture folder for each test.
 class DrawingTest : public ::testing::Test {
   protected:
-    void SetUp() override { resources_.emplace(fixturesDir(), ""); }
+    void SetUp() override {
+        resources_.emplace(vt::ResourceScope::withShippedFonts(fixturesDir()), "");
+    }
     void TearDown() override { resources_.reset(); }
 
   private:

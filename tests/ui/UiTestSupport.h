@@ -110,6 +110,8 @@ class UiTest : public ::testing::Test {
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->setResourceRoot(dir);
         files->setSearchPath("");
+        std::filesystem::create_directory_symlink(std::string(VEG_RESOURCES_DIR) + "/fonts",
+                                                  dir + "fonts");
         files->setWritablePath(dir);
         eng::UserDefault::openAt(dir + "UserDefault.sqlite");
         writeAtlas("pb.pvr.ccz", panelFrames());

@@ -175,8 +175,15 @@ def build_db(db, res, contact, svg_dir, pool):
     os.replace(tmp, out)
 
 
+def build_font(font, res, contact, svg_dir, pool):
+    """Copies the installed font and its package's licence, byte for byte."""
+    for name, src in list(font.files.items()) + [(font.licence, font.licence_source)]:
+        with open(src, "rb") as fh:
+            write_bytes(os.path.join(res, name), fh.read())
+
+
 BUILDERS = {"atlas": build_atlas, "image": build_image, "particle": build_particle,
-            "sound": build_sound, "db": build_db}
+            "sound": build_sound, "db": build_db, "font": build_font}
 
 
 def units():
@@ -187,6 +194,7 @@ def units():
     out += [(f"sound:{s.name}", "sound", s) for s in manifest.SOUNDS]
     if os.path.exists(manifest.DATABASE.source):
         out.append((f"db:{manifest.DATABASE.name}", "db", manifest.DATABASE))
+    out += [(f"font:{f.package}", "font", f) for f in manifest.FONTS]
     return out
 
 
@@ -198,6 +206,8 @@ def outputs_of(kind, obj) -> list[str]:
         return [f"{d}/{obj.name}" for d, _ in SIZES]
     if kind == "particle":
         return [f"{d}/{n}" for d, _ in SIZES for n in (obj.name, obj.texture.name)]
+    if kind == "font":
+        return sorted(obj.files) + [obj.licence]
     return [obj.name]
 
 
@@ -213,6 +223,8 @@ def sources_of(kind, obj) -> list[str]:
         deps.append(os.path.join(ROOT, "assets", "sound", "recipes.py"))
     if kind == "db":
         deps.append(obj.source)
+    if kind == "font":
+        deps = [os.path.join(HERE, "build.py"), *obj.files.values(), obj.licence_source]
     if os.path.isdir(OVERRIDES):
         for p in pics:
             own = os.path.join(OVERRIDES, p.name.replace(".pvr.ccz", ".svg").replace(".png", ".svg"))
@@ -264,6 +276,7 @@ def manifest_json() -> dict:
         "particles": {p.name: p.texture.name for p in manifest.PARTICLES},
         "sounds": {s.name: [s.min_seconds, s.max_seconds] for s in manifest.SOUNDS},
         "database": manifest.DATABASE.name if os.path.exists(manifest.DATABASE.source) else None,
+        "fonts": {name: f.licence for f in manifest.FONTS for name in f.files},
     }
 
 

@@ -61,6 +61,15 @@ class Database:
     source: str
 
 
+@dataclass
+class Font:
+    """Label fonts copied from one installed Debian font package, with its licence file."""
+    package: str
+    files: dict          # name in the resources -> the installed font file
+    licence: str         # where the licence goes in the resources
+    licence_source: str  # the package's copyright file
+
+
 def P(name, w, h, painter, *args, **kwargs) -> Pic:
     return Pic(name, w, h, painter, args, kwargs)
 
@@ -305,6 +314,19 @@ SOUNDS = [Sound("index1.mp3", "music1", 30, 90), Sound("index2.mp3", "music2", 3
 SOUNDS += [Sound(f"sound{n}.mp3", f"cue{n}", 0.05, 6.0) for n in range(1, 24)]
 
 DATABASE = Database("vegetable_db.db", os.path.join(ROOT, "assets", "db", "vegetable_db.sql"))
+
+# ---- label fonts: "Arial" is Liberation Sans (the same metrics); Chinese text falls back to
+# WenQuanYi Micro Hei. Packages fonts-liberation and fonts-wqy-microhei (tools/install-deps.sh).
+_LIBERATION = "/usr/share/fonts/truetype/liberation"
+FONTS = [
+    Font("fonts-liberation",
+         {f"fonts/LiberationSans-{st}.ttf": f"{_LIBERATION}/LiberationSans-{st}.ttf"
+          for st in ("Regular", "Bold")},
+         "fonts/LICENSE-fonts-liberation.txt", "/usr/share/doc/fonts-liberation/copyright"),
+    Font("fonts-wqy-microhei",
+         {"fonts/wqy-microhei.ttc": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+         "fonts/LICENSE-fonts-wqy-microhei.txt", "/usr/share/doc/fonts-wqy-microhei/copyright"),
+]
 
 
 def all_frame_names() -> list[str]:

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -204,7 +205,9 @@ _Mix_Music* MixerAudioSink::music(const std::string& path) {
     if (!open_) return nullptr;
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
-    Mix_Music* m = Mix_LoadMUS(path.c_str());
+    // The mixer streams music from the source for as long as it plays, and closes it.
+    SDL_RWops* rw = FileUtils::getInstance()->openForRead(path);
+    Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!m) {
         ENG_LOG("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
@@ -217,7 +220,8 @@ Mix_Chunk* MixerAudioSink::chunk(const std::string& path) {
     if (!open_) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    SDL_RWops* rw = FileUtils::getInstance()->openForRead(path);
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!c) {
         ENG_LOG("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
         return nullptr;

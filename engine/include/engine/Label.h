@@ -45,7 +45,7 @@ class Label : public Sprite {
 
     // Times the text was rasterised (tests check it is not every frame).
     int renderCount() const { return renderCount_; }
-    // The font file a name maps to.
+    // The font resource a name maps to (a shipped font file's name, or the font itself).
     static std::string fontPathFor(const std::string& fontName);
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
