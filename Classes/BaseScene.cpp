@@ -9,6 +9,7 @@
 #include "AnimationManager.h"
 #include "AppDelegate.h"
 #include "BuyInfoLayer.h"
+#include "CatchScore.h"
 #include "CommonTools.h"
 #include "GangPlankSprite.h"
 #include "Navigator.h"
@@ -542,7 +543,6 @@ void BaseScene::shrinkBoard() {
 
 void BaseScene::vegetableHandle(float /*dt*/) {
     const Size w = win();
-    UserData* profile = UserData::getData();
     // A snapshot: vegetables removed during the pass stay alive until it is over. The buffer
     // is the layer's, so a frame allocates nothing.
     auto& pass = vegetablePass_;
@@ -554,184 +554,168 @@ void BaseScene::vegetableHandle(float /*dt*/) {
         const bool meets = board && board->isVisible() && v->OverLap(board);
         if (!meets) {
             if (v->getPositionY() <= -vs.height / 2.f) {
-                if (Sprite* soul = Sprite::createWithSpriteFrameName("pb_hun.png")) {
-                    soul->setTag(kFlyingCoinTag);
-                    soul->setScale(0.f);
-                    soul->setPosition(v->getPositionX(), -soul->getContentSize().height);
-                    hudBatch->addChild(soul, -1);
-                    soul->runAction(Sequence::create(
-                        static_cast<FiniteTimeAction*>(AnimationManager::playSoulAnimate(
-                            2.f, Vec2(soul->getPositionX(), w.height / 3.f))),
-                        DelayTime::create(0.2f),
-                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
-                }
-                v->stopAllActions();
-                if (v->kind != VEGETABLE_15) {
-                    if (board && !board->isPan && !board->isProtected) shrinkBoard();
-                    loseHeart();
-                    resetCombo();
-                }
-                countLost(v);
-                removeVegetable(v);
+                dropVegetable(v);
             } else if (v->isSaved && (v->getPositionX() <= -vs.width / 2.f ||
                                       v->getPositionX() >= w.width + vs.width / 2.f)) {
                 removeVegetable(v);
             }
         } else if (!v->isSaved) {
-            v->isSaved = true;
-            // The leap ends here, before the squash: stopping it later would also stop the
-            // squash and leave the vegetable flattened for the rest of its flight.
-            v->stopAllActions();
-            v->setScaleY(0.8f);
-            v->runAction(ScaleTo::create(0.05f, 1.f));
-            playSoundEffect(8);
-            if (!board->isPan && !board->isProtected && !rules.boardKeepsLength) {
-                const float limit =
-                    board->kind == GANGPLANK_4 ? board->fullWidth : 0.7f * board->fullWidth;
-                if (board->middleWidth() <= limit)
-                    board->setMiddleWidth(board->middleWidth() * 1.05f);
-            }
-            if (Sprite* star = Sprite::createWithSpriteFrameName("tx_star1.png")) {
-                star->setTag(kStarTag);
-                star->setPosition(v->getPositionX(),
-                                  board->getPositionY() + board->getContentSize().height / 2.f);
-                star->runAction(Sequence::create(
-                    static_cast<FiniteTimeAction*>(AnimationManager::playVegetableCollison()),
-                    CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
-                boardBatch->addChild(star, 3);
-            }
-            ++combo;
-            numProcess* popup = numProcess::create(hudBatch, "pb_");
-            if (popup) {
-                popup->setPos(board->getPosition());
-                addChild(popup, 0, kScorePopupTag);
-            }
-            const int kind = v->kind;
-            int shown = 0;
-            if (kind == VEGETABLE_1) {
-                shown = 10, scoreStep = 0;
-            } else if (kind >= VEGETABLE_2 && kind <= VEGETABLE_10) {
-                scoreStep = kind - 1, shown = kScoreTable[scoreStep];
-            } else if (kind == VEGETABLE_11 || kind == VEGETABLE_12) {
-                shown = kind == VEGETABLE_11 ? 5000 : 10000;
-                scoreStep = 10;
-                score += shown;
-            } else if (kind == VEGETABLE_13) {
-                shown = 10, scoreStep = 0;
-                if (profile->coins <= 99998) {
-                    ++coins;
-                    ++profile->coins;
-                    if (Sprite* coin = Sprite::createWithSpriteFrameName("pb_zz.png")) {
-                        coin->setTag(kFlyingCoinTag);
-                        coin->setPosition(v->getPosition());
-                        coin->runAction(Sequence::create(
-                            MoveTo::create(0.7f, Vec2(0.8f * w.width, 0.05f * w.height)),
-                            CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
-                        hudBatch->addChild(coin);
-                    }
-                }
-            } else if (kind == VEGETABLE_14) {
-                shown = 10, scoreStep = 0;
-                if (lives < heartLimit()) {
-                    flyHeartTo(Vec2(v->getPositionX(), board->getPositionY()));
-                    ++lives;
-                }
-            } else if (kind == VEGETABLE_15) {
-                loseHeart();
-                resetCombo();
-                redFrame->setVisible(true);
-                redFrame->runAction(
-                    Sequence::create(Blink::create(0.8f, 5), Hide::create(), nullptr));
-                if (!board->isPan) shrinkBoard();
-            }
-            if (popup) {
-                if (kind == VEGETABLE_15) {
-                    popup->set_Visible(false);
-                } else {
-                    popup->setNum(shown);
-                }
-                const float rise = 0.4f * w.height / 320.f;
-                const float up = 0.25f * w.height;
-                popup->run_Action([this, rise, up]() -> Action* {
-                    return Sequence::create(
-                        MoveBy::create(rise, Vec2(0, up)), DelayTime::create(0.1f),
-                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr);
-                });
-            }
-            bool roasted = false;
-            if (board->isPan && kind != VEGETABLE_15) {
-                roasted = true;
-                v->stopAllActions();
-                v->unscheduleAllSelectors();
-                if (Sprite* scorch = Sprite::createWithSpriteFrameName("sc_sj1.png")) {
-                    scorch->setAnchorPoint({0.5f, 0.f});
-                    scorch->setPosition(
-                        v->getPositionX(),
-                        board->getPositionY() + board->getContentSize().height * 0.25f);
-                    scorch->setTag(kStarTag);
-                    boardBatch->addChild(scorch, 2);
-                    scorch->runAction(Sequence::create(
-                        static_cast<FiniteTimeAction*>(AnimationManager::playScorchAnimate()),
-                        CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
-                }
-                playSoundEffect(17);
-                loseHeart();
-                resetCombo();
-            } else {
-                reJumpTo(v);
-            }
-            if (kind != VEGETABLE_15) {
-                const int step = kScoreTable[std::clamp(scoreStep, 0, 10)];
-                if (doubleScore) {
-                    if (multiplierSign) multiplierSign->setVisible(true);
-                    if (combo < 11) {
-                        score += step * 2;
-                        if (multiplierDisplay) multiplierDisplay->setNum(2);
-                    } else {
-                        score += step * (combo / 10 + 1) * 2;
-                        if (multiplierDisplay) multiplierDisplay->setNum(combo / 5);
-                    }
-                } else if (combo < 11) {
-                    score += step;
-                } else {
-                    score += step * (combo / 10 + 1);
-                    if (multiplierDisplay) multiplierDisplay->setNum(combo / 10 + 1);
-                    if (multiplierSign) multiplierSign->setVisible(true);
-                }
-                if (comboDisplay) comboDisplay->setNum(combo);
-            }
-            const int step = kScoreTable[std::clamp(scoreStep, 0, 10)];
-            switch (board->kind) {
-                case GANGPLANK_2:
-                    ++harmonicaSaves;
-                    break;
-                case GANGPLANK_6:
-                    score = static_cast<int>(score + step * 0.10);
-                    break;
-                case GANGPLANK_7:
-                    score = static_cast<int>(score + step * 0.15);
-                    break;
-                case GANGPLANK_8:
-                    score = static_cast<int>(score + step * 0.20);
-                    break;
-                default:
-                    break;
-            }
-            if (scoreDisplay) scoreDisplay->setNum(score);
-            if (coinDisplay) coinDisplay->setNum(profile->coins);
-            board->PlayAnimateOfOverLap();
-            if (roasted) {
-                ++landedCount;  // roasted, but it landed: a mission's goal counts it
-                countLost(v);
-                removeVegetable(v);
-            } else {
-                countSaved(v);
-            }
+            landVegetable(v);
         }
         if (lives <= 0) break;
     }
     pass.clear();
     if (lives <= 0) endScene();
+}
+
+void BaseScene::dropVegetable(VegetableSprite* v) {
+    if (Sprite* soul = Sprite::createWithSpriteFrameName("pb_hun.png")) {
+        soul->setTag(kFlyingCoinTag);
+        soul->setScale(0.f);
+        soul->setPosition(v->getPositionX(), -soul->getContentSize().height);
+        hudBatch->addChild(soul, -1);
+        soul->runAction(
+            Sequence::create(static_cast<FiniteTimeAction*>(AnimationManager::playSoulAnimate(
+                                 2.f, Vec2(soul->getPositionX(), win().height / 3.f))),
+                             DelayTime::create(0.2f),
+                             CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+    }
+    v->stopAllActions();
+    if (v->kind != VEGETABLE_15) {
+        if (board && !board->isPan && !board->isProtected) shrinkBoard();
+        loseHeart();
+        resetCombo();
+    }
+    countLost(v);
+    removeVegetable(v);
+}
+
+void BaseScene::squashAndGrow(VegetableSprite* v) {
+    v->isSaved = true;
+    // The leap ends here, before the squash: stopping it later would also stop the squash and
+    // leave the vegetable flattened for the rest of its flight.
+    v->stopAllActions();
+    v->setScaleY(0.8f);
+    v->runAction(ScaleTo::create(0.05f, 1.f));
+    playSoundEffect(8);
+    if (!board->isPan && !board->isProtected && !rules.boardKeepsLength) {
+        const float limit = board->kind == GANGPLANK_4 ? board->fullWidth : 0.7f * board->fullWidth;
+        if (board->middleWidth() <= limit) board->setMiddleWidth(board->middleWidth() * 1.05f);
+    }
+    if (Sprite* star = Sprite::createWithSpriteFrameName("tx_star1.png")) {
+        star->setTag(kStarTag);
+        star->setPosition(v->getPositionX(),
+                          board->getPositionY() + board->getContentSize().height / 2.f);
+        star->runAction(Sequence::create(
+            static_cast<FiniteTimeAction*>(AnimationManager::playVegetableCollison()),
+            CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+        boardBatch->addChild(star, 3);
+    }
+}
+
+void BaseScene::flyCoinFrom(const Vec2& from) {
+    Sprite* coin = Sprite::createWithSpriteFrameName("pb_zz.png");
+    if (!coin) return;
+    const Size w = win();
+    coin->setTag(kFlyingCoinTag);
+    coin->setPosition(from);
+    coin->runAction(Sequence::create(MoveTo::create(0.7f, Vec2(0.8f * w.width, 0.05f * w.height)),
+                                     CallFuncN::create([this](Node* n) { releaseAnimate(n); }),
+                                     nullptr));
+    hudBatch->addChild(coin);
+}
+
+void BaseScene::raisePopup(numProcess* popup, int shown) {
+    if (!popup) return;
+    if (shown == 0) {
+        popup->set_Visible(false);
+    } else {
+        popup->setNum(shown);
+    }
+    const float rise = 0.4f * win().height / 320.f;
+    const float up = 0.25f * win().height;
+    popup->run_Action([this, rise, up]() -> Action* {
+        return Sequence::create(MoveBy::create(rise, Vec2(0, up)), DelayTime::create(0.1f),
+                                CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr);
+    });
+}
+
+void BaseScene::roast(VegetableSprite* v) {
+    v->stopAllActions();
+    v->unscheduleAllSelectors();
+    if (Sprite* scorch = Sprite::createWithSpriteFrameName("sc_sj1.png")) {
+        scorch->setAnchorPoint({0.5f, 0.f});
+        scorch->setPosition(v->getPositionX(),
+                            board->getPositionY() + board->getContentSize().height * 0.25f);
+        scorch->setTag(kStarTag);
+        boardBatch->addChild(scorch, 2);
+        scorch->runAction(
+            Sequence::create(static_cast<FiniteTimeAction*>(AnimationManager::playScorchAnimate()),
+                             CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
+    }
+    playSoundEffect(17);
+    loseHeart();
+    resetCombo();
+}
+
+void BaseScene::landVegetable(VegetableSprite* v) {
+    UserData* profile = UserData::getData();
+    CatchScore::Catch c;
+    c.kind = v->kind;
+    c.boardKind = board->kind;
+    c.doubleScore = doubleScore;
+    c.onPan = board->isPan;
+    c.coinsHeld = profile->coins;
+    c.heartRoom = lives < heartLimit();
+    const CatchScore::Outcome o = CatchScore::land(c, {score, scoreStep, combo});
+    squashAndGrow(v);
+    combo = o.after.combo;
+    numProcess* popup = numProcess::create(hudBatch, "pb_");
+    if (popup) {
+        popup->setPos(board->getPosition());
+        addChild(popup, 0, kScorePopupTag);
+    }
+    scoreStep = o.after.scoreStep;
+    if (o.coin) {
+        ++coins;
+        ++profile->coins;
+        flyCoinFrom(v->getPosition());
+    }
+    if (o.heart) {
+        flyHeartTo(Vec2(v->getPositionX(), board->getPositionY()));
+        ++lives;
+    }
+    if (o.spoiled) {
+        loseHeart();
+        resetCombo();
+        redFrame->setVisible(true);
+        redFrame->runAction(Sequence::create(Blink::create(0.8f, 5), Hide::create(), nullptr));
+        if (!board->isPan) shrinkBoard();
+    }
+    raisePopup(popup, o.popup);
+    if (o.roasted) {
+        roast(v);
+    } else {
+        reJumpTo(v);
+    }
+    if (o.comboShown) {
+        if (o.multiplierSign && multiplierSign) multiplierSign->setVisible(true);
+        if (o.multiplierShown > 0 && multiplierDisplay)
+            multiplierDisplay->setNum(o.multiplierShown);
+        if (comboDisplay) comboDisplay->setNum(combo);
+    }
+    if (o.harmonicaSave) ++harmonicaSaves;
+    score = o.after.score;
+    if (scoreDisplay) scoreDisplay->setNum(score);
+    if (coinDisplay) coinDisplay->setNum(profile->coins);
+    board->PlayAnimateOfOverLap();
+    if (o.roasted) {
+        ++landedCount;  // roasted, but it landed: a mission's goal counts it
+        countLost(v);
+        removeVegetable(v);
+    } else {
+        countSaved(v);
+    }
 }
 
 void BaseScene::reJumpTo(VegetableSprite* v) {
@@ -1534,159 +1518,8 @@ bool BaseScene::initStage(int stageNumber) {
 }
 
 void BaseScene::addBackground() {
-    const StageScenery& scenery = stageScenery(stage);
-    const Size w = win();
-    const bool tall = scenery.decoration == StageDecoration::TallBackdrop;
-
-    if (Sprite* bg = Sprite::create(scenery.background)) {
-        bg->setPosition(w.width / 2.f, w.height / 2.f);
-        setBgScale(bg);
-        addChild(bg, tall ? -2 : -4);
-    }
-    if (tall) {
-        if (Sprite* back = Sprite::createWithSpriteFrameName("cj4_bg1.png")) {
-            back->setAnchorPoint({0, 0});
-            back->setScale(w.width / back->getContentSize().width);
-            addChild(back, -3);
-        }
-    }
-
-    sceneryBatch = SpriteBatchNode::create(scenery.sceneryTexture, 29);
-    float cliffHeight = 0.f;
-    if (sceneryBatch) {
-        addChild(sceneryBatch, 0);
-        Sprite* leftCliff = Sprite::createWithSpriteFrameName(scenery.cliff);
-        Sprite* rightCliff = Sprite::createWithSpriteFrameName(scenery.cliff);
-        if (leftCliff && rightCliff) {
-            leftCliff->setAnchorPoint({0, 0});
-            leftCliff->setPosition(0, 0);
-            rightCliff->setAnchorPoint({0, 0});
-            rightCliff->setFlipX(true);
-            rightCliff->setPosition(w.width - rightCliff->getContentSize().width, 0);
-            sceneryBatch->addChild(leftCliff, 1);
-            sceneryBatch->addChild(rightCliff, 1);
-            cliffHeight = leftCliff->getContentSize().height;
-        }
-    }
-
-    parallax = ParallaxNodeExtras::node();
-    // The clouds drift in front of the cliffs (stage 4 keeps them behind its tall backdrop).
-    addChild(parallax, tall ? -3 : 1);
-    stageClouds.clear();
-    for (const StageCloud& c : scenery.clouds) {
-        Sprite* cloud = Sprite::createWithSpriteFrameName(c.frame);
-        if (!cloud) continue;
-        cloud->setFlipX(scenery.mirroredClouds);
-        parallax->addChild(cloud, c.level, Vec2(c.ratio, c.ratio),
-                           Vec2(scenery.cloudOffsetX * w.width, c.offsetY * w.height));
-        stageClouds.push_back(cloud);
-    }
-    addDecorations(scenery, cliffHeight);
-
-    for (const char* list : {scenery.leaves, scenery.flowers}) {
-        if (!list) continue;
-        ParticleSystemQuad* particles = ParticleSystemQuad::create(list);
-        if (!particles) continue;
-        ParticleBatchNode* batch =
-            ParticleBatchNode::createWithTexture(particles->getTexture(), 500);
-        if (!batch) continue;
-        particles->setPosition(1.2f * w.width, 0.5f * w.height);
-        batch->addChild(particles);
-        addChild(batch, 1);
-    }
-}
-
-void BaseScene::addDecorations(const StageScenery& scenery, float cliffHeight) {
-    if (!sceneryBatch) return;
-    const Size w = win();
-    auto place = [this](const char* frame, const Vec2& pos, int z = 0) {
-        Sprite* s = Sprite::createWithSpriteFrameName(frame);
-        if (s) {
-            s->setPosition(pos);
-            sceneryBatch->addChild(s, z);
-        }
-        return s;
-    };
-    auto stripRows = [&](const char* a, const char* b) {
-        if (!a || !b) return;
-        for (int row = 0; row < 2; ++row) {
-            const char* frame = row == 0 ? a : b;
-            for (int i = 0; i < 10; ++i) {
-                Sprite* s = Sprite::createWithSpriteFrameName(frame);
-                if (!s) return;
-                s->setAnchorPoint({0, 0});
-                s->setScaleX(1.01f);
-                const float sw = s->getContentSize().width;
-                // The rows drift a third of the screen either way; starting half a screen
-                // to the left, ten strips a fifth of the screen wide reach past both edges
-                // at either end of the drift.
-                s->setPosition(-w.width / 2.f + i * sw, row * s->getContentSize().height * 0.4f);
-                s->runAction(RepeatForever::create(
-                    static_cast<ActionInterval*>(AnimationManager::createWavOfCould(row == 0))));
-                sceneryBatch->addChild(s, 2 + row);
-            }
-        }
-    };
-    switch (scenery.decoration) {
-        case StageDecoration::FloatingStones: {
-            Sprite* a = place("cj1_1.png", {0.5f * w.width, 0.4f * w.height});
-            Sprite* b = place("cj1_2.png", {0.7f * w.width, 0.2f * w.height});
-            if (a)
-                a->runAction(RepeatForever::create(static_cast<ActionInterval*>(
-                    AnimationManager::createWavOfStone(3.f, 10.f, true))));
-            if (b)
-                b->runAction(RepeatForever::create(static_cast<ActionInterval*>(
-                    AnimationManager::createWavOfStone(3.f, 10.f, false))));
-            stripRows(scenery.strip1, scenery.strip2);
-            break;
-        }
-        case StageDecoration::Volcano: {
-            // Smoke rising from the left cliff, and two banks of fog drifting in opposite phase.
-            const float cliffW = AnimationManager::cliffWidth();
-            if (Sprite* smoke = place("cj2_1.png", {0.6f * cliffW, 0.64f * w.height}, -1)) {
-                smoke->setAnchorPoint({0.2f, 0.f});
-                smoke->runAction(RepeatForever::create(static_cast<ActionInterval*>(
-                    AnimationManager::createWavOfVolcano(5.f, 100.f, smoke))));
-            }
-            if (Sprite* fog = place("cj2_2.png", {0.3f * w.width, 0.45f * w.height}))
-                fog->runAction(RepeatForever::create(
-                    static_cast<ActionInterval*>(AnimationManager::createWavOfFog(true))));
-            if (Sprite* fog = place("cj2_3.png", {0.7f * w.width, 0.35f * w.height}))
-                fog->runAction(RepeatForever::create(
-                    static_cast<ActionInterval*>(AnimationManager::createWavOfFog(false))));
-            stripRows(scenery.strip1, scenery.strip2);
-            break;
-        }
-        case StageDecoration::CloudPlatforms: {
-            place("cj3_bg1.png", {0.5f * w.width, 0.5f * w.height}, -2);
-            // Each platform hangs from the face of the cliff at its height (the end of the
-            // lowest ledge above it), its inner end tucked against the rock and drawn in
-            // front of it, with a cloud hanging under it; the right cliff's are mirrored.
-            const float cliffW = AnimationManager::cliffWidth();
-            for (float share : {0.59f, 0.41f, 0.24f}) {
-                const float y = share * cliffHeight;
-                const float face =
-                    cliffW * (y < 0.32f * w.height ? 1.f : (y < 0.49f * w.height ? 0.85f : 0.65f));
-                for (bool right : {false, true}) {
-                    Sprite* shelf = place("cj3_yun21.png", {0, 0}, 2);
-                    if (!shelf) continue;
-                    const Size size = shelf->getContentSize();
-                    const float inner = face - 0.3f * size.width;
-                    shelf->setAnchorPoint({right ? 1.f : 0.f, 0.5f});
-                    shelf->setPosition(right ? w.width - inner : inner, y);
-                    shelf->setFlipX(right);
-                    const float middle = inner + 0.55f * size.width;
-                    if (Sprite* cloud =
-                            place("cj3_yun22.png",
-                                  {right ? w.width - middle : middle, y - 0.3f * size.height}, 2)) {
-                        cloud->setAnchorPoint({0.5f, 1.f});
-                        cloud->setFlipX(right);
-                    }
-                }
-            }
-            break;
-        }
-        case StageDecoration::TallBackdrop:
-            break;
-    }
+    StageBackdrop backdrop = addStageBackdrop(this, stageScenery(stage));
+    sceneryBatch = backdrop.sceneryBatch;
+    parallax = backdrop.parallax;
+    stageClouds = std::move(backdrop.clouds);
 }

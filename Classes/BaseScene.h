@@ -50,8 +50,6 @@ class BaseScene : public eng::Layer {
     static constexpr int kFlyingCoinTag = 321;
     static constexpr int kFlyingHeartTag = 326;
 
-    static constexpr int kScoreTable[11] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 0};
-
     ~BaseScene() override;
 
     // Builds the game: called once by the stage after it set `stage` and loaded "cj1.plist".
@@ -242,6 +240,12 @@ class BaseScene : public eng::Layer {
     void spawnBonusVegetable(float span);
     void spawnNormalVegetable(float span, int kind);
     void removeVegetable(VegetableSprite* v);
+    void dropVegetable(VegetableSprite* v);
+    void landVegetable(VegetableSprite* v);
+    void squashAndGrow(VegetableSprite* v);
+    void flyCoinFrom(const eng::Vec2& from);
+    void raisePopup(numProcess* popup, int shown);
+    void roast(VegetableSprite* v);
     void loseHeart();
     void resetCombo();
     void shrinkBoard();
@@ -255,7 +259,6 @@ class BaseScene : public eng::Layer {
     bool bombInPlay() const;
     void countSaved(const VegetableSprite* v);
     void countLost(const VegetableSprite* v);
-    void addDecorations(const struct StageScenery& scenery, float cliffHeight);
     WaveTally& tally(int w);
     int spawnWaveOf(const VegetableSprite* v) const;
 

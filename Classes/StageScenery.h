@@ -1,6 +1,6 @@
-// StageScenery: what the four challenge stages look like. The stages play by the same rules and
-// differ only in this data: their atlas, background, cliffs, drifting clouds, decorations and
-// particles.
+// StageScenery: what the four challenge stages look like, and the backdrop built from it. The
+// stages play by the same rules and differ only in this data: their atlas, background, cliffs,
+// drifting clouds, decorations and particles.
 #pragma once
 
 #include <vector>
@@ -34,8 +34,17 @@ struct StageScenery {
 const StageScenery& stageScenery(int stage);
 
 namespace eng {
-class Scene;
-}
-// A new scene playing challenge stage 1 to 4, as the stage selection starts it; none for
-// other numbers.
-eng::Scene* makeChallengeScene(int stage);
+class Node;
+class SpriteBatchNode;
+}  // namespace eng
+class ParallaxNodeExtras;
+
+// What the play layer keeps of its backdrop: the cliff and scenery batch, the drifting clouds'
+// parallax node and the clouds in table order.
+struct StageBackdrop {
+    eng::SpriteBatchNode* sceneryBatch = nullptr;
+    ParallaxNodeExtras* parallax = nullptr;
+    std::vector<eng::Node*> clouds;
+};
+// Adds the stage's background, cliffs, clouds, decorations and particles to `layer`.
+StageBackdrop addStageBackdrop(eng::Node* layer, const StageScenery& scenery);

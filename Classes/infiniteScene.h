@@ -14,3 +14,7 @@ class infiniteScene : public BaseScene {
     bool init() override;
     static infiniteScene* create();
 };
+
+// A new scene playing challenge stage 1 to 4, as the stage selection starts it; none for
+// other numbers.
+eng::Scene* makeChallengeScene(int stage);

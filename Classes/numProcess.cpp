@@ -57,6 +57,7 @@ bool numProcess::init(const std::string& file, const std::string& prefix) {
 void numProcess::setNum(long long value) {
     if (!batchNode) return;
     if (value < 0) value = 0;
+    shown = value;
     numSize.width = 0.f;
     digitCount = 0;
     eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();

@@ -49,6 +49,7 @@ class numProcess : public eng::Node {
     // Takes every digit sprite out of the batch node; the display keeps its list.
     void deleteNum();
 
+    long long getNum() const { return shown; }
     int getDigitCount() const { return digitCount; }
     const std::vector<eng::RefPtr<eng::Sprite>>& getDigitSprites() const { return digitSprites; }
     eng::SpriteBatchNode* getBatchNode() const { return batchNode; }
@@ -61,6 +62,7 @@ class numProcess : public eng::Node {
     eng::Vec2 position;
     eng::Vec2 anchor{0.5f, 0.5f};
     int digitCount = 0;
+    long long shown = 0;
     eng::Size numSize;
     eng::SpriteBatchNode* batchNode = nullptr;  // not owned (unless it is our own child)
 };

@@ -17,7 +17,6 @@
 #include "OverlayPanel.h"
 #include "PropsShopScene.h"
 #include "Selector.h"
-#include "StageScenery.h"
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/ActionInterval.h"
@@ -30,6 +29,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TransitionScene.h"
+#include "infiniteScene.h"
 #include "numProcess.h"
 
 namespace {

@@ -34,7 +34,6 @@
 #include "DBTool.h"
 #include "GangPlankSprite.h"
 #include "HeadlessRun.h"
-#include "StageScenery.h"
 #include "UserData.h"
 #include "ballSprite.h"
 #include "engine/Application.h"
@@ -47,6 +46,7 @@
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "infiniteScene.h"
 
 namespace {
 

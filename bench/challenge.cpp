@@ -30,7 +30,6 @@
 #include "BaseScene.h"
 #include "DBTool.h"
 #include "HeadlessRun.h"
-#include "StageScenery.h"
 #include "UserData.h"
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
@@ -43,6 +42,7 @@
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "infiniteScene.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "gameOverLayer.h"
 #include "magicBottle.h"
 #include "mission_reliveLayer.h"
+#include "numProcess.h"
 
 using eng::Vec2;
 
@@ -319,8 +320,9 @@ TEST_F(BaseSceneTest, ScoringWithComboDoubleScoreAndBoardBonus) {
         harness->step();
         EXPECT_EQ(game->score - before, c.points) << "combo " << c.combo + 1;
         EXPECT_EQ(game->combo, c.combo + 1);
+        EXPECT_EQ(game->multiplierSign->isVisible(), c.multiplierShown > 0);
         if (c.multiplierShown > 0) {
-            EXPECT_TRUE(game->multiplierSign->isVisible());
+            EXPECT_EQ(game->multiplierDisplay->getNum(), c.multiplierShown);
         }
         TearDown();
     }

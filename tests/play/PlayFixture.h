@@ -11,7 +11,6 @@
 #include "BaseScene.h"
 #include "DBTool.h"
 #include "GangPlankSprite.h"
-#include "StageScenery.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
@@ -20,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteBatchNode.h"
 #include "harness/Harness.h"
+#include "infiniteScene.h"
 
 class PlayFixture : public ::testing::Test {
   protected:

@@ -18,7 +18,6 @@
 #include "PropsShopScene.h"
 #include "RadioMenu.h"
 #include "ShopTestSupport.h"
-#include "StageScenery.h"
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/Director.h"
@@ -27,6 +26,7 @@
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "harness/Harness.h"
+#include "infiniteScene.h"
 #include "shopScene.h"
 
 namespace {
