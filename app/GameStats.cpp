@@ -82,22 +82,36 @@ long peakRssKb() {
     return usage.ru_maxrss;  // kB on Linux
 }
 
+double cpuSeconds() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::string statsJson(const RunFigures& run, const GameStatsSnapshot& g) {
     char mission[128] = "";
     if (g.level)
         std::snprintf(mission, sizeof mission,
                       ",\"level\":%d,\"target\":%d,\"stars\":%d,\"won\":%s", g.level, g.target,
                       g.stars, g.won ? "true" : "false");
-    char buf[640];
+    char window[200] = "";
+    if (run.presents)
+        std::snprintf(window, sizeof window,
+                      ",\"presents\":%llu,\"presented_fps\":%.2f,\"refresh_hz\":%.1f,"
+                      "\"vsync\":%s,\"pace_late_median_ms\":%.3f,\"pace_late_p99_ms\":%.3f",
+                      (unsigned long long)run.presents, run.presentedFps, run.refreshHz,
+                      run.vsync ? "true" : "false", run.paceLateMedianMs, run.paceLateP99Ms);
+    char buf[800];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%llu,\"sim_seconds\":%.6f,\"wall_seconds\":%.6f,\"scene\":%s,"
                   "\"state\":%s,\"score\":%lld,\"lives\":%d,\"coins\":%d,\"jems\":%d,"
                   "\"wave\":%d,\"thrown\":%d,\"saved\":%d,\"lost\":%d%s,\"draw_calls\":%d,"
-                  "\"peak_rss_kb\":%ld}",
+                  "\"peak_rss_kb\":%ld,\"cpu_seconds\":%.3f%s}",
                   (unsigned long long)run.frames, run.simSeconds, run.wallSeconds,
                   jsonString(g.scene).c_str(), jsonString(g.state).c_str(), g.score, g.lives,
                   g.coins, g.jems, g.wave, g.thrown, g.saved, g.lost, mission, run.drawCalls,
-                  run.peakRssKb);
+                  run.peakRssKb, run.cpuSeconds, window);
     return buf;
 }
 

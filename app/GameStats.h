@@ -42,6 +42,14 @@ struct RunFigures {
     double wallSeconds = 0.0;
     int drawCalls = 0;
     long peakRssKb = 0;
+    double cpuSeconds = 0.0;  // user and system time of this process
+    // A window run: frames presented a second, the rate the loop is held to, whether by
+    // vsync, and how late the frame clock woke (99th percentile, ms). presents == 0: none.
+    uint64_t presents = 0;
+    double presentedFps = 0.0;
+    double refreshHz = 0.0;
+    bool vsync = false;
+    double paceLateMedianMs = 0.0, paceLateP99Ms = 0.0;
 };
 
 // The game's snapshot as the provider (or the defaults) give it, with the scene name taken
@@ -51,6 +59,8 @@ GameStatsSnapshot currentGameStats();
 std::string runningLayerName();
 // Peak resident memory of this process in kB.
 long peakRssKb();
+// CPU seconds (user and system) this process has used.
+double cpuSeconds();
 // One line of JSON, no newline.
 std::string statsJson(const RunFigures& run, const GameStatsSnapshot& game);
 

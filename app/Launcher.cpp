@@ -245,6 +245,13 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             run.drawCalls = app.lastFrameDrawCalls();
             run.peakRssKb = peakRssKb();
+            run.cpuSeconds = cpuSeconds();
+            const eng::PresentFigures shown = backend->presentFigures();
+            run.presents = shown.presents;
+            run.presentedFps = shown.perSecond;
+            run.refreshHz = shown.refreshHz;
+            run.vsync = shown.vsync;
+            run.paceLateP99Ms = shown.lateP99Ms;
             out << withScenesVisited(statsJson(run, currentGameStats())) << std::endl;
         }
         tearDownEngine();

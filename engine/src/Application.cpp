@@ -112,6 +112,8 @@ bool Application::step() {
         return !isQuitting();
     }
     Director* d = Director::getInstance();
+    // A window's surface is made anew on a resize or a new display; draw into the current one.
+    renderer_->setOwnTarget(backend_.drawSurface());
     Size design = d->getWinSize();
     if (!(renderer_->getDesignSize() == design)) renderer_->setDesignSize(design);
     d->mainLoopStep(float(dt), backend_.renderer() ? renderer_.get() : nullptr);

@@ -193,15 +193,35 @@ Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownTarget)
     if (sdl_) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(sdl_, &w, &h) == 0 && w > 0 && h > 0) setOutputSize(w, h);
-        SDL_RendererInfo info;
-        if (ownTarget && ownTarget->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-            !SDL_MUSTLOCK(ownTarget) && SDL_GetRendererInfo(sdl_, &info) == 0 &&
-            (info.flags & SDL_RENDERER_SOFTWARE)) {
-            raster_ = std::make_unique<SoftwareRasterizer>();
-            raster_->setTarget(static_cast<uint32_t*>(ownTarget->pixels), ownTarget->w,
-                               ownTarget->h, ownTarget->pitch / 4);
-        }
+        setOwnTarget(ownTarget);
     }
+}
+
+void Renderer::setOwnTarget(SDL_Surface* t) {
+    if (t == ownSurface_ && (!t || (t->pixels == ownPixels_ && t->w == ownW_ && t->h == ownH_ &&
+                                    t->pitch == ownPitch_)))
+        return;
+    flushRun();
+    if (raster_) raster_->finish();
+    ownSurface_ = nullptr;
+    ownPixels_ = nullptr;
+    SDL_RendererInfo info;
+    const bool usable = t && t->pixels && sdl_ &&
+                        (t->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                         t->format->format == SDL_PIXELFORMAT_RGB888) &&
+                        !SDL_MUSTLOCK(t) && SDL_GetRendererInfo(sdl_, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!usable) {
+        raster_.reset();
+        return;
+    }
+    if (!raster_) raster_ = std::make_unique<SoftwareRasterizer>();
+    raster_->setTarget(static_cast<uint32_t*>(t->pixels), t->w, t->h, t->pitch / 4);
+    ownSurface_ = t;
+    ownPixels_ = t->pixels;
+    ownW_ = t->w;
+    ownH_ = t->h;
+    ownPitch_ = t->pitch;
 }
 
 Renderer::~Renderer() {

@@ -6,11 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -53,28 +55,56 @@ class DrawingTest : public ::testing::Test {
 };
 
 // A software renderer drawing into a surface of w x h pixels, design size as given: the
-// engine's own rasteriser draws into the surface as in headless runs, or, with `sdlOnly`,
-// SDL's software renderer draws everything.
+// engine's own rasteriser draws into the surface as in headless runs, or, with `SdlOnly`,
+// SDL's software renderer draws everything; with `Window`, the surface is a real window's,
+// opened by the desktop backend as a player's machine without a GPU would (on the X display
+// when there is one, else on SDL's offscreen video driver), and each capture is presented.
 class SoftwareCanvas {
   public:
-    SoftwareCanvas(int w, int h, eng::Size design, bool sdlOnly = false) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-        renderer_ = std::make_unique<eng::Renderer>(sdl_, sdlOnly ? nullptr : surface_);
+    enum class Target { Surface, SdlOnly, Window };
+    SoftwareCanvas(int w, int h, eng::Size design, Target target = Target::Surface) {
+        if (target == Target::Window) {
+            ::setenv("VEGETABLE_WINDOW_RENDERER", "software", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+                ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            window_ = eng::createSdlBackend();
+            eng::BackendConfig config;
+            config.width = w;
+            config.height = h;
+            config.resizable = false;
+            if (window_->open(config)) {
+                sdl_ = window_->renderer();
+                surface_ = window_->drawSurface();
+            }
+        } else {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            ownSurface_ = surface_;
+            sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        }
+        renderer_ =
+            std::make_unique<eng::Renderer>(sdl_, target == Target::SdlOnly ? nullptr : surface_);
         renderer_->setOutputSize(w, h);
         renderer_->setDesignSize(design);
     }
+    SoftwareCanvas(int w, int h, eng::Size design, bool sdlOnly)
+        : SoftwareCanvas(w, h, design, sdlOnly ? Target::SdlOnly : Target::Surface) {}
     SoftwareCanvas(int w, int h) : SoftwareCanvas(w, h, eng::Size(float(w), float(h))) {}
     ~SoftwareCanvas() {
         renderer_.reset();  // before the SDL renderer it draws with
+        if (window_) {
+            window_->close();
+            return;
+        }
         if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (surface_) SDL_FreeSurface(surface_);
+        if (ownSurface_) SDL_FreeSurface(ownSurface_);
     }
-    bool ok() const { return sdl_ != nullptr; }
+    bool ok() const { return sdl_ != nullptr && surface_ != nullptr; }
     eng::Renderer& renderer() { return *renderer_; }
-    // The pixels drawn so far.
+    // The pixels drawn so far (in a window: once presented).
     eng::Image capture() {
         renderer_->flush();
+        if (window_) window_->present();
         SDL_RenderFlush(sdl_);
         eng::Image img(surface_->w, surface_->h);
         SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels().data(),
@@ -83,7 +113,9 @@ class SoftwareCanvas {
     }
 
   private:
+    std::unique_ptr<eng::Backend> window_;
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* ownSurface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<eng::Renderer> renderer_;
 };

@@ -1,6 +1,8 @@
-// A whole offscreen scene drawn by the software renderer and compared with a committed
-// reference picture: a colour layer, a batch of tinted, rotated, scaled and mirrored atlas
-// sprites, a label and a progress bar. Any change in how nodes reach the screen shows here.
+// A whole scene drawn by the software renderer and compared with a committed reference
+// picture: a colour layer, a batch of tinted, rotated, scaled and mirrored atlas sprites, a
+// label and a progress bar. Any change in how nodes reach the screen shows here. The same
+// picture is drawn offscreen (as headless runs draw) and into a window's surface (as the
+// desktop draws without a GPU): the two must not differ.
 // Set VEG_UPDATE_REFERENCE=1 to rewrite the reference after a deliberate change (and look
 // at it before committing).
 #include <gtest/gtest.h>
@@ -20,7 +22,10 @@ namespace {
 
 using eng::Vec2;
 
-class ScreenshotTest : public enginetest::DrawingTest {};
+using Target = enginetest::SoftwareCanvas::Target;
+
+class ScreenshotTest : public enginetest::DrawingTest,
+                       public ::testing::WithParamInterface<Target> {};
 
 eng::Node* buildScene() {
     eng::Node* root = eng::Node::create();
@@ -79,10 +84,12 @@ eng::Node* buildScene() {
     return root;
 }
 
-TEST_F(ScreenshotTest, SceneMatchesTheReferencePicture) {
+TEST_P(ScreenshotTest, SceneMatchesTheReferencePicture) {
     ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas2.plist"));
-    enginetest::SoftwareCanvas canvas(480, 320, eng::Size(240, 160));  // stretched 2x
-    ASSERT_TRUE(canvas.ok());
+    enginetest::SoftwareCanvas canvas(480, 320, eng::Size(240, 160), GetParam());  // 2x
+    ASSERT_TRUE(canvas.ok()) << SDL_GetError();
+    // The engine's rasteriser draws the window too, not SDL.
+    EXPECT_TRUE(canvas.renderer().drawsOwnPixels());
     eng::Node* scene = buildScene();
     canvas.renderer().beginFrame(eng::Color4B{0, 0, 0, 255});
     scene->visit(canvas.renderer(), eng::AffineTransform::identity());
@@ -93,7 +100,7 @@ TEST_F(ScreenshotTest, SceneMatchesTheReferencePicture) {
 
     const std::string reference = std::string(VEG_SOURCE_DIR) + "/tests/engine/reference/scene.png";
     const char* update = std::getenv("VEG_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
+    if (update && std::string(update) == "1" && GetParam() == Target::Surface) {
         ASSERT_TRUE(shot.saveToFile(reference, eng::ImageFormat::PNG));
         GTEST_SKIP() << "reference rewritten: " << reference;
     }
@@ -114,10 +121,17 @@ TEST_F(ScreenshotTest, SceneMatchesTheReferencePicture) {
         }
     const int allowed = shot.width() * shot.height() / 200;  // 0.5 %
     if (off > allowed) {
-        std::string got = ::testing::TempDir() + "scene_actual.png";
+        std::string got = ::testing::TempDir() +
+                          (GetParam() == Target::Window ? "scene_window.png" : "scene_actual.png");
         shot.saveToFile(got, eng::ImageFormat::PNG);
         ADD_FAILURE() << off << " pixels differ (worst by " << worst << "); picture at " << got;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OffscreenAndWindow, ScreenshotTest,
+                         ::testing::Values(Target::Surface, Target::Window),
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                             return info.param == Target::Window ? "Window" : "Offscreen";
+                         });
 
 }  // namespace

@@ -1,14 +1,19 @@
-// SdlBackend: the desktop. One resizable SDL2 window drawn with a batching SDL_Renderer,
-// sound through SDL_mixer, and the player's devices translated into the phone's vocabulary:
-// the mouse is the finger; arrows (A/D for left and right), Enter and Escape (or a game
-// controller's d-pad, A and B) are the remote's keys, pressed and released; the controller's
-// left stick is reported sideways; losing focus or minimising sends the game to the background.
+// SdlBackend: the desktop. One resizable SDL2 window drawn with a batching SDL_Renderer (or,
+// without a GPU, by the engine's own rasteriser straight into the window's surface), paced
+// to the display by a frame clock, sound through SDL_mixer, and the player's devices
+// translated into the phone's vocabulary: the mouse is the finger; arrows (A/D for left and
+// right), Enter and Escape (or a game controller's d-pad, A and B) are the remote's keys,
+// pressed and released; the controller's left stick is reported sideways; losing focus or
+// minimising sends the game to the background.
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 
+#include "backend/sdl/FrameClock.h"
 #include "backend/sdl/MixerAudioSink.h"
 #include "backend/sdl/WindowRenderer.h"
 #include "engine/Backend.h"
@@ -46,6 +51,12 @@ constexpr PadMap kPad[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right},
 };
+
+int64_t steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 class SdlBackend : public Backend {
   public:
@@ -96,13 +107,20 @@ class SdlBackend : public Backend {
                 return false;
             }
             SDL_RendererInfo info;
-            vsynced_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                       (info.flags & SDL_RENDERER_PRESENTVSYNC);
+            const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+            // SDL's software renderer draws into the window's surface, and so can the
+            // engine's rasteriser, which draws the same picture at a fraction of the cost;
+            // the renderer then only draws what the rasteriser leaves to it.
+            ownPixels_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+            // The software renderer claims vsync and never waits; only a present that waits
+            // could pace the loop, and the clock times the first ones to see.
+            const bool claimed = known && !ownPixels_ && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+            clock_ = FrameClock(displayRefresh(), claimed);
         }
         // The device opens on a worker; the first frame does not wait for it.
         mixer_.openAsync(&silent_);
         last_ = SDL_GetPerformanceCounter();
-        frameStart_ = last_;
+        presents_ = 0;
         return true;
     }
 
@@ -112,6 +130,7 @@ class SdlBackend : public Backend {
         mixer_.close();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
+        ownPixels_ = false;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -120,6 +139,10 @@ class SdlBackend : public Backend {
 
     const char* name() const override { return "sdl"; }
     SDL_Renderer* renderer() const override { return renderer_; }
+    // The window's surface as it is now: SDL makes it anew after a resize.
+    SDL_Surface* drawSurface() const override {
+        return ownPixels_ && window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    }
 
     void pollEvents(std::vector<InputEvent>& out) override {
         mixer_.pump();
@@ -137,15 +160,34 @@ class SdlBackend : public Backend {
     }
 
     void present() override {
-        if (renderer_) SDL_RenderPresent(renderer_);
-        if (!vsynced_) {
-            // Without vsync the frame loop would spin; hold it near 60 frames a second.
-            double spent = double(SDL_GetPerformanceCounter() - frameStart_) /
-                           double(SDL_GetPerformanceFrequency());
-            double wait = 1.0 / 60.0 - spent;
-            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000.0));
+        if (ownPixels_) {
+            // What SDL still holds goes into the surface first, then the surface to the screen.
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurface(window_);
+        } else if (renderer_) {
+            SDL_RenderPresent(renderer_);
         }
-        frameStart_ = SDL_GetPerformanceCounter();
+        const int64_t now = steadyNow();
+        if (presents_++ == 0) firstPresent_ = now;
+        lastPresent_ = now;
+        // Without a present that waits, the loop would spin: the clock holds the refresh rate.
+        if (const int64_t wakeAt = clock_.presented(now)) {
+            std::this_thread::sleep_until(
+                std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeAt)));
+            clock_.woke(wakeAt, steadyNow());
+        }
+    }
+
+    PresentFigures presentFigures() const override {
+        PresentFigures f;
+        f.presents = presents_;
+        if (presents_ > 1)
+            f.perSecond = double(presents_ - 1) * 1e9 / double(lastPresent_ - firstPresent_);
+        f.refreshHz = clock_.refreshHz();
+        f.vsync = clock_.vsyncBelieved();
+        f.lateMedianMs = clock_.lateMedianMs();
+        f.lateP99Ms = clock_.lateP99Ms();
+        return f;
     }
 
     void windowSize(int& width, int& height) const override {
@@ -202,6 +244,15 @@ class SdlBackend : public Backend {
                         if (background_) out.push_back(InputEvent::of(T::Foreground));
                         background_ = false;
                         break;
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+                        // Another display may refresh at another rate, and the surface may
+                        // be made anew for it.
+                        clock_.setRefreshRate(displayRefresh());
+                        InputEvent e = InputEvent::of(T::Resize);
+                        windowSize(e.width, e.height);
+                        out.push_back(e);
+                        break;
+                    }
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         InputEvent e = InputEvent::of(T::Resize);
                         windowSize(e.width, e.height);
@@ -305,6 +356,14 @@ class SdlBackend : public Backend {
         return wh > 0 ? float(y) * float(ph) / float(wh) : float(y);
     }
 
+    // The refresh rate of the window's display; 0 when SDL cannot tell.
+    int displayRefresh() const {
+        SDL_DisplayMode mode;
+        const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+        if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) return mode.refresh_rate;
+        return 0;
+    }
+
     void toggleFullscreen() {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -314,13 +373,15 @@ class SdlBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool videoUp_ = false;
-    bool vsynced_ = false;
+    bool ownPixels_ = false;  // the engine's rasteriser draws into the window's surface
+    FrameClock clock_{0, false};
+    uint64_t presents_ = 0;
+    int64_t firstPresent_ = 0, lastPresent_ = 0;
     bool background_ = false;
     bool mouseDown_ = false;
     float mouseX_ = 0.f, mouseY_ = 0.f;
     float stickX_ = 0.f;
     Uint64 last_ = 0;
-    Uint64 frameStart_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     MixerAudioSink mixer_;
     RecordingAudioSink silent_;

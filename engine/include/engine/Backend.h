@@ -93,6 +93,16 @@ struct InputEvent {
     }
 };
 
+// How a window's frames reached the screen (a backend without a window leaves it empty).
+struct PresentFigures {
+    uint64_t presents = 0;
+    double perSecond = 0.0;  // presents a second, first to last
+    double refreshHz = 0.0;  // the rate the loop is held to
+    bool vsync = false;      // presents were seen to wait for the display
+    // How late the frame clock's sleeps woke, in milliseconds.
+    double lateMedianMs = 0.0, lateP99Ms = 0.0;
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -115,6 +125,7 @@ class Backend {
     virtual AudioSink& audio() = 0;
     // The backend would rather not be stepped now (minimised window): the loop sleeps.
     virtual void idleWait() {}
+    virtual PresentFigures presentFigures() const { return {}; }
 };
 
 // The desktop: an SDL2 window (resizable, F11 toggles fullscreen), SDL_Renderer with

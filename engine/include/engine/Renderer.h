@@ -68,6 +68,11 @@ class Renderer {
     // then drawn into it directly (anything else is ignored and SDL draws everything).
     explicit Renderer(SDL_Renderer* sdl, SDL_Surface* ownTarget = nullptr);
     ~Renderer();
+    // The surface `sdl` draws into now (a window's surface is made anew when the window is
+    // resized or moves to another display); null leaves all drawing to SDL. Cheap when the
+    // surface is the one already drawn into. Accepts ARGB8888 and its alpha-less twin
+    // RGB888, the two layouts the rasteriser writes.
+    void setOwnTarget(SDL_Surface* ownTarget);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -129,6 +134,10 @@ class Renderer {
 
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SoftwareRasterizer> raster_;
+    // What raster_ draws into, to tell a surface made anew from the one already drawn into.
+    SDL_Surface* ownSurface_ = nullptr;
+    void* ownPixels_ = nullptr;
+    int ownW_ = 0, ownH_ = 0, ownPitch_ = 0;
     bool sdlPending_ = false;  // SDL holds draw commands it has not carried out yet
     // Drawing our own pixels: vertices of each shape of the run (4 for a quad in corner
     // order, else a triangle list) and, for what is handed to SDL, its triangle list.
