@@ -4,11 +4,13 @@
 // the first getData() builds the in-memory profile from it.
 #include "AppDelegate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "DBTool.h"
+#include "Navigator.h"
 #include "RemoteConfig.h"
 #include "UserData.h"
 #include "engine/AudioEngine.h"
@@ -124,9 +126,31 @@ void AppDelegate::setRemoteConfigSettings(RemoteConfigSettings settings) {
     settingsStorage() = std::move(settings);
 }
 
-AppDelegate::DesignChoice AppDelegate::designFor(float windowWidthPixels) {
-    if (windowWidthPixels < kHdWidthPixels) return {480.f, 320.f, "Texture"};
+AppDelegate::DesignChoice AppDelegate::designFor(float windowWidthPixels,
+                                                 float windowHeightPixels) {
+    // The small design is 3:2; in a taller or wider window its scale is set by the shorter way.
+    const float served = windowHeightPixels > 0.f
+                             ? std::min(windowWidthPixels, 1.5f * windowHeightPixels)
+                             : windowWidthPixels;
+    if (served < kHdWidthPixels) return {480.f, 320.f, "Texture"};
     return {960.f, 640.f, "HDTexture"};
+}
+
+bool AppDelegate::useLargeArtIfGrown() {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size frame = director->getFrameSize();
+    const DesignChoice want = designFor(frame.width, frame.height);
+    if (want.width <= director->getWinSize().width) return false;
+    ENG_INFO("AppDelegate: the window is %gx%g now; the large art from this screen on", frame.width,
+             frame.height);
+    eng::FileUtils::getInstance()->setSearchPath(want.searchPath);
+    director->setDesignResolutionSize(want.width, want.height);
+    // Frames of the small atlases would keep their sizes; the screens load theirs anew.
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    eng::TextureCache::getInstance()->removeUnusedTextures();
+    const std::string missing = missingResources();
+    if (!missing.empty()) ENG_LOG("AppDelegate: the large art lacks %s", missing.c_str());
+    return true;
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -141,7 +165,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     client->setupSecretKey(remote.secretKey);
 
     // 3. Design size by the window width, stretched onto the whole window.
-    const DesignChoice design = designFor(director->getFrameSize().width);
+    const DesignChoice design =
+        designFor(director->getFrameSize().width, director->getFrameSize().height);
     eng::FileUtils::getInstance()->setSearchPath(design.searchPath);
     director->setDesignResolutionSize(design.width, design.height);
 
@@ -169,6 +194,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     director->runWithScene(first);
+    Navigator::setBeforeMove(&AppDelegate::useLargeArtIfGrown);
     return true;
 }
 

@@ -60,13 +60,19 @@ class AppDelegate {
     static const RemoteConfigSettings& remoteConfigSettings();
     static void setRemoteConfigSettings(RemoteConfigSettings settings);
 
-    // The design size and resource folder chosen for a window width in pixels.
+    // The design size and resource folder chosen for a window in pixels: the large design
+    // from kHdWidthPixels wide on, or, given the height too, once the small design would be
+    // scaled up as much as that in a window of any shape.
     struct DesignChoice {
         float width;
         float height;
         const char* searchPath;
     };
-    static DesignChoice designFor(float windowWidthPixels);
+    static DesignChoice designFor(float windowWidthPixels, float windowHeightPixels = 0.f);
+    // After the window grew past what the small design serves: the large design size and
+    // art from the next screen on (its shared atlases loaded again). True when it switched;
+    // a window that shrinks keeps the large art, which is never blurry.
+    static bool useLargeArtIfGrown();
 };
 
 // Plays "index<n>.mp3" looping as the background music when the music switch is on.

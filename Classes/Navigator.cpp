@@ -15,6 +15,8 @@ Navigator::ScreenFactory worldSelectionFactory;
 Navigator::StageFactory missionWorldFactory;
 Navigator::StageFactory missionLevelFactory;
 int stagePlayedLast = 1;
+Navigator::BeforeMove beforeMove;
+bool designChanged = false;
 
 int validStage(int stage) {
     return stage >= 1 && stage <= 4 ? stage : 1;
@@ -45,7 +47,17 @@ void Navigator::setMissionLevelFactory(StageFactory factory) {
     missionLevelFactory = std::move(factory);
 }
 
+void Navigator::setBeforeMove(BeforeMove hook) {
+    beforeMove = std::move(hook);
+}
+
+void Navigator::prepare() {
+    if (beforeMove && beforeMove()) designChanged = true;
+}
+
 void Navigator::reset() {
+    beforeMove = {};
+    designChanged = false;
     missionLevelFactory = {};
     challengeFactory = {};
     stageSelectionFactory = {};
@@ -66,6 +78,8 @@ bool Navigator::replaceWith(eng::Scene* scene, const char* where, Transition tra
         return false;
     }
     eng::Scene* shown = scene;
+    if (designChanged) transition = Transition::None;
+    designChanged = false;
     switch (transition) {
         case Transition::None:
             break;
@@ -95,18 +109,21 @@ static eng::Scene* made(const Factory& factory, Args... args) {
 }
 
 bool Navigator::restartChallenge(int stage) {
+    prepare();
     stagePlayedLast = validStage(stage);
     return replaceWith(challengeFactory ? challengeFactory(stagePlayedLast) : nullptr,
                        "the challenge game");
 }
 
 bool Navigator::toShopHub(int stage) {
+    prepare();
     stagePlayedLast = validStage(stage);
     if (shopHubFactory) return replaceWith(shopHubFactory(stagePlayedLast), "the shop hub");
     return restartChallenge(stagePlayedLast);
 }
 
 bool Navigator::toChallengeStageSelection(Transition transition) {
+    prepare();
     if (stageSelectionFactory) {
         return replaceWith(stageSelectionFactory(), "the challenge stage selection", transition);
     }
@@ -114,18 +131,22 @@ bool Navigator::toChallengeStageSelection(Transition transition) {
 }
 
 bool Navigator::toMainMenu(Transition transition) {
+    prepare();
     return replaceWith(made(mainMenuFactory), "the main menu", transition);
 }
 
 bool Navigator::toWorldSelection(Transition transition) {
+    prepare();
     return replaceWith(made(worldSelectionFactory), "the mission world selection", transition);
 }
 
 bool Navigator::toMissionWorld(int world, Transition transition) {
+    prepare();
     return replaceWith(made(missionWorldFactory, validStage(world)), "the mission world map",
                        transition);
 }
 
 bool Navigator::startMissionLevel(int levelId) {
+    prepare();
     return replaceWith(made(missionLevelFactory, levelId), "the mission level");
 }

@@ -28,6 +28,11 @@ class Navigator {
     static void setMissionWorldFactory(StageFactory factory);
     // A maker of mission level 101 to 406.
     static void setMissionLevelFactory(StageFactory factory);
+    // Runs before every screen is made; true when it changed the design size (the window
+    // grew past the small one), and the move then goes without its transition, which would
+    // draw the old screen in the new size.
+    using BeforeMove = std::function<bool()>;
+    static void setBeforeMove(BeforeMove hook);
     // Forgets every maker (tests).
     static void reset();
 
@@ -54,6 +59,7 @@ class Navigator {
     static int lastStage();
 
   private:
+    static void prepare();
     static bool replaceWith(eng::Scene* scene, const char* where,
                             Transition transition = Transition::None);
 };

@@ -77,18 +77,21 @@ void Director::setFrameSize(float widthPixels, float heightPixels) {
     frame_ = Size(widthPixels, heightPixels);
 }
 
+Letterbox Director::getLetterbox() const {
+    return Letterbox::fit(design_, frame_.width, frame_.height);
+}
+
 Vec2 Director::getScaleFactor() const {
-    return {design_.width / frame_.width, design_.height / frame_.height};
+    const float s = 1.f / getLetterbox().scale;
+    return {s, s};
 }
 
 Vec2 Director::convertToGL(const Vec2& p) const {
-    Vec2 s = getScaleFactor();
-    return {p.x * s.x, design_.height - p.y * s.y};
+    return getLetterbox().toDesign(p, design_);
 }
 
 Vec2 Director::convertToUI(const Vec2& p) const {
-    Vec2 s = getScaleFactor();
-    return {p.x / s.x, (design_.height - p.y) / s.y};
+    return getLetterbox().toPixel(p, design_);
 }
 
 // --- scenes ----------------------------------------------------------------------------------
@@ -192,8 +195,13 @@ void Director::mainLoopStep(float dt, Renderer* renderer) {
     runQueuedWork();
     if (next_ && !running_) setNextScene();
     if (renderer) {
-        // The renderer maps the same design space the game lays out in.
-        if (!(renderer->getDesignSize() == design_)) renderer->setDesignSize(design_);
+        // The renderer maps the design space the scene was laid out in: after the design
+        // size changes, the scene on the stage is drawn as it was made until the next one.
+        Size drawn = design_;
+        if (running_ && running_->getContentSize().width > 0.f &&
+            running_->getContentSize().height > 0.f)
+            drawn = running_->getContentSize();
+        if (!(renderer->getDesignSize() == drawn)) renderer->setDesignSize(drawn);
         renderer->beginFrame(clearColor_);
         if (running_) running_->visit(*renderer, AffineTransform::identity());
         renderer->endFrame();

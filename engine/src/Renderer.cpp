@@ -237,8 +237,7 @@ Renderer* Renderer::active() {
 void Renderer::setDesignSize(const Size& design) {
     flushRun();
     if (design.width > 0 && design.height > 0) design_ = design;
-    sx_ = float(outW_) / design_.width;
-    sy_ = float(outH_) / design_.height;
+    place();
 }
 
 void Renderer::setOutputSize(int pixelsWide, int pixelsHigh) {
@@ -247,8 +246,27 @@ void Renderer::setOutputSize(int pixelsWide, int pixelsHigh) {
         outW_ = pixelsWide;
         outH_ = pixelsHigh;
     }
-    sx_ = float(outW_) / design_.width;
-    sy_ = float(outH_) / design_.height;
+    place();
+}
+
+void Renderer::place() {
+    if (targets_.empty()) {
+        // The window keeps the design's shape: one scale, centred, bars around.
+        view_ = Letterbox::fit(design_, float(outW_), float(outH_));
+        sx_ = sy_ = view_.scale;
+        ox_ = view_.x;
+        oy_ = view_.y;
+    } else {
+        // A render texture is made for its design: stretched over the whole of it.
+        view_ = Letterbox{0.f, 0.f, 1.f, float(outW_), float(outH_)};
+        sx_ = float(outW_) / design_.width;
+        sy_ = float(outH_) / design_.height;
+        ox_ = oy_ = 0.f;
+    }
+}
+
+bool Renderer::hasBars() const {
+    return targets_.empty() && view_.hasBars(float(outW_), float(outH_));
 }
 
 void Renderer::beginFrame(const Color4B& c) {
@@ -259,6 +277,7 @@ void Renderer::beginFrame(const Color4B& c) {
     culled_ = 0;
     if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
     clear(c);
+    applyClip();
 }
 
 void Renderer::endFrame() {
@@ -271,6 +290,7 @@ void Renderer::endFrame() {
         clips_.clear();
         applyClip();
     }
+    fillBars();
     lastFrameDrawCalls_ = drawCalls_;
 }
 
@@ -291,8 +311,8 @@ void Renderer::clear(const Color4B& c) {
 }
 
 void Renderer::toPixels(Vertex& v) const {
-    v.pos.x = v.pos.x * sx_;
-    v.pos.y = float(outH_) - v.pos.y * sy_;
+    v.pos.x = ox_ + v.pos.x * sx_;
+    v.pos.y = oy_ + (design_.height - v.pos.y) * sy_;
 }
 
 bool Renderer::beginRun(Texture2D* texture, BlendMode blend) {
@@ -440,16 +460,24 @@ void Renderer::popClip() {
 
 void Renderer::applyClip() {
     if (!sdl_) return;
-    if (clips_.empty()) {
+    // With bars, nothing is drawn outside the design area (pictures placed off screen).
+    const bool bars = hasBars();
+    if (clips_.empty() && !bars) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         if (raster_) raster_->clearClip();
         return;
     }
-    const Rect& r = clips_.back();
-    int x0 = int(std::floor(r.getMinX() * sx_ + 0.5f));
-    int x1 = int(std::floor(r.getMaxX() * sx_ + 0.5f));
-    int yTop = int(std::floor(float(outH_) - r.getMaxY() * sy_ + 0.5f));
-    int yBottom = int(std::floor(float(outH_) - r.getMinY() * sy_ + 0.5f));
+    const Rect r = clips_.empty() ? Rect(0, 0, design_.width, design_.height) : clips_.back();
+    int x0 = int(std::floor(ox_ + r.getMinX() * sx_ + 0.5f));
+    int x1 = int(std::floor(ox_ + r.getMaxX() * sx_ + 0.5f));
+    int yTop = int(std::floor(oy_ + (design_.height - r.getMaxY()) * sy_ + 0.5f));
+    int yBottom = int(std::floor(oy_ + (design_.height - r.getMinY()) * sy_ + 0.5f));
+    if (bars) {
+        x0 = std::max(x0, int(ox_));
+        yTop = std::max(yTop, int(oy_));
+        x1 = std::min(x1, int(std::floor(ox_ + view_.width + 0.5f)));
+        yBottom = std::min(yBottom, int(std::floor(oy_ + view_.height + 0.5f)));
+    }
     SDL_Rect px{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
     if (raster_) raster_->setClip(px.x, px.y, px.x + px.w, px.y + px.h);
     if (px.w == 0 || px.h == 0) {
@@ -457,6 +485,50 @@ void Renderer::applyClip() {
         px = SDL_Rect{-2, -2, 1, 1};
     }
     SDL_RenderSetClipRect(sdl_, &px);
+}
+
+void Renderer::fillBars() {
+    if (!sdl_ || !hasBars()) return;
+    flush();
+    // Each bar takes the average colour of the design area's edge beside it, so the scene's
+    // background seems to go on into it.
+    // The whole pixels the design area covers; a pixel it covers in part is bar.
+    const int vx = int(std::ceil(ox_)), vy = int(std::ceil(oy_));
+    const int vw = std::max(1, int(std::floor(ox_ + view_.width)) - vx);
+    const int vh = std::max(1, int(std::floor(oy_ + view_.height)) - vy);
+    struct Bar {
+        SDL_Rect fill, edge;
+    };
+    std::vector<Bar> bars;
+    if (vx > 0 || vx + vw < outW_) {
+        bars.push_back({{0, 0, vx, outH_}, {vx, vy, 1, vh}});
+        bars.push_back({{vx + vw, 0, outW_ - vx - vw, outH_}, {vx + vw - 1, vy, 1, vh}});
+    }
+    if (vy > 0 || vy + vh < outH_) {
+        bars.push_back({{vx, 0, vw, vy}, {vx, vy, vw, 1}});
+        bars.push_back({{vx, vy + vh, vw, outH_ - vy - vh}, {vx, vy + vh - 1, vw, 1}});
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    std::vector<uint32_t> line;
+    for (const Bar& b : bars) {
+        if (b.fill.w <= 0 || b.fill.h <= 0) continue;
+        line.assign(std::size_t(b.edge.w) * std::size_t(b.edge.h), 0u);
+        if (SDL_RenderReadPixels(sdl_, &b.edge, SDL_PIXELFORMAT_ARGB8888, line.data(),
+                                 b.edge.w * 4) != 0)
+            continue;
+        uint64_t r = 0, g = 0, bl = 0;
+        for (uint32_t p : line) {
+            r += (p >> 16) & 0xff;
+            g += (p >> 8) & 0xff;
+            bl += p & 0xff;
+        }
+        const uint64_t n = line.size();
+        SDL_SetRenderDrawColor(sdl_, Uint8(r / n), Uint8(g / n), Uint8(bl / n), 255);
+        SDL_RenderFillRect(sdl_, &b.fill);
+    }
+    sdlPending_ = true;
+    applyClip();
 }
 
 void Renderer::pushTarget(Texture2D* target, const Size& design) {

@@ -115,12 +115,28 @@ TEST_F(DirectorTest, ConvertsWindowPixelsToDesignPoints) {
     EXPECT_EQ(director()->convertToGL(Vec2(960, 640)), Vec2(480, 0));
     EXPECT_EQ(director()->convertToGL(Vec2(480, 160)), Vec2(240, 240));
     EXPECT_EQ(director()->convertToUI(Vec2(240, 240)), Vec2(480, 160));
-    // Stretch to fill: a window of another shape scales each axis on its own.
-    director()->setFrameSize(800, 800);
-    Vec2 centre = director()->convertToGL(Vec2(400, 400));
-    EXPECT_FLOAT_EQ(centre.x, 240.f);
-    EXPECT_FLOAT_EQ(centre.y, 160.f);
-    EXPECT_EQ(director()->getWinSize(), Size(480, 320));
+    // A window of another shape keeps the design's shape: one scale, centred, bars around.
+    struct Case {
+        float w, h;
+        Vec2 pixel, point;
+    } cases[] = {
+        {800, 800, {400, 400}, {240, 160}},   // a square: bars above and below
+        {800, 800, {0, 133}, {0, 320}},       // the design's top-left corner
+        {800, 800, {400, 20}, {240, 388}},    // in the top bar: above the design
+        {1280, 640, {640, 320}, {240, 160}},  // wide: bars left and right
+        {1280, 640, {160, 640}, {0, 0}},      // the bottom-left corner
+        {1280, 640, {1120, 0}, {480, 320}},   // the top-right corner
+    };
+    for (const Case& c : cases) {
+        director()->setFrameSize(c.w, c.h);
+        const Vec2 p = director()->convertToGL(c.pixel);
+        EXPECT_NEAR(p.x, c.point.x, 0.5f) << c.w << "x" << c.h;
+        EXPECT_NEAR(p.y, c.point.y, 0.5f) << c.w << "x" << c.h;
+        const Vec2 back = director()->convertToUI(p);
+        EXPECT_NEAR(back.x, c.pixel.x, 0.01f);
+        EXPECT_NEAR(back.y, c.pixel.y, 0.01f);
+        EXPECT_EQ(director()->getWinSize(), Size(480, 320));
+    }
 }
 
 TEST_F(DirectorTest, PauseFreezesActionsAndSchedulesButFramesGoOn) {

@@ -34,19 +34,34 @@ void solidQuad(Renderer& r, float x0, float y0, float x1, float y1, Color4B c,
 
 class RendererTest : public enginetest::DrawingTest {};
 
-TEST_F(RendererTest, DesignSpaceIsStretchedWithYUp) {
-    enginetest::SoftwareCanvas canvas(960, 480, eng::Size(480, 320));  // 2x wide, 1.5x high
+TEST_F(RendererTest, DesignSpaceKeepsItsShapeWithYUpAndBarsInTheEdgeColour) {
+    // 480 x 320 on 960 x 480: scaled by 1.5 both ways (720 x 480), centred, with bars of 120
+    // pixels left and right.
+    enginetest::SoftwareCanvas canvas(960, 480, eng::Size(480, 320));
     ASSERT_TRUE(canvas.ok());
     Renderer& r = canvas.renderer();
+    const Color4B green{0, 200, 0, 255};
     r.beginFrame(Color4B{0, 0, 0, 255});
+    solidQuad(r, 0, 0, 480, 320, green);
     solidQuad(r, 0, 0, 10, 10, Color4B{255, 0, 0, 255});
+    solidQuad(r, -100, 100, -50, 150, Color4B{0, 0, 255, 255});  // off the design: not drawn
     r.endFrame();
     eng::Image img = canvas.capture();
-    EXPECT_TRUE(near(at(img, 1, 478), kRed));   // bottom-left in design is bottom-left on screen
-    EXPECT_TRUE(near(at(img, 18, 466), kRed));  // 10 points = 20 pixels wide, 15 high
-    EXPECT_TRUE(near(at(img, 22, 470), kBlack));
-    EXPECT_TRUE(near(at(img, 10, 462), kBlack));
-    EXPECT_TRUE(near(at(img, 5, 5), kBlack));
+    EXPECT_TRUE(near(at(img, 121, 478), kRed));  // bottom-left in design is bottom-left on screen
+    EXPECT_TRUE(near(at(img, 133, 466), kRed));  // 10 points = 15 pixels each way
+    const RGBA greenPixel{0, 200, 0, 255};
+    EXPECT_TRUE(near(at(img, 137, 470), greenPixel));
+    EXPECT_TRUE(near(at(img, 125, 462), greenPixel));
+    EXPECT_TRUE(near(at(img, 600, 5), greenPixel));
+    // The bars continue the design's edge colour (the red corner is a sliver of it).
+    for (int x : {2, 60, 118, 842, 958}) {
+        for (int y : {2, 240, 470}) {
+            const RGBA p = at(img, x, y);
+            EXPECT_LT(p.r, 20) << x << "," << y;
+            EXPECT_NEAR(p.g, 200, 10) << x << "," << y;
+            EXPECT_LT(p.b, 4) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(RendererTest, ABatchOfAThousandSpritesIsOneDrawCall) {

@@ -15,6 +15,7 @@
 
 #include "AppDelegate.h"
 #include "DBTool.h"
+#include "Navigator.h"
 #include "UserData.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -103,9 +104,12 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
 
     auto* director = eng::Director::getInstance();
     if (options_.gameDesign) {
-        const auto design = AppDelegate::designFor(float(options_.width));
+        const auto design = AppDelegate::designFor(float(options_.width), float(options_.height));
         director->setDesignResolutionSize(design.width, design.height);
         files->setSearchPath(design.searchPath);
+        // As the launch sequence does: a window grown past the small design gets the large
+        // art at the next screen.
+        Navigator::setBeforeMove(&AppDelegate::useLargeArtIfGrown);
     } else {
         director->setDesignResolutionSize(float(options_.width), float(options_.height));
     }

@@ -54,15 +54,18 @@ RecordingLayer* runRecorder(vt::Harness& h) {
 
 TEST(Application, ScriptedTouchesReachTheHandlerInDesignPoints) {
     vt::HarnessOptions o;
-    o.width = 640;  // below 800: the 480x320 design, so window pixels are scaled by 3/4
+    // Below 800 wide: the 480x320 design, scaled by 4/3 to 640 x 426.7 and centred, so the
+    // design area starts 27 pixels down.
+    o.width = 640;
     o.height = 480;
     o.render = false;
     vt::Harness h(o);
     ASSERT_EQ(eng::Director::getInstance()->getWinSize(), eng::Size(480, 320));
     RecordingLayer* layer = runRecorder(h);
-    h.touchPixels(T::TouchDown, 0, 480);    // bottom-left corner of the window
-    h.touchPixels(T::TouchMove, 320, 240);  // the middle
-    h.touchPixels(T::TouchUp, 640, 0);      // top-right
+    const float top = 27.f, scale = 4.f / 3.f;
+    h.touchPixels(T::TouchDown, 0, top + 320 * scale);    // the design's bottom-left corner
+    h.touchPixels(T::TouchMove, 320, top + 160 * scale);  // the middle
+    h.touchPixels(T::TouchUp, 640, top);                  // top-right
     h.drag({100, 50}, {300, 50}, 2, 4);
     h.touchDown({10, 10}, 5);
     h.touchCancel({10, 10}, 5);

@@ -4,8 +4,9 @@
 // runs, the scene is drawn into the renderer (when there is one), and the autorelease pool
 // drains.
 //
-// Coordinates: the design resolution is stretched onto the frame (window) in both
-// directions; the game only ever sees design points (getWinSize()).
+// Coordinates: the design resolution is scaled onto the frame (window) keeping its shape
+// and centred, with bars where the shapes differ (Letterbox); the game only ever sees
+// design points (getWinSize()).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/KeypadDispatcher.h"
+#include "engine/Letterbox.h"
 #include "engine/Ref.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/Types.h"
@@ -45,6 +47,8 @@ class Director {
     // Window size in pixels.
     void setFrameSize(float widthPixels, float heightPixels);
     Size getFrameSize() const { return frame_; }
+    // Where the design area lies in the window.
+    Letterbox getLetterbox() const;
     // Window pixel (y down) -> design point (y up), and back.
     Vec2 convertToGL(const Vec2& windowPixel) const;
     Vec2 convertToUI(const Vec2& designPoint) const;

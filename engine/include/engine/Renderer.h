@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Letterbox.h"
 #include "engine/Types.h"
 
 struct SDL_Renderer;
@@ -82,15 +83,18 @@ class Renderer {
     // The renderer the frame is drawn with (render textures and screenshots use it), or null.
     static Renderer* active();
 
-    // The design space is stretched onto the output in both directions.
+    // The design space is scaled onto the output keeping its shape and centred (Letterbox),
+    // with bars where the shapes differ; onto a render target it is stretched.
     void setDesignSize(const Size& design);
     const Size& getDesignSize() const { return design_; }
     void setOutputSize(int pixelsWide, int pixelsHigh);
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
+    // Where the design area lies in the output.
+    const Letterbox& viewport() const { return view_; }
 
     void beginFrame(const Color4B& clear);
-    void endFrame();  // flushes; does not present
+    void endFrame();  // flushes and fills the bars; does not present
     // A quad: corners in the order bottom-left, bottom-right, top-left, top-right.
     // `texture` null draws a solid colour.
     void drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend = BlendMode::Alpha);
@@ -129,6 +133,9 @@ class Renderer {
     void syncSdl();
     bool drawingOwn() const { return raster_ && targets_.empty(); }
     void applyClip();
+    void place();
+    bool hasBars() const;
+    void fillBars();
     void toPixels(Vertex& v) const;
     bool beginRun(Texture2D* texture, BlendMode blend);
 
@@ -147,6 +154,8 @@ class Renderer {
     Size design_{480, 320};
     int outW_ = 480, outH_ = 320;
     float sx_ = 1.f, sy_ = 1.f;
+    float ox_ = 0.f, oy_ = 0.f;  // the design area's top-left corner in output pixels
+    Letterbox view_;
     std::vector<Vertex> run_;
     Texture2D* runTexture_ = nullptr;
     BlendMode runBlend_ = BlendMode::Alpha;
