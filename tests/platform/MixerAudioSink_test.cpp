@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/AudioEngine.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST(MixerAudioSinkTest, RequestsMadeWhileTheDeviceOpensTakeEffectOnceItIsUp) {
 
 TEST(MixerAudioSinkTest, WithoutADeviceEveryCallReachesTheSilentSink) {
     AudioDriverScope driver("no-such-driver");
+    eng::LogCapture log;
     eng::RecordingAudioSink silent;
     eng::MixerAudioSink mixer;
     mixer.openAsync(&silent);
@@ -88,6 +90,10 @@ TEST(MixerAudioSinkTest, WithoutADeviceEveryCallReachesTheSilentSink) {
     ASSERT_NE(mixer.record(), nullptr);
     EXPECT_EQ(mixer.record(), silent.record());
     mixer.close();
+    // A game without sound says so once, whatever it then asks of the sound.
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("no sound device"), std::string::npos)
+        << log.lines()[0].text;
 }
 
 TEST(MixerAudioSinkTest, ClosingWhileTheWorkerRunsJoinsItCleanly) {

@@ -5,14 +5,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -30,33 +24,6 @@ int toMixerVolume(float v) {
     return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
 }
 
-// Opening a device that is not there walks every driver SDL knows (a tenth of a second or
-// more); where nothing can play, say so at once. SDL_AUDIODRIVER chooses for itself.
-bool soundDeviceMayExist() {
-    if (std::getenv("SDL_AUDIODRIVER")) return true;
-    auto exists = [](const std::string& path) {
-        struct stat st;
-        return !path.empty() && ::stat(path.c_str(), &st) == 0;
-    };
-    if (std::getenv("PULSE_SERVER") || std::getenv("AUDIODEV")) return true;
-    std::string runtime;
-    if (const char* r = std::getenv("XDG_RUNTIME_DIR")) runtime = r;
-    if (runtime.empty()) runtime = "/run/user/" + std::to_string(::getuid());
-    if (exists(runtime + "/pulse/native") || exists(runtime + "/pipewire-0")) return true;
-    if (exists("/dev/dsp")) return true;
-    if (DIR* d = ::opendir("/dev/snd")) {
-        bool pcm = false;
-        while (dirent* e = ::readdir(d))
-            if (std::strncmp(e->d_name, "pcm", 3) == 0) pcm = true;
-        ::closedir(d);
-        if (pcm) return true;
-    }
-    // A private ALSA configuration may route sound anywhere.
-    if (const char* home = std::getenv("HOME"))
-        if (exists(std::string(home) + "/.asoundrc")) return true;
-    return exists("/etc/asound.conf");
-}
-
 }  // namespace
 
 MixerAudioSink::~MixerAudioSink() {
@@ -64,12 +31,19 @@ MixerAudioSink::~MixerAudioSink() {
 }
 
 bool MixerAudioSink::openDevice() {
-    if (!soundDeviceMayExist()) {
-        ENG_LOG("audio: no sound device; playing silently");
-        return false;
-    }
+    // SDL knows the platform's sound (a desktop's sound server or ALSA, a phone's audio, a
+    // browser's audio context); SDL_AUDIODRIVER chooses a driver for itself. Every way of
+    // failing says so in one line and the game plays on silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ENG_LOG("audio: no sound device (%s); playing silently", SDL_GetError());
+        return false;
+    }
+    // A driver that lists its devices and lists none has nothing to play on; -1 is a driver
+    // that cannot tell, and its default device is tried.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        ENG_LOG("audio: no sound device (the %s driver lists none); playing silently",
+                SDL_GetCurrentAudioDriver());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_Init(MIX_INIT_MP3);
@@ -158,7 +132,6 @@ void MixerAudioSink::settle() {
         late.swap(queue_);
     }
     AudioSink* to = open_ ? this : silent_;
-    if (!open_) ENG_LOG("sdl: sound is off for this run");
     if (!to) return;
     for (const Preload& p : late) {
         if (p.music)
