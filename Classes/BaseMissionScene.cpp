@@ -54,17 +54,15 @@ bool BaseMissionScene::init() {
 }
 
 int BaseMissionScene::recommendedBoardPrice(int levelId) {
-    switch (levelId / 100) {
-        case 1:
-            if (levelId <= 102) return 0;
-            return DBTool::getdata()->getRewardOfMission(levelId) == 0 ? 0 : 20;
-        case 2:
-            return 20;
-        case 3:
-            return 30;
-        default:
-            return 40;
-    }
+    const MissionLevelData* level = missionLevel(levelId);
+    if (!level || !level->rental.board) return 0;
+    if (level->rental.coupons && DBTool::getdata()->getRewardOfMission(levelId) == 0) return 0;
+    return level->rental.price;
+}
+
+bool BaseMissionScene::rentsBoard(int levelId) {
+    const MissionLevelData* level = missionLevel(levelId);
+    return level && level->rental.board != 0;
 }
 
 void BaseMissionScene::initRescourseData() {

@@ -87,7 +87,7 @@ class BaseMissionScene : public BaseScene {
     void showNotEnoughCoins();
 
     // Whether level `levelId` plays a rented board when one was bought (not the first two).
-    static bool rentsBoard(int levelId) { return levelId >= 103; }
+    static bool rentsBoard(int levelId);
 
   private:
     int starsEarned_ = 0;

@@ -2,8 +2,6 @@
 // the level table, and the maker of a level's scene by its id.
 #include "MissionLevels.h"
 
-#include <map>
-
 #include "BuyInfoLayer.h"
 #include "CommonTools.h"
 #include "DBTool.h"
@@ -30,22 +28,39 @@ Scene* makeScene() {
 }  // namespace
 
 eng::Scene* makeMissionLevelScene(int levelId) {
-    static const std::map<int, Scene* (*)()> kMakers = {
-        {101, makeScene<Mission1_lv1>}, {102, makeScene<Mission1_lv2>},
-        {103, makeScene<Mission1_lv3>}, {104, makeScene<Mission1_lv4>},
-        {105, makeScene<Mission1_lv5>}, {106, makeScene<Mission1_lv6>},
-        {201, makeScene<Mission2_lv1>}, {202, makeScene<Mission2_lv2>},
-        {203, makeScene<Mission2_lv3>}, {204, makeScene<Mission2_lv4>},
-        {205, makeScene<Mission2_lv5>}, {206, makeScene<Mission2_lv6>},
-        {301, makeScene<Mission3_lv1>}, {302, makeScene<Mission3_lv2>},
-        {303, makeScene<Mission3_lv3>}, {304, makeScene<Mission3_lv4>},
-        {305, makeScene<Mission3_lv5>}, {306, makeScene<Mission3_lv6>},
-        {401, makeScene<Mission4_lv1>}, {402, makeScene<Mission4_lv2>},
-        {403, makeScene<Mission4_lv3>}, {404, makeScene<Mission4_lv4>},
-        {405, makeScene<Mission4_lv5>}, {406, makeScene<Mission4_lv6>},
+    struct Maker {
+        int id;
+        Scene* (*make)();
     };
-    auto it = kMakers.find(levelId);
-    return it == kMakers.end() ? nullptr : it->second();
+    static constexpr Maker kMakers[] = {
+        {Mission1_lv1::kLevelId, makeScene<Mission1_lv1>},
+        {Mission1_lv2::kLevelId, makeScene<Mission1_lv2>},
+        {Mission1_lv3::kLevelId, makeScene<Mission1_lv3>},
+        {Mission1_lv4::kLevelId, makeScene<Mission1_lv4>},
+        {Mission1_lv5::kLevelId, makeScene<Mission1_lv5>},
+        {Mission1_lv6::kLevelId, makeScene<Mission1_lv6>},
+        {Mission2_lv1::kLevelId, makeScene<Mission2_lv1>},
+        {Mission2_lv2::kLevelId, makeScene<Mission2_lv2>},
+        {Mission2_lv3::kLevelId, makeScene<Mission2_lv3>},
+        {Mission2_lv4::kLevelId, makeScene<Mission2_lv4>},
+        {Mission2_lv5::kLevelId, makeScene<Mission2_lv5>},
+        {Mission2_lv6::kLevelId, makeScene<Mission2_lv6>},
+        {Mission3_lv1::kLevelId, makeScene<Mission3_lv1>},
+        {Mission3_lv2::kLevelId, makeScene<Mission3_lv2>},
+        {Mission3_lv3::kLevelId, makeScene<Mission3_lv3>},
+        {Mission3_lv4::kLevelId, makeScene<Mission3_lv4>},
+        {Mission3_lv5::kLevelId, makeScene<Mission3_lv5>},
+        {Mission3_lv6::kLevelId, makeScene<Mission3_lv6>},
+        {Mission4_lv1::kLevelId, makeScene<Mission4_lv1>},
+        {Mission4_lv2::kLevelId, makeScene<Mission4_lv2>},
+        {Mission4_lv3::kLevelId, makeScene<Mission4_lv3>},
+        {Mission4_lv4::kLevelId, makeScene<Mission4_lv4>},
+        {Mission4_lv5::kLevelId, makeScene<Mission4_lv5>},
+        {Mission4_lv6::kLevelId, makeScene<Mission4_lv6>},
+    };
+    for (const Maker& m : kMakers)
+        if (m.id == levelId) return m.make();
+    return nullptr;
 }
 
 bool MissionWorld::initLevel(int levelId) {
@@ -72,12 +87,10 @@ bool MissionWorld::initLevel(int levelId) {
         boardBatch->addChild(board, -1);
     }
 
-    if (levelId == 102 && db->getRewardOfMission(102) == 0) {
+    if (level->hint && db->getRewardOfMission(levelId) == 0) {
         // The hint holds the start back for a few seconds.
         if (Node* startHint = getChildByTag(kStartHintTag)) startHint->setVisible(false);
-        if (EatTouchLayer* hint = EatTouchLayer::create(
-                Color4B{0, 0, 0, 0},
-                "The more veggies\n you catch more chances\n to multiple your score!"))
+        if (EatTouchLayer* hint = EatTouchLayer::create(Color4B{0, 0, 0, 0}, level->hint))
             addChild(hint, 3, kHintTag);
         scheduleOnce([this](float) { deleteLayer_sel(this); }, kHintKey, kHintSeconds);
     }
@@ -126,7 +139,7 @@ void MissionWorld::gameUpdate(float dt) {
         }
     }
     if (getGameState() != GameState::Running) return;
-    if (missionId >= 103) colorBallHandle(dt);
+    if (level->colourBalls) colorBallHandle(dt);
     if (getGameState() != GameState::Running) return;
     if (worldNumber_ >= 2) magicBottleHandle(dt);
 
@@ -135,7 +148,7 @@ void MissionWorld::gameUpdate(float dt) {
         stopFrameHandlers();
         setGameState(GameState::Won);
         scheduleOnce([this](float) { finishMission(); }, kFinishKey, kFinishDelay);
-        if (missionId == 106) {
+        if (level->opensChallenge) {
             UserDefault* store = UserDefault::getInstance();
             store->setBoolForKey(kChallengeOpenKey, true);
             store->flush();

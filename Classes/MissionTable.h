@@ -20,6 +20,21 @@ struct MissionShare {
     int a = 0, b = 0, c = 0;
 };
 
+// The one-time reward of a level's first win.
+struct MissionReward {
+    int coins;
+    int jems;
+    const char* text;
+};
+
+// How the recommendation before a level offers its rental board.
+struct MissionRental {
+    int board;   // the board kind offered; 0: the level starts at once with the plain board
+    int price;   // coins the rental costs
+    bool coupons;  // paid with coupons: free until the level's reward has been collected
+    bool guided;   // the offer cannot be declined until the level's reward has been collected
+};
+
 struct MissionLevelData {
     int id;               // 100 x world + level
     int row;              // row of the level's target in the database
@@ -27,6 +42,13 @@ struct MissionLevelData {
     float spawnInterval;  // seconds between vegetables (world 1; the others use the world's)
     int leftPercent;      // chance in percent that a vegetable enters from the left
     int opens;            // the level a win opens; 0 for none
+    bool opensChallenge;  // a win switches challenge mode on (and the world selection offers it)
+    bool colourBalls;     // colour balls fall in this level
+    MissionRental rental;
+    MissionReward reward;
+    // Shown over the level, holding its start back for a few seconds, until its reward has been
+    // collected; none: nullptr.
+    const char* hint;
     std::vector<MissionShare> shares;  // tested in order; the last one has bound 1
 };
 
@@ -46,3 +68,9 @@ const MissionShare* missionShareFor(const MissionLevelData& level, float a);
 const MissionWorldRules& missionWorld(int world);
 // Every level id, in play order.
 const std::vector<int>& missionLevelIds();
+// The level whose win switches challenge mode on.
+int missionChallengeOpener();
+// The reward of an id that is not a level.
+extern const MissionReward kMissionRewardOfNoLevel;
+// The level with this id, to change a number of the table in place (tests and balance tools).
+MissionLevelData* tunableMissionLevel(int id);

@@ -168,7 +168,7 @@ void MissionWorld::chooseMissionLevel(Ref* item) {
     if (!node) return;
     if (pauseMenu) pauseMenu->setEnabled(false);
     const int id = node->getTag();
-    if (worldNumber_ == 1 && id < 103) {
+    if (!rentsBoard(id)) {
         playAgain_menuSelector(item);
         return;
     }

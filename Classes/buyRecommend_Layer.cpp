@@ -7,6 +7,7 @@
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangPlankSprite.h"
+#include "MissionTable.h"
 #include "OverlayPanel.h"
 #include "UserData.h"
 #include "engine/Director.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr uint8_t kVeilOpacity = 150;
 constexpr eng::Color3B kGreyedOut{166, 166, 166};
 constexpr int kNumberZ = 2;
-// The level whose board must be taken until its reward has been collected.
-constexpr int kGuidedLevel = 103;
 constexpr float kShownLength = 0.8f;
 const eng::Vec2 kLeftMiddle(0.f, 0.5f);
 
@@ -39,21 +38,20 @@ constexpr Description kDescriptions[] = {
     {7, "Silver board will give you an extra 15% score"},
     {8, "Gold board will give you an extra 20% score"},
 };
-constexpr int kPriceByWorld[] = {20, 20, 30, 40};
 }  // namespace
 
 std::string buyRecommend_Layer::descriptionOf(int kind, int levelId) {
     std::string text;
     for (const Description& d : kDescriptions)
         if (d.kind == kind) text = d.text;
-    // World 1 pays with coupons.
-    if (levelId / 100 == 1) text += "\n(Use coupons)";
+    const MissionLevelData* level = missionLevel(levelId);
+    if (level && level->rental.coupons) text += "\n(Use coupons)";
     return text;
 }
 
 int buyRecommend_Layer::shownPrice(int levelId) {
-    const int world = std::clamp(levelId / 100, 1, 4);
-    return kPriceByWorld[world - 1];
+    const MissionLevelData* level = missionLevel(levelId);
+    return level ? level->rental.price : 0;
 }
 
 GangPlankSprite* buyRecommend_Layer::showRecommend(int levelId) {
@@ -141,7 +139,8 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
     no_->setTag(kNoTag);
     no_->setPosition(strip.left->getPositionX() + border + no_->getContentSize().width / 2,
                      bottom + 0.5f * border + no_->getContentSize().height / 2);
-    if (levelId == kGuidedLevel && DBTool::getdata()->getRewardOfMission(levelId) == 0) {
+    const MissionLevelData* level = missionLevel(levelId);
+    if (level && level->rental.guided && DBTool::getdata()->getRewardOfMission(levelId) == 0) {
         no_->setColor(kGreyedOut);
         no_->setEnabled(false);
     }

@@ -9,6 +9,7 @@
 #include "BuyInfoLayer.h"
 #include "CommonTools.h"
 #include "DBTool.h"
+#include "MissionTable.h"
 #include "Navigator.h"
 #include "NormalCrossTool.h"
 #include "OverlayPanel.h"
@@ -175,7 +176,7 @@ bool gameMainScene::init() {
     items.push_back(sound_);
     items.push_back(music_);
 
-    if (DBTool::getdata()->getStarOfMission(kOpeningLevel) == 0) {
+    if (DBTool::getdata()->getStarOfMission(missionChallengeOpener()) == 0) {
         lock_ = OverlayPanel::frameSprite("pb_lock.png");
         const eng::Size s = challenge_->getContentSize();
         lock_->setPosition(s.width / 2, s.height / 2);
@@ -325,7 +326,7 @@ void gameMainScene::selectItemSelector(eng::Ref* sender) {
     auto close = [this](eng::Ref* s) { releaseAnimate(dynamic_cast<eng::Node*>(s)); };
     switch (item->getTag()) {
         case kChallengeTag:
-            if (DBTool::getdata()->getStarOfMission(kOpeningLevel) > 0) {
+            if (DBTool::getdata()->getStarOfMission(missionChallengeOpener()) > 0) {
                 Navigator::toChallengeStageSelection(Navigator::Transition::ProgressInOut);
             } else if (lock_ && !lockAlert_) {
                 lock_->setTag(kShakenLockTag);

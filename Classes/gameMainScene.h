@@ -43,8 +43,6 @@ class gameMainScene : public eng::Layer {
     static constexpr int kHelpTag = 301;
     static constexpr int kInfoPageTag = 401;
     static constexpr int kShakenLockTag = 400;
-    // The level whose star opens challenge mode.
-    static constexpr int kOpeningLevel = 106;
     static constexpr int kGiftJems = 15;
     static constexpr int kGiftRevives = 3;
     static constexpr const char* kGiftShownKey = "firstOnRevive";

@@ -41,28 +41,6 @@ constexpr int kFlatAward = 100;
 constexpr const char* kUpdateScoreKey = "updateScore";
 const eng::Vec2 kLeftMiddle(0.f, 0.5f);
 
-// The one-time rewards; every level not listed gets the last row.
-struct RewardRow {
-    int levels[5];
-    mission_winLayer::Reward reward;
-};
-constexpr RewardRow kRewards[] = {
-    {{101}, {10, 0, "You are awarded 10 coins!"}},
-    {{102}, {0, 1, "You are awarded 1 jems!"}},
-    {{103, 201}, {20, 0, "You are awarded 20 coins!"}},
-    {{104, 202}, {0, 2, "You are awarded 2 jems!"}},
-    {{105, 203, 302}, {30, 0, "You are awarded 30 coins!"}},
-    {{106, 205, 303}, {50, 0, "You are awarded 50 coins!"}},
-    {{204}, {40, 0, "You are awarded 40 coins!"}},
-    {{206}, {0, 3, "You are awarded 3 jems!"}},
-    {{301}, {0, 4, "You are awarded 4 jems!"}},
-    {{305, 403}, {0, 5, "You are awarded 5 jems!"}},
-    {{306, 404}, {200, 0, "You are awarded 200 coins!"}},
-    {{402}, {150, 0, "You are awarded 150 coins!"}},
-    {{405}, {500, 0, "You are awarded 500 coins!"}},
-    {{406}, {0, 10, "You are awarded 10 jems!"}},
-};
-constexpr mission_winLayer::Reward kOtherReward{100, 0, "You are awarded 100 coins!"};
 
 int addCapped(int held, int more) {
     return static_cast<int>(std::clamp<long long>(static_cast<long long>(held) + more, 0, INT_MAX));
@@ -112,10 +90,8 @@ int mission_winLayer::coinReward(int score, int bonusCount) {
 }
 
 mission_winLayer::Reward mission_winLayer::rewardOf(int levelId) {
-    for (const RewardRow& row : kRewards)
-        for (int level : row.levels)
-            if (level != 0 && level == levelId) return row.reward;
-    return kOtherReward;
+    const MissionLevelData* level = missionLevel(levelId);
+    return level ? level->reward : kMissionRewardOfNoLevel;
 }
 
 bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback nextSelector,

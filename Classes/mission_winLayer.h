@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "MissionTable.h"
 #include "OverlayPanel.h"
 #include "Selector.h"
 #include "engine/Layer.h"
@@ -64,11 +65,7 @@ class mission_winLayer : public eng::Layer {
     // the score reaches 200 000.
     static int coinReward(int score, int bonusCount);
     // The level's one-time reward, as granted by whichMissionReward.
-    struct Reward {
-        int coins;
-        int jems;
-        const char* text;
-    };
+    using Reward = MissionReward;
     static Reward rewardOf(int levelId);
 
     void createStar(eng::Node* picture);

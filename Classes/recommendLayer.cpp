@@ -5,6 +5,7 @@
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangPlankSprite.h"
+#include "MissionTable.h"
 #include "OverlayPanel.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -22,26 +23,11 @@ constexpr int kDefaultKind = 5;
 constexpr const char* kBoardAtlas = "banzi.plist";
 constexpr const char* kBoardFrame = "11.png";
 
-struct RecommendRow {
-    int levels[5];
-    int kind;
-};
-constexpr RecommendRow kRecommended[] = {
-    {{103}, 2},
-    {{104, 201}, 6},
-    {{105, 202, 301}, 7},
-    {{106, 203, 302, 402}, 8},
-    {{204, 304, 401, 406}, 4},
-    {{205, 303, 305, 403, 405}, 3},
-    {{206, 306, 404}, 5},
-};
 }  // namespace
 
 int recommendLayer::recommendedKind(int levelId) {
-    for (const RecommendRow& row : kRecommended)
-        for (int level : row.levels)
-            if (level != 0 && level == levelId) return row.kind;
-    return kDefaultKind;
+    const MissionLevelData* level = missionLevel(levelId);
+    return level && level->rental.board ? level->rental.board : kDefaultKind;
 }
 
 GangPlankSprite* recommendLayer::showRecommend(int levelId) {

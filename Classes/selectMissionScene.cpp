@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
+#include "MissionTable.h"
 #include "Navigator.h"
 #include "UserData.h"
 #include "engine/ActionInstant.h"
@@ -75,7 +76,7 @@ void selectMissionScene::initRescourseData() {
 
 void selectMissionScene::announceChallengeMode() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (DBTool::getdata()->getStarOfMission(kLastLevelOfWorld1) <= 0 ||
+    if (DBTool::getdata()->getStarOfMission(missionChallengeOpener()) <= 0 ||
         !store->getBoolForKey(kChallengeNewsKey, false))
         return;
     store->setBoolForKey(kChallengeNewsKey, false);

@@ -11,6 +11,7 @@
 #include "BaseScene.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
+#include "MissionTable.h"
 #include "MyMenu.h"
 #include "UserData.h"
 #include "dayLoginLayer.h"
@@ -81,14 +82,12 @@ std::string FrontEndPlayer::className(const Node* node) {
 
 int FrontEndPlayer::nextMissionLevel() {
     DBTool* db = DBTool::getdata();
-    int last = 101;
-    for (int world = 1; world <= 4; ++world) {
-        if (!selectMissionScene::isWorldOpen(world)) break;
-        for (int level = 100 * world + 1; level <= 100 * world + 6; ++level) {
-            if (db->getStateOfMission(level) == 0) continue;
-            if (db->getStarOfMission(level) == 0) return level;
-            last = level;
-        }
+    int last = missionLevelIds().front();
+    for (int level : missionLevelIds()) {
+        if (!selectMissionScene::isWorldOpen(level / 100)) break;
+        if (db->getStateOfMission(level) == 0) continue;
+        if (db->getStarOfMission(level) == 0) return level;
+        last = level;
     }
     return last;
 }
@@ -241,7 +240,7 @@ void FrontEndPlayer::onGame(std::vector<InputEvent>& out) {
 
 void FrontEndPlayer::onMainMenu(Node* layer) {
     gamesThisTrip_ = 0;
-    const bool challengeOpen = DBTool::getdata()->getStarOfMission(106) > 0;
+    const bool challengeOpen = DBTool::getdata()->getStarOfMission(missionChallengeOpener()) > 0;
     inMissionTrip_ = !challengeOpen || mainMenuVisits_ % 2 == 1;
     tap(findItem(layer, inMissionTrip_ ? kMissionItem : kChallengeItem));
 }

@@ -160,6 +160,34 @@ TEST_F(MissionRules, TheLastLevelOfWorldOneAnnouncesChallengeModeInsteadOfOpenin
     EXPECT_EQ(DBTool::getdata()->getStateOfMission(107), 0);
 }
 
+// A changed number of the level table reaches the game: the rented board, its price, the
+// reward, and which win switches challenge mode on.
+TEST_F(MissionRules, TheGameFollowsTheLevelTable) {
+    MissionLevelData* row = tunableMissionLevel(105);
+    ASSERT_NE(row, nullptr);
+    struct Restore {
+        MissionLevelData* row;
+        MissionLevelData saved;
+        ~Restore() { *row = saved; }
+    } restore{row, *row};
+    row->rental.board = GANGPLANK_3;
+    row->rental.price = 33;
+    row->rental.coupons = false;
+    row->reward = {7, 0, "You are awarded 7 coins!"};
+    row->opensChallenge = true;
+    row->opens = 0;
+    startLevel(105, [](UserData& p) { p.isbuyGangplank = true; });
+    EXPECT_EQ(mission->getBoard()->kind, GANGPLANK_3);
+    EXPECT_EQ(BaseMissionScene::recommendedBoardPrice(105), 33);
+    EXPECT_EQ(mission_winLayer::rewardOf(105).coins, 7);
+    EXPECT_EQ(missionChallengeOpener(), 105);
+    firstTouch();
+    mission->thrownCount = mission->goalTarget;
+    harness->step();
+    EXPECT_TRUE(harness->store()->getBoolForKey("infiniteStart", false));
+    EXPECT_EQ(DBTool::getdata()->getStateOfMission(106), 0);
+}
+
 TEST_F(MissionRules, ALostLevelChangesNeitherCoinsNorProgress) {
     startLevel(104, [](UserData& p) { p.isbuyGangplank = true; });
     firstTouch();

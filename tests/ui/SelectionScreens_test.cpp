@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "MissionTable.h"
 #include "SelectionTestSupport.h"
 #include "engine/Image.h"
 #include "selectMissionScene.h"
@@ -71,7 +72,7 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     shoot("worlds_locked");
 
     UserData::getData()->challengeOpen = false;  // the news is for a player who had not got it
-    DBTool::getdata()->updateMission_star(selectMissionScene::kLastLevelOfWorld1, 3);
+    DBTool::getdata()->updateMission_star(missionChallengeOpener(), 3);
     eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
     worlds = open<selectMissionScene>(&selectMissionScene::scene);
     harness->stepSeconds(0.5);

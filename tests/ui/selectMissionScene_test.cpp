@@ -2,6 +2,7 @@
 // shake and message, and the one-time news that challenge mode is open.
 #include "selectMissionScene.h"
 
+#include "MissionTable.h"
 #include "SelectionTestSupport.h"
 #include "engine/Sprite.h"
 
@@ -17,7 +18,7 @@ class WorldSelection : public SelectionTest {
     }
     // World 1's last level won: a star in the database and the store's news flag.
     static void winLastLevelOfWorld1() {
-        DBTool::getdata()->updateMission_star(selectMissionScene::kLastLevelOfWorld1, 2);
+        DBTool::getdata()->updateMission_star(missionChallengeOpener(), 2);
         eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
         eng::UserDefault::getInstance()->flush();
     }
