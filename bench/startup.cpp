@@ -3,15 +3,17 @@
 // (VEGETABLE_FIRST_FRAME_FD). Beside it, the floors: this program run again as a raw SDL
 // program that opens a window, clears it and presents one frame, reported the same way, once
 // with SDL's default (accelerated) renderer and once with its software renderer on a plain
-// window surface, which is what the game's window uses on a machine without a GPU.
-// Prints min, median and p90 in milliseconds for each case.
+// window surface, which is what the game's window uses on a machine without a GPU, and once
+// headless (a surface and SDL's software renderer, no video system). And the player's own
+// command, `tools/play.sh`, on the built tree (its package check, its build step, the game).
+// Prints min, median and p90 in milliseconds for each case, and the ratios that are watched.
 //
 //   bench_startup [--runs N] [--launcher PATH] [--start WHAT] [--window WxH] [--only CASE]
 //
-// Cases: "window", "floor" and "floor-sw" need a display (run under Xvfb: `Xvfb :5 & DISPLAY=:5
-// bench_startup`); without DISPLAY they are skipped. "headless" needs none. Each run uses one
-// data folder made by a first run that is not counted, so it measures a returning player's
-// start, not the first-ever copy of the database.
+// Cases: "play", "window", "floor" and "floor-sw" need a display (run under Xvfb: `Xvfb :5 &
+// DISPLAY=:5 bench_startup`); without DISPLAY they are skipped. "headless" and "floor-headless"
+// need none. Each run uses one data folder made by a first run that is not counted, so it measures
+// a returning player's start, not the first-ever copy of the database.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,6 +33,27 @@ extern char** environ;
 
 namespace {
 
+void signalParent() {
+    if (const char* fd = std::getenv("VEGETABLE_FIRST_FRAME_FD")) {
+        const char byte = '1';
+        if (::write(std::atoi(fd), &byte, 1) != 1) std::exit(1);
+    }
+}
+
+// The raw SDL floor of a headless run: a surface, SDL's software renderer, one cleared frame.
+int headlessFloorChild(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    if (!r) return 1;
+    SDL_SetRenderDrawColor(r, 30, 40, 60, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    signalParent();
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+    return 0;
+}
+
 // The raw SDL floor: a window, one cleared and presented frame, the byte down the pipe.
 int floorChild(int width, int height, bool software) {
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -44,10 +67,7 @@ int floorChild(int width, int height, bool software) {
     SDL_SetRenderDrawColor(r, 30, 40, 60, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
-    if (const char* fd = std::getenv("VEGETABLE_FIRST_FRAME_FD")) {
-        const char byte = '1';
-        if (::write(std::atoi(fd), &byte, 1) != 1) return 1;
-    }
+    signalParent();
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();
@@ -97,19 +117,21 @@ double timeToFirstFrame(const std::vector<std::string>& args) {
     return ms;
 }
 
-void report(const char* name, std::vector<double> ms) {
+// The median, or a negative number without a first frame.
+double report(const char* name, std::vector<double> ms) {
     std::vector<double> ok;
     for (double m : ms)
         if (m >= 0) ok.push_back(m);
     if (ok.empty()) {
-        std::printf("%-10s no first frame in %zu runs\n", name, ms.size());
-        return;
+        std::printf("%-14s no first frame in %zu runs\n", name, ms.size());
+        return -1;
     }
     std::sort(ok.begin(), ok.end());
     auto at = [&](double q) { return ok[std::min(ok.size() - 1, std::size_t(q * ok.size()))]; };
-    std::printf("%-10s first frame  min %7.1f ms  median %7.1f ms  p90 %7.1f ms  (%zu runs)\n",
+    std::printf("%-14s first frame  min %7.1f ms  median %7.1f ms  p90 %7.1f ms  (%zu runs)\n",
                 name, ok.front(), at(0.5), at(0.9), ok.size());
     std::fflush(stdout);
+    return at(0.5);
 }
 
 }  // namespace
@@ -120,6 +142,8 @@ int main(int argc, char** argv) {
     int width = 960, height = 640;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--headless-floor-child" && i + 2 < argc)
+            return headlessFloorChild(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
         if (a == "--floor-child" && i + 3 < argc)
             return floorChild(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
                               std::strcmp(argv[i + 3], "software") == 0);
@@ -136,7 +160,8 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: bench_startup [--runs N] [--launcher PATH] [--start WHAT] "
-                         "[--window WxH] [--only window|headless|floor|floor-sw]\n");
+                         "[--window WxH] [--only play|window|headless|floor|floor-sw|"
+                         "floor-headless]\n");
             return 2;
         }
     }
@@ -147,6 +172,10 @@ int main(int argc, char** argv) {
         std::string dir = self.substr(0, self.find_last_of('/') + 1);
         launcher = dir + "../vegetable";
     }
+    // tools/play.sh builds and starts the launcher's own build folder.
+    const std::string buildDir = launcher.substr(0, launcher.find_last_of('/') + 1);
+    ::setenv("BUILD_DIR", buildDir.c_str(), 1);
+    const std::string playScript = std::string(VEG_SOURCE_DIR) + "/tools/play.sh";
     char tmpl[] = "/tmp/veg-startup-XXXXXX";
     const char* data = ::mkdtemp(tmpl);
     if (!data) return 1;
@@ -160,6 +189,9 @@ int main(int argc, char** argv) {
         bool needsDisplay;
     };
     std::vector<Case> cases = {
+        {"floor-headless",
+         {self, "--headless-floor-child", std::to_string(width), std::to_string(height)},
+         false},
         {"floor",
          {self, "--floor-child", std::to_string(width), std::to_string(height), "accelerated"},
          true},
@@ -169,22 +201,43 @@ int main(int argc, char** argv) {
         {"window",
          {launcher, "--window", window, "--start", start, "--frames", "2", "--data-dir", data},
          true},
+        {"play",
+         {"/bin/bash", playScript, "--window", window, "--start", start, "--frames", "2",
+          "--data-dir", data},
+         true},
         {"headless",
          {launcher, "--headless", "--window", window, "--start", start, "--frames", "2",
           "--data-dir", data},
          false},
     };
+    std::vector<std::pair<std::string, double>> medians;
     for (const Case& c : cases) {
         if (!only.empty() && only != c.name) continue;
         if (c.needsDisplay && !display) {
-            std::printf("%-10s skipped: no DISPLAY\n", c.name);
+            std::printf("%-14s skipped: no DISPLAY\n", c.name);
             continue;
         }
         timeToFirstFrame(c.args);  // warm the file cache and make the data folder
         std::vector<double> ms;
         for (int r = 0; r < runs; ++r) ms.push_back(timeToFirstFrame(c.args));
-        report(c.name, ms);
+        medians.emplace_back(c.name, report(c.name, ms));
     }
+    auto median = [&](const char* name) {
+        for (const auto& [n, m] : medians)
+            if (n == name) return m;
+        return -1.0;
+    };
+    // Watched: the player's command against the game alone (at most 2x), headless start-up
+    // against raw SDL's (at most 2x).
+    struct Ratio {
+        const char* what;
+        const char* of;
+        const char* to;
+    } ratios[] = {{"tools/play.sh / window", "play", "window"},
+                  {"headless / floor-headless", "headless", "floor-headless"}};
+    for (const Ratio& r : ratios)
+        if (median(r.of) > 0 && median(r.to) > 0)
+            std::printf("%-26s %5.2fx (medians)\n", r.what, median(r.of) / median(r.to));
     std::string cleanup = std::string("rm -rf '") + data + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

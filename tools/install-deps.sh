@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The one list of Debian packages the game, its asset pipeline and its tests need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. With --stamp FILE, the check is
+# skipped while FILE holds the hash of this list (written once every package was found), so
+# a launch on a machine already set up does not ask dpkg again.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
@@ -13,14 +15,27 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xauth
 )
+stamp=""
+if [ "${1:-}" = "--stamp" ]; then stamp=${2:?--stamp needs a file}; fi
+list_hash=$(printf '%s\n' "${packages[@]}" | sha256sum | cut -d' ' -f1)
+if [ -n "$stamp" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$list_hash" ]; then exit 0; fi
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+# One dpkg-query for the whole list; a package it does not know is missing too.
+declare -A installed=()
+while read -r state name; do
+  [ "$state" = "ii" ] && installed[${name%%:*}]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ -n "$stamp" ]; then
+  mkdir -p "$(dirname "$stamp")"
+  echo "$list_hash" >"$stamp"
 fi

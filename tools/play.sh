@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the game needs, builds it and starts it in a window. Extra arguments go to the game.
+# On a tree already built, a launch checks the packages again only when their list changed,
+# configures only a build folder that has never been configured, and lets ninja find that
+# nothing is to be done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target vegetable vegetable_assets 2>/dev/null \
-  || cmake --build build -j "$(nproc)"
-exec ./build/vegetable "$@"
+build=${BUILD_DIR:-build}
+bash tools/install-deps.sh --stamp "$build/.install-deps.stamp"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+# ninja itself re-runs cmake when a CMakeLists.txt or the source folders changed.
+ninja -C "$build" --quiet vegetable vegetable_assets 2>/dev/null \
+  || ninja -C "$build" --quiet vegetable
+exec "$build/vegetable" "$@"
