@@ -5,7 +5,7 @@
 # a launch on a machine already set up does not ask dpkg again.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config git clang clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-tests
   libsqlite3-dev sqlite3 libcjson-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -247,6 +247,52 @@ void SoftwareRasterizer::blendRow(uint32_t* dst, const uint32_t* src, int n, Ble
     }
 }
 
+void SoftwareRasterizer::blendSolid(uint32_t* dst, int n, uint32_t colour, BlendMode mode) {
+    const uint32_t sa = colour >> 24;
+    if (mode == BlendMode::None || (mode == BlendMode::Alpha && sa == 255)) {
+        std::fill_n(dst, n, colour);
+        return;
+    }
+    if (sa == 0) return;
+    // The source's share is the same for every pixel: worked out once, as blendOne does.
+    const uint32_t pr = div255(((colour >> 16) & 255) * sa),
+                   pg = div255(((colour >> 8) & 255) * sa), pb = div255((colour & 255) * sa);
+    const uint32_t k = 255 - sa;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (mode == BlendMode::Additive) {
+        const __m128i add = _mm_set1_epi32(int(pack(0, pr, pg, pb)));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
+        }
+    } else {
+        const __m128i kk = _mm_set1_epi16(short(k));
+        const __m128i share = _mm_setr_epi16(short(pb), short(pg), short(pr), short(sa), short(pb),
+                                             short(pg), short(pr), short(sa));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+            const __m128i rl = _mm_add_epi16(share, div255x8(_mm_mullo_epi16(dl, kk)));
+            const __m128i rh = _mm_add_epi16(share, div255x8(_mm_mullo_epi16(dh, kk)));
+            _mm_storeu_si128(p, _mm_packus_epi16(rl, rh));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t d = dst[i];
+        const uint32_t da = d >> 24, dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+        if (mode == BlendMode::Additive)
+            dst[i] =
+                pack(da, std::min(255u, dr + pr), std::min(255u, dg + pg), std::min(255u, db + pb));
+        else
+            dst[i] = pack(sa + div255(da * k), pr + div255(dr * k), pg + div255(dg * k),
+                          pb + div255(db * k));
+    }
+}
+
 bool SoftwareRasterizer::drawQuad(const Source* src, const Vertex c[4], BlendMode mode) {
     if (!target_) return false;
     if (mode != BlendMode::Alpha && mode != BlendMode::Additive && mode != BlendMode::None)
@@ -567,7 +613,6 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
     finish();
     const float dudx = ax * dUa + bx * dUb, dvdx = ax * dVa + bx * dVb;
     const uint32_t solid = pack(tint.a, tint.r, tint.g, tint.b);
-    const Color4B white{};
     row_.resize(std::size_t(width_));
     for (int y = yFirst; y < yEnd; ++y) {
         const float dy = float(y) + 0.5f - p0.y;
@@ -592,8 +637,7 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
         const int n = xEnd - xFirst;
         uint32_t* dst = target_ + std::size_t(y) * pitch_ + xFirst;
         if (!src) {
-            std::fill_n(row_.data(), n, solid);
-            blendRow(dst, row_.data(), n, mode, white);
+            blendSolid(dst, n, solid, mode);
             continue;
         }
         const float xc = float(xFirst) + 0.5f;

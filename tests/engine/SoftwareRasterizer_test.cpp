@@ -181,6 +181,19 @@ TEST_F(SoftwareRasterizerTest, BlendArithmeticIsExact) {
             EXPECT_TRUE(near({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 255}, c.want, 1))
                 << "mode " << int(c.mode) << " at " << x;
         }
+        // The same colour as a plain colour quad (a colour layer, no texture) blends the same.
+        auto times = [](uint8_t a, uint8_t b) { return uint8_t((a * b + 127) / 255); };
+        const Color4B solid{times(c.src.r, c.tint.r), times(c.src.g, c.tint.g),
+                            times(c.src.b, c.tint.b), times(c.src.a, c.tint.a)};
+        for (eng::Vertex& v : q) v.color = solid;
+        r.fill(c.dst);
+        ASSERT_TRUE(r.drawQuad(nullptr, q, c.mode));
+        r.finish();
+        for (int x : {0, 5, 9, 12}) {
+            const uint32_t p = target[16 * 3 + x];
+            EXPECT_TRUE(near({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 255}, c.want, 1))
+                << "colour quad, mode " << int(c.mode) << " at " << x;
+        }
     }
 }
 

@@ -68,6 +68,9 @@ class SoftwareRasterizer {
     Entry& remember(Entry&& e);
     void blendRow(uint32_t* dst, const uint32_t* src, int n, BlendMode mode,
                   const Color4B& tint) const;
+    // One colour over n pixels: what blendRow does with a row of that colour and no tint,
+    // without the row (colour layers, the dimming behind a pop-up).
+    static void blendSolid(uint32_t* dst, int n, uint32_t colour, BlendMode mode);
 
     uint32_t* target_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
