@@ -57,8 +57,11 @@ std::string FileUtils::platformResourceRoot(const std::string& installed) {
 
 std::string FileUtils::platformWritablePath() {
 #if defined(__ANDROID__)
+    // A folder inside the app's internal storage, not the storage itself: SDL_RWFromFile
+    // looks a relative name up there before the package's assets, so the player's copy of
+    // the database there would stand in for the shipped one.
     const char* internal = SDL_AndroidGetInternalStoragePath();
-    if (internal && *internal) return internal;
+    if (internal && *internal) return join(internal, "profile");
     ENG_LOG("FileUtils: no internal storage (%s)", SDL_GetError());
     return "";
 #elif defined(__EMSCRIPTEN__)

@@ -21,8 +21,8 @@ class FileUtils {
     // The platform's folders, decided here and nowhere else. Resources: on the desktop the
     // "Resources" folder beside the program, else `installed`; on a phone "" (relative names
     // are the app package's assets); in a browser the preloaded "/Resources". Writable: on
-    // the desktop $XDG_DATA_HOME/vegetable, else ~/.local/share/vegetable; on a phone the
-    // app's internal storage; in a browser the persistent "/data".
+    // the desktop $XDG_DATA_HOME/vegetable, else ~/.local/share/vegetable; on a phone a
+    // folder in the app's internal storage; in a browser the persistent "/data".
     static std::string platformResourceRoot(const std::string& installed);
     static std::string platformWritablePath();
 
