@@ -17,6 +17,9 @@ extern "C" {
 #ifdef VEG_HAVE_JNI
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     eng::JavaBridge::setJavaVM(vm);
+    // This thread loaded the library and so sees the app's classes; the game thread, which
+    // SDL starts, would see only the system's. The shell's class loader serves every look-up.
+    eng::JavaBridge::useClassLoaderOf(NormalCrossTool::kPluginClass);
     return JNI_VERSION_1_4;
 }
 

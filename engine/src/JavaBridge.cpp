@@ -13,6 +13,8 @@
 #include <pthread.h>
 
 #include <atomic>
+
+#include "JniAttach.h"
 #endif
 
 namespace eng {
@@ -60,6 +62,22 @@ bool parseSignature(const std::string& sig, int& argCount, char& returnType) {
 std::atomic<JavaVM*> gVM{nullptr};
 pthread_key_t gDetachKey;
 std::once_flag gDetachKeyOnce;
+
+// Classes found once, as global references; the app's class loader and its loadClass.
+std::mutex gClassMutex;
+std::map<std::string, jclass> gClasses;
+jobject gLoader = nullptr;
+jmethodID gLoadClass = nullptr;
+
+void forgetClasses(JNIEnv* env) {
+    std::lock_guard<std::mutex> lock(gClassMutex);
+    for (auto& [name, c] : gClasses)
+        if (env) env->DeleteGlobalRef(c);
+    gClasses.clear();
+    if (env && gLoader) env->DeleteGlobalRef(gLoader);
+    gLoader = nullptr;
+    gLoadClass = nullptr;
+}
 
 // Threads we attached are detached when they end, or the VM could never unload.
 void detachOnExit(void*) {
@@ -180,6 +198,35 @@ class JStringArgs {
 };
 #endif
 
+#ifdef VEG_HAVE_JNI
+// The class by its path ("com/vornik/utils/PluginManager"), found once and kept: through the
+// app's class loader when one was taken, else FindClass. nullptr (exception cleared) when
+// absent.
+jclass findClass(JNIEnv* env, const std::string& path) {
+    std::lock_guard<std::mutex> lock(gClassMutex);
+    if (auto it = gClasses.find(path); it != gClasses.end()) return it->second;
+    jclass local = nullptr;
+    if (gLoader) {
+        std::string dotted = path;
+        for (char& ch : dotted)
+            if (ch == '/') ch = '.';
+        jstring name = JavaBridge::newString(env, dotted);
+        if (name) {
+            local = static_cast<jclass>(env->CallObjectMethod(gLoader, gLoadClass, name));
+            if (clearException(env)) local = nullptr;  // ClassNotFoundException
+            env->DeleteLocalRef(name);
+        }
+    } else {
+        local = env->FindClass(path.c_str());
+    }
+    if (clearException(env) || !local) return nullptr;
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (global) gClasses.emplace(path, global);
+    return global;
+}
+#endif
+
 // Checks a call against the method found before making it: calling through JNI with the
 // wrong shape would crash the VM.
 bool callable(const MethodInfo& info, bool wantStatic, char wantReturn, size_t argCount) {
@@ -214,8 +261,7 @@ JavaObject::~JavaObject() {
 }
 
 JavaObject::JavaObject(JavaObject&& other) noexcept
-    : env_(other.env_), ref_(other.ref_), hostClass_(std::move(other.hostClass_)) {
-    other.env_ = nullptr;
+    : ref_(other.ref_), hostClass_(std::move(other.hostClass_)) {
     other.ref_ = nullptr;
     other.hostClass_.clear();
 }
@@ -223,10 +269,8 @@ JavaObject::JavaObject(JavaObject&& other) noexcept
 JavaObject& JavaObject::operator=(JavaObject&& other) noexcept {
     if (this != &other) {
         reset();
-        env_ = other.env_;
         ref_ = other.ref_;
         hostClass_ = std::move(other.hostClass_);
-        other.env_ = nullptr;
         other.ref_ = nullptr;
         other.hostClass_.clear();
     }
@@ -235,9 +279,9 @@ JavaObject& JavaObject::operator=(JavaObject&& other) noexcept {
 
 void JavaObject::reset() {
 #ifdef VEG_HAVE_JNI
-    if (env_ && ref_) env_->DeleteLocalRef(ref_);
+    if (ref_)
+        if (JNIEnv* env = JavaBridge::getEnv()) env->DeleteGlobalRef(ref_);
 #endif
-    env_ = nullptr;
     ref_ = nullptr;
     hostClass_.clear();
 }
@@ -247,11 +291,7 @@ MethodInfo::~MethodInfo() {
 }
 
 void MethodInfo::reset() {
-#ifdef VEG_HAVE_JNI
-    if (env && classID) env->DeleteLocalRef(classID);
-#endif
-    env = nullptr;
-    classID = nullptr;
+    classID = nullptr;  // the bridge's to keep
     methodID = nullptr;
     isStatic = false;
     host.reset();
@@ -267,6 +307,7 @@ void MethodInfo::reset() {
 void JavaBridge::setJavaVM(JavaVM* vm) {
 #ifdef VEG_HAVE_JNI
     std::call_once(gDetachKeyOnce, [] { pthread_key_create(&gDetachKey, detachOnExit); });
+    if (vm != gVM.load()) forgetClasses(getEnv());
     gVM.store(vm);
 #else
     if (vm) ENG_LOG("JavaBridge: built without JNI; the Java VM is ignored");
@@ -296,7 +337,7 @@ JNIEnv* JavaBridge::getEnv() {
         ENG_LOG("JavaBridge: cannot get the Java environment (%d)", static_cast<int>(rc));
         return nullptr;
     }
-    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+    if (jni::attachCurrentThread(vm, &env) != JNI_OK) {
         ENG_LOG("JavaBridge: cannot attach the thread to the Java VM");
         return nullptr;
     }
@@ -304,6 +345,50 @@ JNIEnv* JavaBridge::getEnv() {
     return env;
 #else
     return nullptr;
+#endif
+}
+
+bool JavaBridge::useClassLoaderOf(const char* className) {
+#ifdef VEG_HAVE_JNI
+    JNIEnv* env = getEnv();
+    if (!env || !className) {
+        ENG_LOG("JavaBridge: no Java VM to take a class loader from");
+        return false;
+    }
+    jclass anchor = env->FindClass(className);
+    if (!anchor) {
+        clearException(env);
+        ENG_LOG("JavaBridge: class %s not found; classes are looked up by FindClass", className);
+        return false;
+    }
+    // Each step is checked before the next: a JNI call with an exception pending is an error.
+    jclass classClass = env->GetObjectClass(anchor);
+    jmethodID getLoader =
+        env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader =
+        getLoader && !clearException(env) ? env->CallObjectMethod(anchor, getLoader) : nullptr;
+    jclass loaderClass = loader && !clearException(env) ? env->GetObjectClass(loader) : nullptr;
+    jmethodID loadClass = loaderClass ? env->GetMethodID(loaderClass, "loadClass",
+                                                         "(Ljava/lang/String;)Ljava/lang/Class;")
+                                      : nullptr;
+    const bool ok = !clearException(env) && loadClass;
+    if (ok) {
+        forgetClasses(env);
+        std::lock_guard<std::mutex> lock(gClassMutex);
+        gLoader = env->NewGlobalRef(loader);
+        gLoadClass = loadClass;
+        gClasses.emplace(className, static_cast<jclass>(env->NewGlobalRef(anchor)));
+    } else {
+        ENG_LOG("JavaBridge: the class loader of %s cannot be used", className);
+    }
+    for (jobject local : {static_cast<jobject>(anchor), static_cast<jobject>(classClass), loader,
+                          static_cast<jobject>(loaderClass)})
+        if (local) env->DeleteLocalRef(local);
+    return ok;
+#else
+    (void)className;
+    ENG_LOG("JavaBridge: built without JNI; no class loader to use");
+    return false;
 #endif
 }
 
@@ -353,7 +438,7 @@ bool lookup(MethodInfo& info, Lookup kind, const char* className, const JavaObje
     if (JavaBridge::hasJavaVM()) {
         JNIEnv* env = JavaBridge::getEnv();
         if (!env) return false;
-        jclass c = nullptr;
+        jclass c = nullptr;  // a local reference only for an object's own class
         if (object) {
             if (!object->get()) {
                 ENG_LOG("JavaBridge: %s%s looked up on a null object", methodName, signature);
@@ -362,7 +447,7 @@ bool lookup(MethodInfo& info, Lookup kind, const char* className, const JavaObje
             }
             c = env->GetObjectClass(object->get());
         } else {
-            c = env->FindClass(className);
+            c = findClass(env, className);
         }
         if (!c) {
             clearException(env);
@@ -372,15 +457,14 @@ bool lookup(MethodInfo& info, Lookup kind, const char* className, const JavaObje
         }
         jmethodID m = info.isStatic ? env->GetStaticMethodID(c, methodName, signature)
                                     : env->GetMethodID(c, methodName, signature);
+        if (object) env->DeleteLocalRef(c);
         if (!m) {
             clearException(env);
-            env->DeleteLocalRef(c);
             ENG_LOG("JavaBridge: method %s.%s%s not found", cls.c_str(), methodName, signature);
             info.reset();
             return false;
         }
-        info.env = env;
-        info.classID = c;
+        info.classID = object ? nullptr : c;
         info.methodID = m;
         return true;
     }
@@ -440,10 +524,19 @@ std::string JavaBridge::toString(JNIEnv* env, jstring text) {
 }
 
 namespace {
+// A result kept as a global reference, so that it may be used and dropped on any thread.
+jobject globalOf(JNIEnv* env, jobject local) {
+    if (!local) return nullptr;
+    jobject global = env->ExceptionCheck() ? nullptr : env->NewGlobalRef(local);
+    env->DeleteLocalRef(local);
+    return global;
+}
+
 // One JNI call of any shape; R is what the call returns (jobject, jint, or bool for void).
 template <class R, class F>
 R callJni(MethodInfo& info, const std::vector<std::string>& args, R failed, F&& invoke) {
-    JNIEnv* env = info.env;
+    JNIEnv* env = JavaBridge::getEnv();  // the calling thread's, whichever looked it up
+    if (!env) return failed;
     JStringArgs jargs(env, args);
     if (!jargs.ok()) {
         ENG_LOG("JavaBridge: %s.%s: cannot convert the arguments", info.className.c_str(),
@@ -471,11 +564,9 @@ JavaObject JavaBridge::callStaticObjectMethod(MethodInfo& info,
         return out;
     }
 #ifdef VEG_HAVE_JNI
-    jobject ref = callJni<jobject>(info, args, nullptr, [&](JNIEnv* env, const jvalue* v) {
-        return env->CallStaticObjectMethodA(info.classID, info.methodID, v);
+    out.ref_ = callJni<jobject>(info, args, nullptr, [&](JNIEnv* env, const jvalue* v) {
+        return globalOf(env, env->CallStaticObjectMethodA(info.classID, info.methodID, v));
     });
-    out.env_ = info.env;
-    out.ref_ = ref;
 #endif
     return out;
 }
@@ -556,11 +647,9 @@ JavaObject JavaBridge::callObjectMethod(MethodInfo& info, const JavaObject& self
         return out;
     }
 #ifdef VEG_HAVE_JNI
-    jobject ref = callJni<jobject>(info, args, nullptr, [&](JNIEnv* env, const jvalue* v) {
-        return env->CallObjectMethodA(self.get(), info.methodID, v);
+    out.ref_ = callJni<jobject>(info, args, nullptr, [&](JNIEnv* env, const jvalue* v) {
+        return globalOf(env, env->CallObjectMethodA(self.get(), info.methodID, v));
     });
-    out.env_ = info.env;
-    out.ref_ = ref;
 #endif
     return out;
 }

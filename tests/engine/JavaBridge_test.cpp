@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/src/JniAttach.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +170,36 @@ TEST_F(JavaBridgeTest, UnregisteredHandlerIsGoneButAFoundMethodStaysCallable) {
     EXPECT_FALSE(JavaBridge::getStaticMethodInfo(again, kPlugin, "ping", "()V"));
 }
 
+// --- attaching a thread: one call for both jni.h prototypes -----------------------------------
+
+// Stand-ins with the two prototypes of AttachCurrentThread: Android's jni.h takes JNIEnv**,
+// the desktop JDK's void**. Each hands out its own environment.
+struct FakeEnv {};
+FakeEnv gFakeEnv;
+struct AndroidStyleVm {
+    int AttachCurrentThread(FakeEnv** env, void*) {
+        *env = &gFakeEnv;
+        return 7;
+    }
+};
+struct JdkStyleVm {
+    int AttachCurrentThread(void** env, void*) {
+        *env = &gFakeEnv;
+        return 8;
+    }
+};
+
+TEST(JavaBridgeAttach, OneCallServesBothPrototypesOfAttachCurrentThread) {
+    FakeEnv* env = nullptr;
+    AndroidStyleVm android;
+    EXPECT_EQ(eng::jni::attachCurrentThread(&android, &env), 7);
+    EXPECT_EQ(env, &gFakeEnv);
+    env = nullptr;
+    JdkStyleVm jdk;
+    EXPECT_EQ(eng::jni::attachCurrentThread(&jdk, &env), 8);
+    EXPECT_EQ(env, &gFakeEnv);
+}
+
 // --- a real JVM -------------------------------------------------------------------------------
 
 std::string findJdkTool(const char* tool) {
@@ -202,7 +233,7 @@ int run(const std::string& command, std::string& out) {
 #endif
 #endif
 
-TEST(JavaBridgeJvm, LibraryLoadedByAJvmCallsTheShell) {
+TEST(JavaBridgeJvm, LibraryLoadedByAnAppClassLoaderCallsTheShellFromAnyThread) {
 #ifdef VEG_TEST_SANITIZED
     GTEST_SKIP() << "a sanitized library cannot be loaded by a plain JVM";
 #endif
@@ -219,11 +250,17 @@ TEST(JavaBridgeJvm, LibraryLoadedByAJvmCallsTheShell) {
          fs::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
         if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
     std::string out;
-    ASSERT_EQ(run(javac + " -d '" + classes + "'" + sources, out), 0) << out;
+    ASSERT_EQ(run(javac + " -d '" + classes + "/app'" + sources, out), 0) << out;
+    // Only the loader is on the class path: the shell's classes come from a class loader of
+    // their own, as an app's do on a phone.
+    const fs::path loader = "com/vornik/vegetable/AppLoader.class";
+    fs::create_directories(fs::path(classes) / "boot" / loader.parent_path());
+    fs::rename(fs::path(classes) / "app" / loader, fs::path(classes) / "boot" / loader);
     // -Xcheck:jni makes the VM police every JNI call the bridge makes.
-    const int rc = run(
-        java + " -Xcheck:jni -cp '" + classes + "' com.vornik.vegetable.BridgeCheck '" + lib + "'",
-        out);
+    const int rc =
+        run(java + " -Xcheck:jni -cp '" + classes + "/boot' com.vornik.vegetable.AppLoader '" +
+                classes + "/app' com.vornik.vegetable.BridgeCheck '" + lib + "'",
+            out);
     fs::remove_all(classes);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("BRIDGE OK"), std::string::npos) << out;

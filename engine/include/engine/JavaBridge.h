@@ -1,7 +1,12 @@
 // JavaBridge: finds a static or instance method of the host's Java side by class path, name
 // and signature, and calls it with text arguments. Two ways to reach the host:
 //  - real JNI, once the library has been loaded by a JVM and setJavaVM() was called (threads
-//    that are not attached yet are attached on first use and detached when they end);
+//    that are not attached yet are attached on first use and detached when they end).
+//    Classes are looked up once and kept; on a phone a thread the library started itself
+//    sees only the system's classes through FindClass, so the app's class loader is taken
+//    on the thread that loaded the library (useClassLoaderOf) and every look-up goes
+//    through it. What a look-up hands out holds no thread's references: it may be called
+//    from any thread;
 //  - an in-process registry: the desktop shell or a test registers a handler per
 //    "class path + method name + signature" and plays the host's part.
 // With neither present every lookup fails cleanly: false and a log line.
@@ -45,8 +50,8 @@ struct HostResult {
 };
 using HostHandler = std::function<HostResult(const HostCall&)>;
 
-// An object handed back by the host: a JNI local reference (deleted with the handle) or an
-// in-process host object (its class path).
+// An object handed back by the host: a JNI global reference (deleted with the handle, usable
+// on any thread) or an in-process host object (its class path).
 class JavaObject {
   public:
     JavaObject() = default;
@@ -63,15 +68,13 @@ class JavaObject {
   private:
     friend class JavaBridge;
     void reset();
-    JNIEnv* env_ = nullptr;
-    jobject ref_ = nullptr;  // JNI local reference
+    jobject ref_ = nullptr;  // JNI global reference
     std::string hostClass_;  // in-process object
 };
 
-// A method found by getStaticMethodInfo / getMethodInfo. Holds a local reference to the
-// class, released with the info; use it on the thread that looked it up.
+// A method found by getStaticMethodInfo / getMethodInfo: callable from any thread. The class
+// is the bridge's own global reference, kept as long as the VM is.
 struct MethodInfo {
-    JNIEnv* env = nullptr;
     jclass classID = nullptr;
     jmethodID methodID = nullptr;
 
@@ -91,8 +94,13 @@ struct MethodInfo {
 
 class JavaBridge {
   public:
-    // JNI: the VM that loaded the library (JNI_OnLoad); nullptr forgets it.
+    // JNI: the VM that loaded the library (JNI_OnLoad); nullptr forgets it and the classes
+    // kept for it.
     static void setJavaVM(JavaVM* vm);
+    // On the thread that loaded the library (JNI_OnLoad), where FindClass sees the app's
+    // classes: finds `className` and keeps its class loader for every later look-up, from
+    // any thread. False (and a log line) when the class is not there.
+    static bool useClassLoaderOf(const char* className);
     static JavaVM* getJavaVM();
     static bool hasJavaVM();
     // The calling thread's environment, attaching the thread when needed; nullptr without

@@ -1,6 +1,7 @@
 // Loads the game's native library into a real JVM and lets its test entry point drive the
 // Java bridge against the test shell; then checks what the shell received.
-// Usage: java -cp <classes> com.vornik.vegetable.BridgeCheck <path of libvegetable.so>
+// Usage: java -cp <classes> com.vornik.vegetable.BridgeCheck <path of libvegetable.so>, or
+// through AppLoader, so that the shell's classes come from an app class loader of their own.
 package com.vornik.vegetable;
 
 import com.vornik.utils.PluginManager;
@@ -13,9 +14,8 @@ public class BridgeCheck {
     public static void main(String[] args) {
         System.load(args[0]);
         String problems = runChecks();
-        List<String> expected = Arrays.asList(
-            "Share|/data/share.png||",
-            "MoreGame|pointWall|\u00e9\u4e2d|\ud83d\ude00");
+        List<String> expected = Arrays.asList("Share|/data/share.png||",
+            "MoreGame|pointWall|\u00e9\u4e2d|\ud83d\ude00", "RateGame|pointWall||");
         List<String> got;
         synchronized (PluginManager.calls) {
             got = new java.util.ArrayList<>(PluginManager.calls);
