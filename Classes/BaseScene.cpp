@@ -318,8 +318,10 @@ void BaseScene::buildPlayArea() {
                                                             [this](float dt) { fadeTrails(dt); });
     // After the engine's actions (the objects' flights), before the frame handler's catches:
     // where a drag, which arrives before the frame, would have put the board.
-    Director::getInstance()->getScheduler()->scheduleUpdate(&keyDrive_, 0, false,
-                                                            [this](float dt) { driveBoard(dt); });
+    Director::getInstance()->getScheduler()->scheduleUpdate(&keyDrive_, 0, false, [this](float dt) {
+        if (state == GameState::Running) playedSeconds += dt;
+        driveBoard(dt);
+    });
 }
 
 void BaseScene::releaseAnimate(Node* node) {

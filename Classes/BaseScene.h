@@ -124,6 +124,7 @@ class BaseScene : public eng::Layer {
     int thrownCount = 0;
     int savedCount = 0;
     int landedCount = 0;  // every landing, a vegetable roasted on the pan included
+    double playedSeconds = 0;  // time running (not waiting, paused or offering a revive)
     int lostCount = 0;
     // Vegetables other than kind 15 thrown, saved and lost, per wave (the built-in player reports
     // them).

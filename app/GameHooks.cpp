@@ -50,6 +50,7 @@ class ChallengeStats : public GameStats {
             out.target = mission->goalTarget;
             out.stars = mission->starsEarned();
             out.won = mission->getGameState() == BaseScene::GameState::Won;
+            out.playSeconds = mission->playedSeconds;
         }
     }
 };
@@ -106,11 +107,17 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         // VEGETABLE_AUTOPLAY_RECOMMEND=1: rent the board a level recommends.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_RECOMMEND"))
             o.takeRecommendation = std::strcmp(v, "1") == 0;
-        // VEGETABLE_AUTOPLAY_SKILL=careless: late reactions; =still: the board never moves.
+        // VEGETABLE_AUTOPLAY_SKILL=strong (the default), medium or careless: the human limits
+        // of the player (docs/levels.md); =still: the board never moves.
         if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_SKILL"))
-            o.skill = std::strcmp(v, "careless") == 0 ? AutoPlayer::Skill::Careless
-                      : std::strcmp(v, "still") == 0  ? AutoPlayer::Skill::Still
-                                                      : AutoPlayer::Skill::Strong;
+            o.skill = std::strcmp(v, "medium") == 0     ? AutoPlayer::Skill::Medium
+                      : std::strcmp(v, "careless") == 0 ? AutoPlayer::Skill::Careless
+                      : std::strcmp(v, "still") == 0    ? AutoPlayer::Skill::Still
+                                                        : AutoPlayer::Skill::Strong;
+        // VEGETABLE_AUTOPLAY_INPUT=keys: the board is moved by holding the arrow keys.
+        if (const char* v = std::getenv("VEGETABLE_AUTOPLAY_INPUT"))
+            o.input = std::strcmp(v, "keys") == 0 ? AutoPlayer::Input::Keys
+                                                  : AutoPlayer::Input::Touch;
         o.endAfterMission = singleLevelRun;
         auto player = std::make_shared<FrontEndPlayer>(FrontEndPlayer::Options{o});
         return [player](std::vector<eng::InputEvent>& out) { player->step(out); };

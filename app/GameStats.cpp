@@ -90,11 +90,11 @@ double cpuSeconds() {
 }
 
 std::string statsJson(const RunFigures& run, const GameStatsSnapshot& g) {
-    char mission[128] = "";
+    char mission[160] = "";
     if (g.level)
         std::snprintf(mission, sizeof mission,
-                      ",\"level\":%d,\"target\":%d,\"stars\":%d,\"won\":%s", g.level, g.target,
-                      g.stars, g.won ? "true" : "false");
+                      ",\"level\":%d,\"target\":%d,\"stars\":%d,\"won\":%s,\"play_seconds\":%.2f",
+                      g.level, g.target, g.stars, g.won ? "true" : "false", g.playSeconds);
     char window[200] = "";
     if (run.presents)
         std::snprintf(window, sizeof window,

@@ -24,6 +24,7 @@ struct GameStatsSnapshot {
     int target = 0;
     int stars = 0;
     bool won = false;
+    double playSeconds = 0;  // the game's time in play (running, not paused or offering)
 };
 
 class GameStats {

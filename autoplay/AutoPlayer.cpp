@@ -14,7 +14,9 @@
 #include "buyRecommend_Layer.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "magicBottle.h"
 #include "mission_loseLayer.h"
@@ -29,16 +31,46 @@ namespace {
 constexpr int kReviveCost = 15;
 // Objects meeting the board's height within this many frames of each other are caught together.
 constexpr float kTogether = 3.f;
-// Hazards that can touch the board within this many frames decide where it must not be: the
-// board follows the finger at once, so a later one is dodged when it comes.
-constexpr float kHazardFrames = 2.f;
 // Frames a pan takes to shake off.
 constexpr float kShakeFrames = 8.f;
 // How far ahead a flight is followed (a throw lasts at most a few seconds).
 constexpr int kHorizon = 400;
+
+// The skills, in the order of Skill. Still moves only to shake off a pan.
+constexpr AutoPlayer::Limits kLimits[] = {
+    {12, 3.7f, 0.19f, 0.f},    // strong
+    {15, 2.6f, 0.24f, 0.01f},  // medium
+    {24, 1.6f, 0.30f, 0.03f},  // careless
+    {12, 3.7f, 0.f, 0.f},      // still
+};
 }  // namespace
 
-AutoPlayer::AutoPlayer(Options options) : options_(options) {}
+const AutoPlayer::Limits& AutoPlayer::limitsOf(Skill skill) {
+    return kLimits[static_cast<int>(skill)];
+}
+
+AutoPlayer::AutoPlayer(Options options) : options_(options) {
+    seedDraws(eng::Random::instance().currentSeed());
+}
+
+void AutoPlayer::seedDraws(uint64_t seed) {
+    draws_ = seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
+}
+
+float AutoPlayer::unit() {
+    // splitmix64: small, and a stream of its own.
+    uint64_t z = (draws_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<float>((z >> 40) + 1) / static_cast<float>(1ull << 24);  // (0, 1]
+}
+
+float AutoPlayer::gaussian() {
+    // Box-Muller.
+    const float u = unit(), v = unit();
+    return std::sqrt(-2.f * std::log(u)) * std::cos(6.2831853f * v);
+}
 
 BaseScene* AutoPlayer::findGame() {
     Scene* scene = Director::getInstance()->getRunningScene();
@@ -85,14 +117,21 @@ void AutoPlayer::tap(const Vec2& design) {
     touchUp();
 }
 
-void AutoPlayer::track(const Node* node) {
+bool AutoPlayer::track(const Node* node) {
     Track& t = tracks_[node];
-    if (t.lastFrame != frame_ - 1) t.samples = 0;  // new, or an address reused by another node
+    if (t.lastFrame != frame_ - 1) {
+        // New, or an address reused by another node: it is noticed (or not) and judged anew.
+        t.samples = 0;
+        const Limits& l = limitsOf(options_.skill);
+        t.aimOffset = l.aimSpread * gaussian();
+        t.ignored = unit() < l.ignoreChance;
+    }
     t.p2 = t.p1;
     t.p1 = t.p0;
     t.p0 = node->getPosition();
     t.samples = std::min(t.samples + 1, 3);
     t.lastFrame = frame_;
+    return !t.ignored;
 }
 
 bool AutoPlayer::predict(const Node* node, float low, float high, float bandLow, float bandHigh,
@@ -143,11 +182,21 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
     std::vector<Target>& hazards = hazards_;
     wanted.clear();
     hazards.clear();
+    // What is decided now moves the board `delay` frames later: plan for then, and leave what
+    // is gone by then to the earlier decisions.
+    const Limits& limits = limitsOf(options_.skill);
+    const float delay = static_cast<float>(limits.reactionFrames);
+    const float boardWidth = 2.f * boardHalf;
     auto consider = [&](const Node* node, float low, float high, bool isWanted, bool isVegetable,
                         float halfWidth, bool isBottle = false, bool isBomb = false) {
-        track(node);
+        if (!track(node)) return;
         Target t;
         if (!predict(node, low, high, isWanted ? bandLow : hazardLow, bandHigh, t)) return;
+        t.enter -= delay;
+        t.exit -= delay;
+        if (t.exit < 1.f) return;
+        // The aim is off where the board is put to catch; what must be dodged is given room.
+        if (isWanted) t.x += tracks_[node].aimOffset * boardWidth;
         t.wanted = isWanted;
         t.vegetable = isVegetable;
         t.bottle = isBottle;
@@ -212,12 +261,18 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
     // vegetable is caught now and the pan can be shaken off before the next one comes: a pan
     // for a moment costs nothing, a lost vegetable a heart.
     const bool catchingNow = !wanted.empty() && wanted.front().enter <= 1.f;
-    const float hazardFrames = catchingNow ? 1.f : kHazardFrames;
+    // Every skill keeps the board clear of what it sees coming in the next half second (from
+    // what it sees now: the frames of its reaction are already decided).
+    const float lookAhead = static_cast<float>(kLookAheadFrames) - delay;
     bool panIsCheap = catchingNow && wanted.front().vegetable;
     for (const Target& t : wanted)
         if (t.vegetable && t.enter > 1.f && t.enter <= kShakeFrames) panIsCheap = false;
     const float centre = (left + right) * 0.5f;
     const float current = board->getPositionX();
+    // Where the board will be when this decision moves it: where the decisions before it are
+    // taking it. From there it moves at the hand's speed, under whatever falls on its way.
+    const float start = aims_.empty() ? current : std::clamp(aims_.back(), lo, hi);
+    const float speed = handSpeed(win.width);
     // Where the board may stand: across the catch window, across the drag range, and just
     // clear of each hazard on either side.
     std::vector<float>& candidates = candidates_;
@@ -228,7 +283,7 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
     for (int i = 0; i <= 15; ++i)
         candidates.push_back(lo + (hi - lo) * static_cast<float>(i) / 15.f);
     for (const Target& h : hazards) {
-        if (h.enter > hazardFrames) continue;
+        if (h.enter > lookAhead) continue;
         const float x = h.x + h.vx * (std::max(1.f, h.enter) - h.enter);
         const float clear = boardHalf + h.halfWidth + 2.f * margin;
         for (float c : {x - clear, x + clear})
@@ -241,25 +296,76 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
         float score = 0.f;
         for (const Target& h : hazards) {
             float clearance = 1e6f;
-            for (float f = std::max(1.f, h.enter); f <= std::min(h.exit, hazardFrames); ++f) {
+            for (float f = std::max(1.f, h.enter); f <= std::min(h.exit, lookAhead); ++f) {
                 const float hx = h.x + h.vx * (f - h.enter);
-                clearance = std::min(clearance, std::fabs(hx - x) - (boardHalf + h.halfWidth));
+                const float reach = boardHalf + h.halfWidth;
+                const float at = start + std::clamp(x - start, -speed * f, speed * f);
+                const float gap = std::fabs(hx - at) - reach;
+                clearance = std::min(clearance, gap);
             }
             // Between two hazards, the one met least deeply; a bomb ends the game.
             if (clearance < margin)
                 score -= h.bottle && panIsCheap ? 500.f : (h.bomb ? 1e7f : 1e6f) - 1e3f * clearance;
         }
-        if (!wanted.empty() && inWindow) score += 1000.f - std::fabs(x - centre);
+        if (!wanted.empty()) {
+            // Where the board is when the first catch comes: within its window if it can be.
+            const float f = std::max(1.f, wanted.front().enter);
+            const float at = start + std::clamp(x - start, -speed * f, speed * f);
+            const bool inTime = at >= left && at <= right;
+            score += (inWindow && inTime ? 1000.f : 0.f) - std::fabs(at - centre) -
+                     0.01f * std::fabs(x - centre);
+        }
         if (wanted.empty()) score -= std::fabs(x - current) * 0.1f;  // idle: stay put
         if (score > bestScore) bestScore = score, best = x;
     }
     return best;
 }
 
+float AutoPlayer::handSpeed(float width) const {
+    float speed = limitsOf(options_.skill).topSpeed;
+    if (options_.input == Input::Keys) speed = std::min(speed, BaseScene::kKeyTopSpeed);
+    return speed * width / 60.f;
+}
+
+void AutoPlayer::pressKey(KeyCode key) {
+    if (!out_) return;
+    out_->push_back(InputEvent::keyPress(key));
+    out_->push_back(InputEvent::keyRelease(key));
+}
+
+void AutoPlayer::holdKey(int dir) {
+    if (dir == heldKey_) {
+        if (dir != 0) ++heldFrames_;
+        return;
+    }
+    if (out_ && heldKey_ != 0)
+        out_->push_back(InputEvent::keyRelease(heldKey_ < 0 ? KeyCode::Left : KeyCode::Right));
+    if (out_ && dir != 0)
+        out_->push_back(InputEvent::keyPress(dir < 0 ? KeyCode::Left : KeyCode::Right));
+    heldKey_ = dir;
+    heldFrames_ = dir != 0 ? 1 : 0;
+}
+
+void AutoPlayer::steerByKeys(float delta, float width) {
+    // The board's step in the coming frame if the key is (still, or newly) held: it starts at a
+    // share of the top speed and speeds up (BaseScene's key drive).
+    const int dir = delta > 0.f ? 1 : -1;
+    const int frames = dir == heldKey_ ? heldFrames_ : 0;
+    const float ramp = static_cast<float>(frames) / 60.f / BaseScene::kKeyRamp;
+    const float share =
+        std::min(1.f, BaseScene::kKeyStartShare + (1.f - BaseScene::kKeyStartShare) * ramp);
+    const float step = share * BaseScene::kKeyTopSpeed * width / 60.f;
+    // Held while the step brings the board nearer; let go when it would overshoot by more.
+    holdKey(std::fabs(delta) > 0.5f * step ? dir : 0);
+}
+
 bool AutoPlayer::tapItem(MenuItem* item) {
     if (!item || !item->isEnabled()) return false;
     for (const Node* n = item; n; n = n->getParent())
         if (!n->isVisible()) return false;
+    // A button in a switched-off menu (a pop-up over it) answers nothing.
+    if (auto* menu = dynamic_cast<const Menu*>(item->getParent()); menu && !menu->isEnabled())
+        return false;
     const Size s = item->getContentSize();
     tap(item->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f)));
     cooldown_ = 20;
@@ -318,6 +424,7 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
         return;
     }
     BaseScene* game = findGame();
+    if (!game || game->getGameState() != BaseScene::GameState::Running) holdKey(0);
     if (!game) {
         touchUp();
         if (MissionWorld* map = findMissionMap()) answerMap(map);
@@ -327,6 +434,12 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
     const Size win = Director::getInstance()->getWinSize();
     switch (game->getGameState()) {
         case BaseScene::GameState::Waiting:
+            aims_.clear();
+            if (options_.input == Input::Keys) {
+                // Enter starts the game once its hint is up.
+                if (frame_ % 30 == 0) pressKey(KeyCode::Enter);
+                return;
+            }
             // A hint may eat the first touches: lift the finger and try again now and then.
             if (down_ && frame_ % 30 == 0) touchUp();
             if (!down_) touchDown(board->getPosition());
@@ -360,29 +473,37 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
             touchUp();
             return;
     }
-    // Keep the finger on the board; put it back down if a drag ran into the bounds.
-    if (!down_ || std::fabs(finger_.x - board->getPositionX()) > 0.1f * win.width)
-        touchUp(), touchDown(board->getPosition());
+    const bool keys = options_.input == Input::Keys;
+    if (!keys) {
+        // Keep the finger on the board; put it back down if a drag ran into the bounds.
+        if (!down_ || std::fabs(finger_.x - board->getPositionX()) > 0.1f * win.width)
+            touchUp(), touchDown(board->getPosition());
+    }
 
     if (board->isPan) {
         // Shake it off: every move reverses the direction.
         shakeStep_ = shakeStep_ > 0 ? -1 : 1;
-        touchMove(finger_ + Vec2(static_cast<float>(shakeStep_) * 0.04f * win.width, 0));
+        if (keys)
+            holdKey(shakeStep_);
+        else
+            touchMove(finger_ + Vec2(static_cast<float>(shakeStep_) * 0.04f * win.width, 0));
         return;
     }
-    if (options_.skill == Skill::Still) return;
-    float target = chooseBoardX(game);
-    if (options_.skill == Skill::Careless) {
-        aims_.push_back(target);
-        if (aims_.size() > static_cast<size_t>(kCarelessLag)) aims_.erase(aims_.begin());
-        target = aims_.front();
+    if (options_.skill == Skill::Still) {
+        if (keys) holdKey(0);
+        return;
     }
-    float delta = target - board->getPositionX();
-    if (options_.skill == Skill::Careless) {
-        const float most = kCarelessReach * win.width;
-        delta = std::clamp(delta, -most, most);
-    }
-    if (std::fabs(delta) > 0.25f) touchMove(finger_ + Vec2(delta, 0));
+    // What was decided `reaction` frames ago moves the board now.
+    aims_.push_back(chooseBoardX(game));
+    const size_t reaction = static_cast<size_t>(limitsOf(options_.skill).reactionFrames);
+    while (aims_.size() > reaction + 1) aims_.erase(aims_.begin());
+    const float target = aims_.front();
+    const float most = handSpeed(win.width);
+    const float delta = std::clamp(target - board->getPositionX(), -most, most);
+    if (keys)
+        steerByKeys(delta, win.width);
+    else if (std::fabs(delta) > 0.25f)
+        touchMove(finger_ + Vec2(delta, 0));
     // Forget objects that are gone.
     for (auto it = tracks_.begin(); it != tracks_.end();)
         it = it->second.lastFrame < frame_ - 1 ? tracks_.erase(it) : std::next(it);

@@ -11,7 +11,10 @@
 #include "BaseScene.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
+#include "GangplankShopScene.h"
 #include "MissionTable.h"
+#include "PropsShopScene.h"
+#include "VegetableShopScene.h"
 #include "MyMenu.h"
 #include "UserData.h"
 #include "dayLoginLayer.h"
@@ -40,12 +43,16 @@ constexpr int kResultFrames = 150;
 // the player tires and reacts late, so a long run goes on to the result and the screens
 // after it.
 constexpr int kChallengeFrames = 60 * 60 * 5;
+// A result's chest is waited for this long at most.
+constexpr int kChestWaitFrames = 600;
 // A screen without a rule gets a tap after this long.
 constexpr int kUnknownScreenFrames = 600;
 // Main menu items: challenge and mission mode; shell requests never pressed.
 constexpr int kChallengeItem = 1;
 constexpr int kMissionItem = 2;
 constexpr int kShellTags[] = {6, 7, 8};
+// Boards from this one on stay owned once bought.
+constexpr int kFirstLastingBoard = 6;
 
 // The first child of `parent` of kind T.
 template <class T>
@@ -117,10 +124,31 @@ Node* FrontEndPlayer::findMessage(Node* root) {
     return dynamic_cast<AlertLayer*>(root) ? root : nullptr;
 }
 
-bool FrontEndPlayer::tap(MenuItem* item) {
+bool FrontEndPlayer::pressable(const MenuItem* item) {
     if (!item || !shown(item) || !item->isEnabled()) return false;
+    // A button in a switched-off menu (a pop-up over it) answers nothing.
+    if (auto* menu = dynamic_cast<const Menu*>(item->getParent()); menu && !menu->isEnabled())
+        return false;
     // A button still growing in (or shrunk by a press) is not pressed yet.
-    if (item->getScale() < 0.99f) return false;
+    return item->getScale() >= 0.99f;
+}
+
+void FrontEndPlayer::drag(const Vec2& from, const Vec2& to, int frames) {
+    Director* d = Director::getInstance();
+    ++touchId_;
+    pending_.clear();
+    pending_.push_back({InputEvent::touch(InputEvent::Type::TouchDown, d->convertToUI(from).x,
+                                          d->convertToUI(from).y, touchId_)});
+    for (int i = 1; i <= frames; ++i) {
+        const Vec2 at = d->convertToUI(from + (to - from) * (float(i) / float(frames)));
+        pending_.push_back({InputEvent::touch(InputEvent::Type::TouchMove, at.x, at.y, touchId_)});
+    }
+    const Vec2 end = d->convertToUI(to);
+    pending_.push_back({InputEvent::touch(InputEvent::Type::TouchUp, end.x, end.y, touchId_)});
+}
+
+bool FrontEndPlayer::tap(MenuItem* item) {
+    if (!pressable(item)) return false;
     const Size s = item->getContentSize();
     const Vec2 px = Director::getInstance()->convertToUI(
         item->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f)));
@@ -133,6 +161,11 @@ bool FrontEndPlayer::tap(MenuItem* item) {
 
 void FrontEndPlayer::step(std::vector<InputEvent>& out) {
     out_ = &out;
+    if (!pending_.empty()) {
+        out.insert(out.end(), pending_.front().begin(), pending_.front().end());
+        pending_.erase(pending_.begin());
+        return;
+    }
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene || dynamic_cast<TransitionScene*>(scene) || scene->getChildren().empty()) return;
     Node* layer = scene->getChildren().front();
@@ -224,8 +257,12 @@ void FrontEndPlayer::onGame(std::vector<InputEvent>& out) {
     if (auto* win = childOf<mission_winLayer>(game)) {
         if (reward_Layer* popup = win->getRewardPopup(); popup && shown(popup))
             if (tapFirst(popup)) return;
-        if (!chestTried_ && tap(win->getRewardButton())) {
-            chestTried_ = true;
+        // The chest of a level rated three stars pays once: open it (once it has come in).
+        MenuItem* chest = win->getRewardButton();
+        const bool earned = chest && win->getRewardTaken() == 0 &&
+                            (win->getStars() == 3 || win->getStoredStars() == 3);
+        if (earned && !chestTried_ && framesEnded_ < kChestWaitFrames) {
+            if (tap(chest)) chestTried_ = true;
             return;
         }
         tap(tripDone ? win->getMenuButton() : win->getNextButton());
@@ -289,21 +326,11 @@ void FrontEndPlayer::onShopHub(Node* layer) {
     Node* scene = layer->getParent();
     if (!hub || !scene) return;
     if (framesOnScreen_ == 1) shopping_ = ++hubVisits_ % 3 == 1;
-    // An open shop: buy the first thing on its first page, then back to the hub.
+    // An open shop: buy something the purse pays for, then back to the hub.
     for (Node* child : scene->getChildren()) {
         auto* shop = dynamic_cast<shopScene*>(child);
         if (!shop || shop == hub || !shown(shop)) continue;
-        if (!boughtInShop_) {
-            boughtInShop_ = true;
-            const Size win = Director::getInstance()->getWinSize();
-            for (Node* n :
-                 shop->getItemMenu() ? shop->getItemMenu()->getChildren() : std::vector<Node*>{}) {
-                auto* item = dynamic_cast<MenuItem*>(n);
-                if (!item || !shop->isPriceButton(item)) continue;
-                const Vec2 at = item->convertToWorldSpace({});
-                if (at.x > 0.f && at.x < 0.8f * win.width && tap(item)) return;
-            }
-        }
+        if (!boughtInShop_ && shopFor(shop)) return;
         if (shop->getBackMenu() && !shop->getBackMenu()->getChildren().empty())
             tap(dynamic_cast<MenuItem*>(shop->getBackMenu()->getChildren().front()));
         return;
@@ -311,11 +338,55 @@ void FrontEndPlayer::onShopHub(Node* layer) {
     if (shopping_) {
         shopping_ = false;
         boughtInShop_ = false;
+        shopScrolls_ = 0;
         const int entry = shopScene::kVegetableShopTag + hubVisits_ / 3 % 3;
         if (tap(hub->getEntry(entry))) return;
     }
     // The start item carries the stage chosen in the stage selection.
     tap(hub->getStartItem());
+}
+
+bool FrontEndPlayer::shopFor(shopScene* shop) {
+    // What to buy: the cheapest thing not owned yet that the purse pays for; of the boards only
+    // those that stay (a single-use board is spent in one game).
+    const ShopTable* table = nullptr;
+    bool boards = false;
+    if (dynamic_cast<VegetableShopScene*>(shop)) table = &VegetableShopScene::table();
+    if (dynamic_cast<PropsShopScene*>(shop)) table = &PropsShopScene::table();
+    if (dynamic_cast<GangplankShopScene*>(shop)) table = &GangplankShopScene::table(), boards = true;
+    if (!table) return false;
+    const UserData* profile = UserData::getData();
+    const ShopPrice* best = nullptr;
+    for (const ShopPrice& price : table->prices) {
+        if (boards && price.id < kFirstLastingBoard) continue;
+        if (!shop->isPriceButton(shop->controlOf(price.id))) continue;  // owned
+        const int cost = shopScene::priceOf(price);
+        const int purse = price.currency == ShopPrice::Coins ? profile->coins : profile->jems;
+        if (cost <= 0 || cost > purse) continue;
+        if (!best || cost < shopScene::priceOf(*best)) best = &price;
+    }
+    if (!best) {
+        boughtInShop_ = true;
+        return false;
+    }
+    MenuItem* button = shop->controlOf(best->id);
+    const Size win = Director::getInstance()->getWinSize();
+    const float x = button->convertToWorldSpace({}).x;
+    if (x > 0.1f * win.width && x < 0.7f * win.width) {
+        if (!tap(button)) return true;  // still coming in: wait
+        boughtInShop_ = true;           // the question that follows is answered yes
+        return true;
+    }
+    if (++shopScrolls_ > 20) {  // it will not come into view
+        boughtInShop_ = true;
+        return false;
+    }
+    // Bring its page into view: a drag across the pages, then a moment to settle.
+    const float dx = x > 0.5f * win.width ? -0.3f : 0.3f;
+    drag(Vec2(0.5f * win.width, 0.75f * win.height),
+         Vec2((0.5f + dx) * win.width, 0.75f * win.height), 8);
+    rest(kActionPause);
+    return true;
 }
 
 bool FrontEndPlayer::tapFirst(Node* root) {

@@ -43,6 +43,13 @@ class FrontEndPlayer {
     void rest(int frames) { cooldown_ = frames; }
     // Taps the centre of a shown item; false when it is not there to tap.
     bool tap(eng::MenuItem* item);
+    // An item a finger could press now: shown, enabled, in an enabled menu, grown in.
+    static bool pressable(const eng::MenuItem* item);
+    // A drag across the screen (design points), one move a frame from the next frame on.
+    void drag(const eng::Vec2& from, const eng::Vec2& to, int frames);
+    // In an open shop: the price button of what to buy, scrolled into view first; false when
+    // there is nothing to buy (or it is on its way into view).
+    bool shopFor(class shopScene* shop);
     // The running scene's first shown, enabled item with that tag (any depth), or null.
     static eng::MenuItem* findItem(eng::Node* root, int tag);
     // The topmost shown message of the scene, or null.
@@ -62,6 +69,7 @@ class FrontEndPlayer {
     Options options_;
     AutoPlayer player_;
     std::vector<eng::InputEvent>* out_ = nullptr;
+    std::vector<std::vector<eng::InputEvent>> pending_;  // events of the coming frames, in order
     int touchId_ = 1000;
     int cooldown_ = 0;
     std::string screen_;      // class name of the layer shown
@@ -78,4 +86,5 @@ class FrontEndPlayer {
     int hubVisits_ = 0;
     bool shopping_ = false;      // this hub visit opens a shop first
     bool boughtInShop_ = false;  // the open shop's purchase was tried
+    int shopScrolls_ = 0;        // drags made in the open shop
 };
