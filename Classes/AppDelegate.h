@@ -75,11 +75,51 @@ class AppDelegate {
     static bool useLargeArtIfGrown();
 };
 
+// The background music, by the number of its file "index<n>.mp3".
+enum class Music : int {
+    Menu = 1,  // the menus and the shops
+    Play = 2,  // a challenge or mission game
+};
+// The sound cues, by the number of their file "sound<n>.mp3".
+enum class SoundCue : int {
+    BottleLands = 1,     // a magic bottle lands on the board
+    BottlesThrown = 2,   // magic bottles are thrown; a bomb ball comes into play
+    FirstStar = 3,       // the win layer's stars appear, one cue each
+    SecondStar = 4,
+    ThirdStar = 5,
+    WinSparks = 6,       // the particles of the win layer
+    Choose = 7,          // a main-menu item or a level is chosen
+    VegetableLands = 8,
+    BonusPhase = 9,      // the bonus phase of a challenge wave
+    MissionWon = 10,
+    CoinCaught = 11,     // a coin ball or a jem ball
+    GameStarts = 12,     // the first touch starts a game
+    BombGoesOff = 13,
+    ScoreCountsUp = 14,  // the win layer counts the score up
+    BallCaught = 16,     // a slow, stretch, protection, double-score or heart ball
+    Roasted = 17,        // a vegetable roasted on the frying pan
+    ResultShown = 18,    // a result layer (challenge result, mission lost) has appeared
+    BombFuse = 19,
+    ComicPanel2 = 20,    // the logo scene's comic panels 2 to 4
+    ComicPanel3 = 21,
+    ComicPanel4 = 22,
+    Button = 23,         // any menu button is pressed
+};
+
 // Plays "index<n>.mp3" looping as the background music when the music switch is on.
 void playMusicEffect(int n);
+inline void playMusicEffect(Music m) {
+    playMusicEffect(static_cast<int>(m));
+}
 // The music switch turned on or off: remembered in the profile (not saved), and the music
 // stops at once (its data kept for the next start) or "index<n>.mp3" starts.
 void setMusicSwitch(bool on, int n);
+inline void setMusicSwitch(bool on, Music m) {
+    setMusicSwitch(on, static_cast<int>(m));
+}
 // Plays "sound<n>.mp3" once when the sound switch is on; the effect's id, or 0 when nothing
 // plays.
 unsigned playSoundEffect(int n);
+inline unsigned playSoundEffect(SoundCue cue) {
+    return playSoundEffect(static_cast<int>(cue));
+}

@@ -164,7 +164,7 @@ void BaseMissionScene::playAgain_menuSelector(Ref* sender) {
 void BaseMissionScene::nextMission_Selector(Ref* sender) {
     const int id = tagOf(sender);
     if (!missionLevel(id)) return;
-    playMusicEffect(1);
+    playMusicEffect(Music::Menu);
     if (id % 100 == 6)
         Navigator::toWorldSelection();
     else
@@ -173,7 +173,7 @@ void BaseMissionScene::nextMission_Selector(Ref* sender) {
 
 void BaseMissionScene::exitSelector(Ref* /*sender*/) {
     UserData::getData()->isbuyGangplank = false;
-    playMusicEffect(1);
+    playMusicEffect(Music::Menu);
     Navigator::toWorldSelection();
 }
 

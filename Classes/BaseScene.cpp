@@ -168,7 +168,7 @@ void BaseScene::initRescourseData() {
 void BaseScene::buildPlayArea() {
     const Size w = win();
     const float W = w.width, H = w.height;
-    playMusicEffect(2);
+    playMusicEffect(Music::Play);
 
     redFrame = DrawNode::create();
     const Vec2 corners[4] = {{0, 0}, {0, H}, {W, H}, {W, 0}};
@@ -372,7 +372,7 @@ void BaseScene::updateVegetables(float dt, int kind) {
     if (waveTimer > 20.f) {
         if (!bonusPlaying) {
             audio()->setBackgroundMusicVolume(0.f);
-            bonusEffectId = playSoundEffect(9);
+            bonusEffectId = playSoundEffect(SoundCue::BonusPhase);
             bonusPlaying = true;
         }
         if (waveTimer > 25.f) {
@@ -599,7 +599,7 @@ void BaseScene::squashAndGrow(VegetableSprite* v) {
     v->stopAllActions();
     v->setScaleY(0.8f);
     v->runAction(ScaleTo::create(0.05f, 1.f));
-    playSoundEffect(8);
+    playSoundEffect(SoundCue::VegetableLands);
     if (!board->isPan && !board->isProtected && !rules.boardKeepsLength) {
         const float limit = board->kind == GANGPLANK_4 ? board->fullWidth : 0.7f * board->fullWidth;
         if (board->middleWidth() <= limit) board->setMiddleWidth(board->middleWidth() * 1.05f);
@@ -655,7 +655,7 @@ void BaseScene::roast(VegetableSprite* v) {
             Sequence::create(static_cast<FiniteTimeAction*>(AnimationManager::playScorchAnimate()),
                              CallFuncN::create([this](Node* n) { releaseAnimate(n); }), nullptr));
     }
-    playSoundEffect(17);
+    playSoundEffect(SoundCue::Roasted);
     loseHeart();
     resetCombo();
 }
@@ -742,8 +742,8 @@ ballSprite* BaseScene::throwBall(int kind, bool left, float duration) {
     ball->retain();
     balls.push_back(ball);
     if (kind == BALL_5) {
-        playSoundEffect(2);
-        UserData::getData()->bombEffectId = playSoundEffect(19);
+        playSoundEffect(SoundCue::BottlesThrown);
+        UserData::getData()->bombEffectId = playSoundEffect(SoundCue::BombFuse);
     }
     return ball;
 }
@@ -901,7 +901,7 @@ void BaseScene::catchBall(ballSprite* ball) {
     UserData* profile = UserData::getData();
     auto burst = [this, ball](bool cue16) {
         CommonTools::addParticle(this, hudBatch, 50, ball, &BaseScene::releaseAnimate);
-        if (cue16) playSoundEffect(16);
+        if (cue16) playSoundEffect(SoundCue::BallCaught);
     };
     if (rules.panRefusesEveryBall && board->isPan) {
         // Refused, but a bomb's fuse must not go on burning after the ball is gone.
@@ -946,21 +946,21 @@ void BaseScene::catchBall(ballSprite* ball) {
                 ++lives;
             }
             burst(false);
-            playSoundEffect(16);
+            playSoundEffect(SoundCue::BallCaught);
             break;
         case BALL_7:
             burst(false);
             coins += 5;
             profile->coins += 5;
             if (coinDisplay) coinDisplay->setNum(profile->coins);
-            playSoundEffect(11);
+            playSoundEffect(SoundCue::CoinCaught);
             break;
         case BALL_8:
             burst(false);
             jems += 1;
             profile->jems += 1;
             if (jemDisplay) jemDisplay->setNum(profile->jems);
-            playSoundEffect(11);
+            playSoundEffect(SoundCue::CoinCaught);
             break;
         default:
             break;
@@ -997,7 +997,7 @@ void BaseScene::explodeBomb(ballSprite* ball) {
         state = GameState::Revive;
     }
     audio()->stopEffect(profile->bombEffectId);
-    playSoundEffect(13);
+    playSoundEffect(SoundCue::BombGoesOff);
 }
 
 void BaseScene::flyHeartTo(const Vec2& from) {
@@ -1033,7 +1033,7 @@ void BaseScene::updateMagicBottle(float /*dt*/) {
         bottle->retain();
         bottles.push_back(bottle);
     }
-    playSoundEffect(2);
+    playSoundEffect(SoundCue::BottlesThrown);
 }
 
 void BaseScene::magicBottleHandle(float /*dt*/) {
@@ -1061,7 +1061,7 @@ void BaseScene::magicBottleHandle(float /*dt*/) {
                                          MoveTo::create(0.2f, Vec2(0.85f * w.width, y)), nullptr)));
                 }
             }
-            playSoundEffect(1);
+            playSoundEffect(SoundCue::BottleLands);
             remove = true;
         } else if (bottle->getPositionY() <= -bottle->getContentSize().height / 2.f) {
             remove = true;
@@ -1194,7 +1194,7 @@ void BaseScene::startPlay() {
     if (pauseButton) pauseButton->setVisible(true);
     boardBatch->setVisible(true);
     hudBatch->setVisible(true);
-    playSoundEffect(12);
+    playSoundEffect(SoundCue::GameStarts);
 }
 
 bool BaseScene::onTouchBegan(Touch* /*touch*/) {
@@ -1362,7 +1362,7 @@ void BaseScene::resumeSelector(Ref* /*sender*/) {
 }
 
 void BaseScene::exitSelector(Ref* /*sender*/) {
-    playMusicEffect(1);
+    playMusicEffect(Music::Menu);
     Navigator::toChallengeStageSelection();
 }
 

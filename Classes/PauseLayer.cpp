@@ -14,7 +14,6 @@
 
 namespace {
 constexpr uint8_t kVeilOpacity = 170;
-constexpr int kPlayMusic = 2;
 // Toggle states: 0 shows "on", 1 shows "off".
 constexpr unsigned kOffState = 1;
 // Space between the pieces and around them inside the panel, in points at 480 wide.
@@ -112,7 +111,7 @@ void PauseLayer::music_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     unsigned state = toggle ? toggle->getSelectedIndex() : 0;
     ENG_INFO("music_control:%u", state);
-    setMusicSwitch(state != kOffState, kPlayMusic);
+    setMusicSwitch(state != kOffState, Music::Play);
 }
 
 bool PauseLayer::onTouchBegan(eng::Touch*) {

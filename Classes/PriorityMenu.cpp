@@ -7,7 +7,6 @@
 #include "engine/Touch.h"
 
 namespace {
-constexpr int kButtonCue = 23;
 }
 
 std::vector<eng::MenuItem*> PriorityMenu::collectItems(eng::MenuItem* first, va_list rest) {
@@ -43,7 +42,7 @@ void PriorityMenu::press(eng::MenuItem* item) {
     selectedItem_ = item;
     state_ = eng::MenuState::TrackingTouch;
     item->selected();
-    playSoundEffect(kButtonCue);
+    playSoundEffect(SoundCue::Button);
     const PressStyle& style = pressStyle();
     if (style.pressDuration > 0.f) {
         item->runAction(eng::ScaleTo::create(style.pressDuration, style.pressScale));

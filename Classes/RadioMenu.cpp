@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 
 namespace {
-constexpr int kButtonCue = 23;
 constexpr float kGrowScale = 1.1f;
 constexpr float kScaleDuration = 0.07f;
 
@@ -94,7 +93,7 @@ void RadioMenu::keyPressDown(eng::MenuItem* item) {
     item->selected();
     highlighted_ = item;
     pressed_ = item;
-    playSoundEffect(kButtonCue);
+    playSoundEffect(SoundCue::Button);
     item->runAction(eng::ScaleTo::create(kScaleDuration, kGrowScale));
     if (selectedItem_ && selectedItem_ != item) selectedItem_->unselected();
     state_ = eng::MenuState::TrackingTouch;

@@ -94,7 +94,7 @@ bool gameMainScene::init() {
                               "shucai1.plist", "banzi.plist", "selv.plist", "help.plist"}) {
         frames->addSpriteFramesWithFile(sheet);
     }
-    if (!eng::AudioEngine::getInstance()->isBackgroundMusicPlaying()) playMusicEffect(kMenuMusic);
+    if (!eng::AudioEngine::getInstance()->isBackgroundMusicPlaying()) playMusicEffect(Music::Menu);
 
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float w = win.width, h = win.height;
@@ -330,7 +330,7 @@ void gameMainScene::selectItemSelector(eng::Ref* sender) {
                 Navigator::toChallengeStageSelection(Navigator::Transition::ProgressInOut);
             } else if (lock_ && !lockAlert_) {
                 lock_->setTag(kShakenLockTag);
-                playSoundEffect(kChooseCue);
+                playSoundEffect(SoundCue::Choose);
                 const eng::Size s = challenge_->getContentSize();
                 lock_->stopAllActions();
                 lock_->runAction(eng::Sequence::create(
@@ -406,7 +406,7 @@ void gameMainScene::music_control(eng::Ref* sender) {
     auto* toggle = dynamic_cast<eng::MenuItemToggle*>(sender);
     const unsigned state = toggle ? toggle->getSelectedIndex() : 0;
     ENG_INFO("music_control:%u", state);
-    setMusicSwitch(state != kOffState, kMenuMusic);
+    setMusicSwitch(state != kOffState, Music::Menu);
     UserData::getData()->saveData();
 }
 

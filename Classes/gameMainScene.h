@@ -46,8 +46,6 @@ class gameMainScene : public eng::Layer {
     static constexpr int kGiftJems = 15;
     static constexpr int kGiftRevives = 3;
     static constexpr const char* kGiftShownKey = "firstOnRevive";
-    static constexpr int kMenuMusic = 1;
-    static constexpr int kChooseCue = 7;
 
     static eng::Scene* scene();
     static gameMainScene* create();

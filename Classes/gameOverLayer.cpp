@@ -193,7 +193,7 @@ void gameOverLayer::releaseAnimate(eng::Node* node) {
     if (!node) return;
     node->stopAllActions();
     node->unscheduleAllSelectors();
-    if (node->getTag() == kTitleTag) playSoundEffect(kGameOverCue);
+    if (node->getTag() == kTitleTag) playSoundEffect(SoundCue::ResultShown);
 }
 
 void gameOverLayer::flyScore(eng::Node* /*scoreLabel*/) {

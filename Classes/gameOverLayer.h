@@ -28,7 +28,6 @@ class gameOverLayer : public eng::Layer {
     static constexpr int kShareTag = 8;
     static constexpr int kCoinDisplayTag = 998;
     static constexpr int kJemDisplayTag = 999;
-    static constexpr int kGameOverCue = 18;
     // No single game pays out more than this many coins.
     static constexpr int kRewardCap = 100;
 

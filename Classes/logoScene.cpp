@@ -190,9 +190,12 @@ void logoScene::startAnimate() {
 }
 
 void logoScene::playSound(eng::Node* node) {
-    // Panels 2, 3 and 4 play cues 20, 21 and 22; the first panel is silent.
+    // The first panel is silent.
+    static constexpr SoundCue kPanelCues[] = {SoundCue::ComicPanel2, SoundCue::ComicPanel3,
+                                              SoundCue::ComicPanel4};
     const int tag = node ? node->getTag() : 0;
-    if (tag > kFirstPanelTag && tag <= kLastPanelTag) playSoundEffect(18 + tag);
+    if (tag > kFirstPanelTag && tag <= kLastPanelTag)
+        playSoundEffect(kPanelCues[tag - kFirstPanelTag - 1]);
 }
 
 void logoScene::animateVisiable(eng::Node* node) {

@@ -21,7 +21,6 @@
 
 namespace {
 constexpr int kNumberZ = 2;
-constexpr int kMenuMusic = 1;
 constexpr float kGrow = 0.2f;
 const eng::Vec2 kLeftMiddle(0.f, 0.5f);
 const eng::Vec2 kRightMiddle(1.f, 0.5f);
@@ -163,11 +162,11 @@ void mission_loseLayer::releaseAnimate(eng::Node* node) {
     if (!node) return;
     node->stopAllActions();
     node->unscheduleAllSelectors();
-    if (node->getTag() == kTitleTag) playSoundEffect(kGameOverCue);
+    if (node->getTag() == kTitleTag) playSoundEffect(SoundCue::ResultShown);
 }
 
 void mission_loseLayer::main_menuSelector(eng::Ref* /*sender*/) {
-    playMusicEffect(kMenuMusic);
+    playMusicEffect(Music::Menu);
     Navigator::toWorldSelection();
 }
 

@@ -25,7 +25,6 @@ class mission_loseLayer : public eng::Layer {
     static constexpr int kTitleTag = 99;
     static constexpr int kCoinDisplayTag = 998;
     static constexpr int kJemDisplayTag = 999;
-    static constexpr int kGameOverCue = 18;
 
     // Only `score` and `levelId` are shown or used; `bonusCount` is kept.
     static mission_loseLayer* create(eng::MenuCallback restartSelector, int score, int livesLeft,

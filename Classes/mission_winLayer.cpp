@@ -30,9 +30,6 @@ constexpr uint8_t kVeilOpacity = 150;
 constexpr int kNumberZ = 2;
 constexpr int kFlyingZ = 3;
 constexpr int kFingerZ = 3;
-constexpr int kCountUpCue = 14;
-constexpr int kThreeStarCue = 10;
-constexpr int kMenuMusic = 1;
 constexpr int kSparks = 50;
 constexpr int kFireworks = 5;
 // A score this many thousands and above pays the flat award.
@@ -281,7 +278,7 @@ bool mission_winLayer::onTouchBegan(eng::Touch* /*touch*/) {
 
 void mission_winLayer::playUpdateScore(eng::Node* /*node*/) {
     eng::AudioEngine::getInstance()->stopBackgroundMusic();
-    playSoundEffect(kCountUpCue);
+    playSoundEffect(SoundCue::ScoreCountsUp);
     schedule([this](float dt) { updateScore(dt); }, kUpdateScoreKey);
 }
 
@@ -362,16 +359,16 @@ void mission_winLayer::playParticle(eng::Node* node) {
     if (!node) return;
     switch (node->getTag()) {
         case 1:
-            playSoundEffect(3);
+            playSoundEffect(SoundCue::FirstStar);
             break;
         case 2:
-            playSoundEffect(4);
+            playSoundEffect(SoundCue::SecondStar);
             break;
         case 3:
-            playSoundEffect(5);
+            playSoundEffect(SoundCue::ThirdStar);
             break;
         case kRatingTag:
-            playSoundEffect(6);
+            playSoundEffect(SoundCue::WinSparks);
             break;
         default:
             break;
@@ -401,7 +398,7 @@ void mission_winLayer::releaseAnimate(eng::Node* node) {
 }
 
 void mission_winLayer::playWinSound(eng::Node* /*node*/) {
-    if (stars == 3) playSoundEffect(kThreeStarCue);
+    if (stars == 3) playSoundEffect(SoundCue::MissionWon);
 }
 
 void mission_winLayer::createStar(eng::Node* picture) {
@@ -490,7 +487,7 @@ std::string mission_winLayer::whichMissionReward(int id) {
 }
 
 void mission_winLayer::main_menuSelector(eng::Ref* /*sender*/) {
-    playMusicEffect(kMenuMusic);
+    playMusicEffect(Music::Menu);
     Navigator::toWorldSelection();
 }
 

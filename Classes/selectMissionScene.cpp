@@ -121,7 +121,7 @@ void selectMissionScene::choiceMission_Selector(eng::Ref* item) {
             messageAlert(menu_selector(this, &selectMissionScene::releaseErrorLabelCallBack),
                          "pb_yes.png", lockedMessage(world), &kBlack))
         addChild(alert, kLockedAlertZ, kLockedAlertTag);
-    playSoundEffect(kLockShakeCue);
+    playSoundEffect(SoundCue::Choose);
 }
 
 void selectMissionScene::releaseAnimate(eng::Node* lock) {

@@ -17,7 +17,6 @@ class selectMissionScene : public TreeSelectionLayer {
     static constexpr int kLockedAlertTag = 1003;
     static constexpr int kLockedAlertZ = 5;
     static constexpr int kChallengeAlertZ = 5;
-    static constexpr int kLockShakeCue = 7;
     // The store's flag set when the last level of world 1 is won.
     static constexpr const char* kChallengeNewsKey = "infiniteStart";
 

@@ -36,7 +36,6 @@ namespace {
 const eng::Color3B kGrey{166, 166, 166};
 const eng::Color3B kWhite{255, 255, 255};
 constexpr unsigned kPageBatchCapacity = 1000;
-constexpr int kHubMusic = 1;
 constexpr int kFirstStageTag = 101;
 constexpr int kLastStageTag = 104;
 constexpr float kTransitionSeconds = 0.5f;
@@ -125,7 +124,7 @@ bool shopScene::init() {
 
 void shopScene::initRescourseData() {
     loadFrames();
-    if (!eng::AudioEngine::getInstance()->isBackgroundMusicPlaying()) playMusicEffect(kHubMusic);
+    if (!eng::AudioEngine::getInstance()->isBackgroundMusicPlaying()) playMusicEffect(Music::Menu);
     addBackGround();
 }
 
