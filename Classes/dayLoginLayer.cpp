@@ -85,6 +85,7 @@ bool dayLoginLayer::init() {
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     const int series = settings->getIntegerForKey(logoScene::kSeriesKey);
     const int collected = settings->getIntegerForKey(logoScene::kCollectedKey);
+    const bool paidToday = paidForToday();
     for (int i = 0; i < kDays; ++i) {
         const int tag = kFirstTag + i;
         eng::Sprite* plate = OverlayPanel::frameSprite(kPlateFrame);
@@ -92,7 +93,7 @@ bool dayLoginLayer::init() {
         plate->setPosition(0.105f * b.width + 0.198f * b.width * i, 0.045f * b.height);
         batch_->addChild(plate, 0, tag);
 
-        const bool open = i < series;
+        const bool open = i < series && !paidToday;
         eng::MenuItemSprite* item =
             OverlayPanel::button(open ? kOpenFrame : kLockedFrame,
                                  [this](eng::Ref* sender) { getSeries_selector(sender); });
@@ -108,6 +109,55 @@ bool dayLoginLayer::init() {
         menu_->addChild(item);
         items_[i] = item;
     }
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    if (!hasCollectable()) {
+        // Nothing to take today (a profile an older game left so, or a day already paid):
+        // the cards show a moment, then the way out, so the player is never held here.
+        ENG_LOG("dayLoginLayer: nothing to collect today; going on to the menu");
+        scheduleOnce([this](float dt) { closeLayer_selector(dt); }, "closeLayer_selector",
+                     kOpenSeconds + kNothingToCollectSeconds);
+    }
+    return true;
+}
+
+bool dayLoginLayer::paidForToday() {
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    const std::string day = settings->getStringForKey(logoScene::kLastDateKey);
+    return !day.empty() && settings->getStringForKey(logoScene::kPaidDateKey) == day;
+}
+
+bool dayLoginLayer::hasCollectable() const {
+    if (collected_) return false;
+    for (eng::MenuItemSprite* item : items_)
+        if (item && item->isEnabled()) return true;
+    return false;
+}
+
+void dayLoginLayer::leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    unschedule("closeLayer_selector");
+    closeLayer_selector(0.f);
+}
+
+void dayLoginLayer::keyBackClicked() {
+    // Back takes the day's reward on the way out rather than throwing it away: the day is
+    // counted already and would not be offered again.
+    if (collected_ || leaving_) return;
+    for (eng::MenuItemSprite* item : items_) {
+        if (item && item->isEnabled()) {
+            getSeries_selector(item);
+            return;
+        }
+    }
+    leave();
+}
+
+bool dayLoginLayer::onTouchBegan(eng::Touch* /*touch*/) {
+    // A touch beside the cards: leaves once nothing is left to take.
+    if (hasCollectable() || collected_) return false;
+    leave();
     return true;
 }
 
@@ -127,6 +177,11 @@ void dayLoginLayer::getSeries_selector(eng::Ref* sender) {
     if (reward.coins == 0 && reward.jems == 0) return;
     // One reward a visit: the way out follows at once.
     collected_ = true;
+    if (paidForToday()) {
+        ENG_LOG("dayLoginLayer: today's reward was paid already");
+        leave();
+        return;
+    }
 
     UserData* profile = UserData::getData();
     profile->coins += reward.coins;
@@ -140,6 +195,8 @@ void dayLoginLayer::getSeries_selector(eng::Ref* sender) {
         settings->setIntegerForKey(logoScene::kCollectedKey,
                                    settings->getIntegerForKey(logoScene::kCollectedKey) + 1);
     }
+    settings->setStringForKey(logoScene::kPaidDateKey,
+                              settings->getStringForKey(logoScene::kLastDateKey));
     if (eng::Node* plate = batch_->getChildByTag(tag)) plate->setVisible(true);
     settings->flush();
     profile->saveData();
@@ -147,5 +204,6 @@ void dayLoginLayer::getSeries_selector(eng::Ref* sender) {
 }
 
 void dayLoginLayer::closeLayer_selector(float /*dt*/) {
+    leaving_ = true;
     Navigator::toMainMenu();
 }

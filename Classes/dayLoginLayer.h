@@ -1,8 +1,10 @@
 // dayLoginLayer: the daily login reward of the five-day series. Each day of the series shows
 // its card: collectable once the series has reached it, locked under a cover before, marked
 // as taken once collected. Collecting pays the day's coins or jems, saves the profile and goes
-// on to the main menu; the layer has no close button, it leaves only with a reward. From the
-// fifth day in a row on, the fifth card can be collected again every day.
+// on to the main menu. A counted day pays once: when it was paid already, or nothing else can
+// be collected, the layer goes on to the menu by itself after a moment (or at once on Back or
+// a touch beside the cards). Back with a card to collect takes it and goes on. From the fifth
+// day in a row on, the fifth card can be collected again every day.
 #pragma once
 
 #include "engine/Layer.h"
@@ -21,6 +23,8 @@ class dayLoginLayer : public eng::Layer {
     static constexpr int kFirstTag = 101;  // day i (0-based) has tag 101 + i
     static constexpr float kOpenSeconds = 0.2f;
     static constexpr float kCloseDelay = 0.2f;
+    // How long the cards show when none can be collected, before the menu follows.
+    static constexpr float kNothingToCollectSeconds = 1.5f;
 
     struct Reward {
         int coins;
@@ -36,6 +40,12 @@ class dayLoginLayer : public eng::Layer {
 
     void getSeries_selector(eng::Ref* sender);
     void closeLayer_selector(float dt);
+    void keyBackClicked() override;
+    bool onTouchBegan(eng::Touch* touch) override;
+    // Whether a card can still be collected on this visit.
+    bool hasCollectable() const;
+    // Whether the day the series last counted has been paid already.
+    static bool paidForToday();
 
     // The pieces (tests and the built-in player).
     alertMenu* getMenu() const { return menu_; }
@@ -49,4 +59,7 @@ class dayLoginLayer : public eng::Layer {
     eng::SpriteBatchNode* batch_ = nullptr;
     eng::MenuItemSprite* items_[kDays] = {};
     bool collected_ = false;
+    bool leaving_ = false;
+
+    void leave();
 };

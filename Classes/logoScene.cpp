@@ -218,9 +218,15 @@ bool logoScene::applyConfAnswer(std::string_view body) {
     eng::UserDefault* settings = store();
     if (settings->getStringForKey(kLastDateKey).empty()) {
         settings->setStringForKey(kLastDateKey, today);
-        settings->setIntegerForKey(kSeriesKey, 0);
-        settings->setIntegerForKey(kCollectedKey, 0);
-        settings->setBoolForKey(kPendingKey, true);
+        if (settings->getIntegerForKey(kSeriesKey) > 0) {
+            // The comic ended before this answer (or it never came) and the first day was
+            // counted without a date: that was today, it is not offered again.
+            settings->setBoolForKey(kPendingKey, false);
+        } else {
+            settings->setIntegerForKey(kSeriesKey, 0);
+            settings->setIntegerForKey(kCollectedKey, 0);
+            settings->setBoolForKey(kPendingKey, true);
+        }
         settings->flush();
     }
     return true;
@@ -239,7 +245,15 @@ void logoScene::getConfCallBack(eng::Node* /*node*/, eng::HttpResponse* response
 bool logoScene::decideLogin() {
     eng::UserDefault* settings = store();
     const std::string& today = UserData::getData()->serverDate;
-    const int d = diffday(settings->getStringForKey(kLastDateKey), today, kDateFormat);
+    const std::string last = settings->getStringForKey(kLastDateKey);
+    const int d = diffday(last, today, kDateFormat);
+    // Both are whole "%Y%m%d" dates here, which sort as their texts do. A clock set back
+    // would otherwise count as days gone by and pay again.
+    if (d > 0 && today < last) {
+        ENG_LOG("logoScene: the server's date %s is before the last counted day %s; no reward",
+                today.c_str(), last.c_str());
+        return false;
+    }
     if (d == 1) {
         settings->setBoolForKey(kPendingKey, true);
         settings->setStringForKey(kLastDateKey, today);

@@ -8,8 +8,10 @@
 //
 // The series lives in the settings store: "lastDate" (the day last counted, "YYYYMMDD"),
 // "tarrowick19" (consecutive days so far, 0 to 6), "dayByday" (rewards of the series already
-// collected) and "seriesOut" (a counted day whose reward layer is still to come; true when
-// never written).
+// collected), "seriesOut" (a counted day whose reward layer is still to come; true when
+// never written) and "seriesPaid" (the counted day last paid). A day is paid once whatever
+// the network does: a server date before "lastDate" pays nothing, and an answer that comes
+// after a first day was counted without it takes that day for today.
 #pragma once
 
 #include <string>
@@ -34,6 +36,8 @@ class logoScene : public eng::Layer {
     static constexpr const char* kSeriesKey = "tarrowick19";
     static constexpr const char* kCollectedKey = "dayByday";
     static constexpr const char* kPendingKey = "seriesOut";
+    // The counted day ("lastDate") whose reward was last paid: a day pays once.
+    static constexpr const char* kPaidDateKey = "seriesPaid";
     static constexpr int kLongestSeries = 6;
     // Comic panels 1 to 4 carry these tags; panels 2 to 4 play cues 20 to 22.
     static constexpr int kFirstPanelTag = 1;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "FrontEndFixture.h"
 #include "dayLoginLayer.h"
 #include "engine/AudioEngine.h"
@@ -50,19 +54,51 @@ class LogoSceneTest : public FrontEndFixture {
         return s && s->getTag() == kMenuTag;
     }
 
+    void TearDown() override {
+        releaseAnswer();  // the server thread may be holding one
+        FrontEndFixture::TearDown();
+    }
+
     // One start of the game: the logo scene runs until it has handed over to the reward
-    // layer or the menu. With a service, waits for its answer first.
+    // layer or the menu. With a service, its answer is in before the comic can end: the
+    // game's clock stands still while the answer travels, however slow the machine.
     void startGame() {
-        const std::size_t before = server ? server->requests().size() : 0;
         harness->run(logoScene::scene());
         if (server && !RemoteConfig::getInstance()->serviceAddress().empty()) {
-            ASSERT_TRUE(server->waitForRequests(before + 1, 5000));
-            // The answer lands within a few frames of wall time.
-            ASSERT_TRUE(harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }));
+            eng::Director::getInstance()->pause();
+            const bool answered =
+                harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }, 60000);
+            eng::Director::getInstance()->resume();
+            ASSERT_TRUE(answered);
         }
         harness->stepSeconds(12.0);
         ASSERT_TRUE(onMenu() || shown<dayLoginLayer>());
     }
+    // The service answers `body` only once releaseAnswer() is called: as late as a test
+    // wants, with no timer.
+    void holdAnswer(const std::string& body) {
+        serve(body);
+        auto gate = gate_ = std::make_shared<Gate>();
+        server->respondWith([gate, body](const vt::LoopbackServer::Request&) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+            return vt::LoopbackServer::Response{200, body, "application/json", 0};
+        });
+    }
+    void releaseAnswer() {
+        if (!gate_) return;
+        {
+            std::lock_guard<std::mutex> lock(gate_->mutex);
+            gate_->open = true;
+        }
+        gate_->opened.notify_all();
+    }
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> gate_;
     // The start of a given day (noon UTC of day `n` of January 2014).
     void startOn(int n) {
         UserData::getData()->serverDate.clear();
@@ -270,6 +306,113 @@ TEST_F(LogoSceneTest, ACardIsCollectedOnceEvenWhenTappedTwice) {
     EXPECT_TRUE(layer->getPlate(0)->isVisible());
     // Saved at once: a new profile read from the store has the coins.
     UserData::releaseShare();
+    EXPECT_EQ(UserData::getData()->coins, coins + 20);
+}
+
+TEST_F(LogoSceneTest, AnAnswerAfterTheComicNeverOffersADayTakenAgain) {
+    const int coins = UserData::getData()->coins;
+    // The first start: the comic ends before the answer, and day 1 is offered without a date.
+    holdAnswer(answerAt(1388577600LL));
+    harness->run(logoScene::scene());
+    harness->stepSeconds(12.0);
+    ASSERT_TRUE(shown<dayLoginLayer>());
+    EXPECT_EQ(collectable(), "x....");
+    releaseAnswer();
+    ASSERT_TRUE(harness->waitFor([] { return !UserData::getData()->serverDate.empty(); }));
+    collect(1);
+    EXPECT_EQ(UserData::getData()->coins, coins + 20);
+
+    // Later that day, twice: the menu, and nothing paid again.
+    for (int again = 0; again < 2; ++again) {
+        startOn(1);
+        EXPECT_TRUE(onMenu()) << again;
+    }
+    EXPECT_EQ(UserData::getData()->coins, coins + 20);
+    EXPECT_EQ(series(), (Series{"20140101", 1, 1, false}));
+    // The next day the series goes on.
+    startOn(2);
+    EXPECT_EQ(collectable(), ".x...");
+}
+
+TEST_F(LogoSceneTest, ADayTakenWithoutNetworkIsNotPaidAgainWhenTheDateArrives) {
+    const int coins = UserData::getData()->coins;
+    offline();
+    startGame();
+    EXPECT_EQ(collectable(), "x....");
+    collect(1);
+    startOn(1);  // online, the same day
+    EXPECT_TRUE(onMenu());
+    EXPECT_EQ(UserData::getData()->coins, coins + 20);
+    startOn(2);
+    EXPECT_EQ(collectable(), ".x...");
+}
+
+TEST_F(LogoSceneTest, AServerDateBeforeTheLastCountedDayPaysNothing) {
+    startOn(5);
+    collect(1);
+    startOn(6);
+    collect(2);
+    const Series before = series();
+    const int coins = UserData::getData()->coins, jems = UserData::getData()->jems;
+    int logged = 0;
+    for (int day : {5, 1}) {  // a clock a day back, then days back
+        SCOPED_TRACE(day);
+        startOn(day);
+        EXPECT_TRUE(onMenu());
+        EXPECT_EQ(series(), before);
+        EXPECT_EQ(harness->log().count("is before the last counted day"), ++logged);
+    }
+    EXPECT_EQ(UserData::getData()->coins, coins);
+    EXPECT_EQ(UserData::getData()->jems, jems);
+    startOn(7);  // the clock is right again: the series goes on
+    EXPECT_EQ(collectable(), "..x..");
+}
+
+TEST_F(LogoSceneTest, TheRewardLayerAlwaysLetsThePlayerGo) {
+    struct State {
+        const char* what;
+        int series, collected;
+        const char* paid;
+    };
+    // A layer with nothing to take: what an older game left (day 1 taken, counted again the
+    // same day), and a day already paid.
+    const State states[] = {{"day 1 taken, counted again", 1, 1, ""},
+                            {"today paid already", 2, 1, "20140102"}};
+    enum class Way { Wait, Back, TouchBeside };
+    for (const State& state : states) {
+        for (Way way : {Way::Wait, Way::Back, Way::TouchBeside}) {
+            SCOPED_TRACE(std::string(state.what) + " / way " + std::to_string(int(way)));
+            store()->setStringForKey("lastDate", "20140102");
+            store()->setIntegerForKey("tarrowick19", state.series);
+            store()->setIntegerForKey("dayByday", state.collected);
+            store()->setStringForKey(logoScene::kPaidDateKey, state.paid);
+            store()->flush();
+            const int coins = UserData::getData()->coins, jems = UserData::getData()->jems;
+            harness->run(dayLoginLayer::scene());
+            harness->stepSeconds(dayLoginLayer::kOpenSeconds);
+            ASSERT_TRUE(shown<dayLoginLayer>());
+            EXPECT_EQ(collectable(), ".....");
+            if (way == Way::Back) harness->key(eng::KeyCode::Back);
+            if (way == Way::TouchBeside) harness->tap(eng::Vec2(240, 300));
+            if (way == Way::Wait) {
+                harness->stepSeconds(dayLoginLayer::kNothingToCollectSeconds - 0.1);
+                EXPECT_TRUE(shown<dayLoginLayer>());  // the cards show a moment
+                harness->stepSeconds(0.2);
+            }
+            harness->step();
+            EXPECT_TRUE(onMenu());
+            EXPECT_EQ(UserData::getData()->coins, coins);
+            EXPECT_EQ(UserData::getData()->jems, jems);
+        }
+    }
+    // With a card to take, Back takes it on the way out (a new player's first day).
+    boot();
+    startOn(1);
+    ASSERT_EQ(collectable(), "x....");
+    const int coins = UserData::getData()->coins;
+    harness->key(eng::KeyCode::Back);
+    harness->stepSeconds(0.5);
+    EXPECT_TRUE(onMenu());
     EXPECT_EQ(UserData::getData()->coins, coins + 20);
 }
 
