@@ -292,6 +292,29 @@ void BaseMissionScene::closePurchase(bool backToRecommendation) {
     buyRecommendPopup = nullptr;
 }
 
+int BaseMissionScene::goalTargetOf(int levelId) {
+    const MissionLevelData* level = missionLevel(levelId);
+    if (!level) return 0;
+    const int target = DBTool::getdata()->getNumOfMission(level->row);
+    if (target > 0 && target <= kMaxGoalTarget) return target;
+    ENG_LOG("BaseMissionScene: level %d has no readable target (row %d reads %d); not started",
+            levelId, level->row, target);
+    return 0;
+}
+
+void BaseMissionScene::showLevelUnplayable() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByTag(kUnplayableAlertTag)) return;
+    AlertLayer* alert = AlertLayer::create(
+        [this](Ref*) {
+            if (Scene* running = Director::getInstance()->getRunningScene())
+                running->removeChildByTag(kUnplayableAlertTag, true);
+            if (pauseMenu) pauseMenu->setEnabled(true);
+        },
+        "pb_no.png", "This level cannot be played!");
+    if (alert) scene->addChild(alert, 10, kUnplayableAlertTag);
+}
+
 void BaseMissionScene::showNotEnoughCoins() {
     Scene* scene = Director::getInstance()->getRunningScene();
     AlertLayer* alert = AlertLayer::create([this](Ref* s) { cancelButton_CallBack(s); },

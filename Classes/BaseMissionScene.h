@@ -21,6 +21,7 @@ class BaseMissionScene : public BaseScene {
     // Tags that other code finds by tag.
     static constexpr int kRecommendTag = 101;     // the recommendation on a map
     static constexpr int kNoCoinsAlertTag = 220;  // "Not enough coins!" on the running scene
+    static constexpr int kUnplayableAlertTag = 221;  // a level that cannot be played, on a map
     static constexpr int kRecommendFingerTag = 500;
     static constexpr int kBackToRecommendTag = 5;  // the purchase dialog's "no"
     static constexpr int kBackToMapTag = 10;       // the recommendation's "back"
@@ -28,6 +29,11 @@ class BaseMissionScene : public BaseScene {
     // The price in coins of the recommended board of `levelId` (0: free), by the rule of its
     // world: world 1 is free until the level's reward was taken (the coupons), then 20.
     static int recommendedBoardPrice(int levelId);
+    // The number of vegetables level `levelId` throws, read from the database; 0 and a log
+    // line when it cannot be read (no row, not a positive number, or more than any level
+    // could throw): such a level is not started.
+    static int goalTargetOf(int levelId);
+    static constexpr int kMaxGoalTarget = 5000;
 
     bool init() override;
 
@@ -85,6 +91,9 @@ class BaseMissionScene : public BaseScene {
     // Removes the purchase dialog; `backToRecommendation` enables the recommendation again.
     void closePurchase(bool backToRecommendation);
     void showNotEnoughCoins();
+    // On a map: the level cannot be played (its target is unreadable); closing it leaves
+    // the map as it was.
+    void showLevelUnplayable();
 
     // Whether level `levelId` plays a rented board when one was bought (not the first two).
     static bool rentsBoard(int levelId);

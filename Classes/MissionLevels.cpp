@@ -67,7 +67,8 @@ bool MissionWorld::initLevel(int levelId) {
     const MissionLevelData* level = missionLevel(levelId);
     if (!level) return false;
     DBTool* db = DBTool::getdata();
-    goalTarget = db->getNumOfMission(level->row);
+    goalTarget = goalTargetOf(levelId);
+    if (goalTarget == 0) return false;  // would be won at once, with three stars
     missionId = levelId;
     starScore = level->starScore;
     if (worldNumber_ == 1) spawnInterval = level->spawnInterval;

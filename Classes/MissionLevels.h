@@ -10,9 +10,12 @@ template <class Self, class World, int Id>
 class MissionLevel : public World {
   public:
     static constexpr int kLevelId = Id;
+    // None when the level cannot be set up (an empty scene would be a blank screen).
     static eng::Scene* scene() {
+        Self* layer = create();
+        if (!layer) return nullptr;
         eng::Scene* s = eng::Scene::create();
-        if (Self* layer = create()) s->addChild(layer);
+        s->addChild(layer);
         return s;
     }
     static Self* create() { return eng::createAutoreleased<Self>(); }

@@ -168,6 +168,11 @@ void MissionWorld::chooseMissionLevel(Ref* item) {
     if (!node) return;
     if (pauseMenu) pauseMenu->setEnabled(false);
     const int id = node->getTag();
+    if (goalTargetOf(id) == 0) {
+        // Before the recommendation: nothing may be bought for a level that cannot start.
+        showLevelUnplayable();
+        return;
+    }
     if (!rentsBoard(id)) {
         playAgain_menuSelector(item);
         return;

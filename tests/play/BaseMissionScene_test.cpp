@@ -2,14 +2,19 @@
 // (hearts, board length, the pan, the saved count), how it is won and lost, where the player
 // goes next, and every level played to its end by the built-in player.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <typeinfo>
 
 #include "BuyInfoLayer.h"
 #include "MissionFixture.h"
 #include "Navigator.h"
 #include "buyRecommend_Layer.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
@@ -498,6 +503,63 @@ TEST_F(MissionMaps, AFirstRecommendationThePlayerCannotPayForIsNoTrap) {
         harness->step(2);
         EXPECT_EQ(map->recommendPopup, nullptr);
         EXPECT_TRUE(map->pauseMenu->isEnabled());
+        TearDown();
+    }
+}
+
+namespace {
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST_F(MissionMaps, ALevelWhoseTargetCannotBeReadIsNotStarted) {
+    struct Case {
+        int level;
+        const char* damage;  // SQL on the level's target row
+    };
+    const Case cases[] = {
+        {101, "delete from numOfMission where mission_id=1"},
+        {101, "update numOfMission set mission_num=0 where mission_id=1"},
+        {201, "update numOfMission set mission_num=-30 where mission_id=7"},
+        {201, "update numOfMission set mission_num=2000000000 where mission_id=7"},
+        {101, "update numOfMission set mission_num='many' where mission_id=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::string db;
+        startMap(c.level / 100, [&](UserData&) {
+            db = eng::FileUtils::getInstance()->getWritablePath() + DBTool::kFileName;
+            DBTool::shareddatarelease();
+            sqlite3* conn = nullptr;
+            ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(conn, c.damage, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(conn);
+        });
+        const std::string before = fileBytes(db);
+        ASSERT_FALSE(before.empty());
+        eng::LogCapture log;
+        eng::Node* icon = map->pauseMenu->getChildByTag(c.level);
+        ASSERT_NE(icon, nullptr);
+        harness->tap(centreOf(icon));
+        harness->stepSeconds(1.0);
+        EXPECT_EQ(running(), map) << "still on the map";
+        EXPECT_EQ(map->recommendPopup, nullptr) << "nothing offered for sale";
+        EXPECT_EQ(log.count("level " + std::to_string(c.level) + " has no readable target"), 1);
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        auto* alert =
+            dynamic_cast<AlertLayer*>(scene->getChildByTag(BaseMissionScene::kUnplayableAlertTag));
+        ASSERT_NE(alert, nullptr);
+        harness->tap(centreOf(alert->getFirstButton()));
+        harness->step(2);
+        EXPECT_EQ(scene->getChildByTag(BaseMissionScene::kUnplayableAlertTag), nullptr);
+        EXPECT_TRUE(map->pauseMenu->isEnabled()) << "the map answers again";
+        // Nor can the level be made some other way (a start from the command line).
+        EXPECT_EQ(makeMissionLevelScene(c.level), nullptr);
+        EXPECT_EQ(fileBytes(db), before) << "nothing written to the database";
         TearDown();
     }
 }
