@@ -125,6 +125,12 @@ void EatTouchLayer::registerWithTouchDispatcher() {
     touchRegistered_ = true;
 }
 
+EatTouchLayer::KeyAnswer EatTouchLayer::keyAnswer() const {
+    for (const eng::Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return KeyAnswer::Pass;
+    return KeyAnswer::Block;
+}
+
 bool EatTouchLayer::onTouchBegan(eng::Touch* /*touch*/) {
     return true;
 }

@@ -97,6 +97,8 @@ class EatTouchLayer : public eng::LayerColor {
 
     void registerWithTouchDispatcher() override;
     bool onTouchBegan(eng::Touch* touch) override;
+    // As for touches, so for keys: while shown, no menu under it holds or shares them.
+    KeyAnswer keyAnswer() const override;
 
     eng::Label* getText() const { return text_; }
 

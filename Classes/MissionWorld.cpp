@@ -154,13 +154,22 @@ void MissionWorld::addMissionIcon() {
     addChild(iconBatch, kIconBatchZ);
     const Size w = win();
     DBTool* db = DBTool::getdata();
+    MenuItem* next = nullptr;  // the first open level without a star, else the last open one
+    bool nextHasStar = true;
     for (int i = 0; i < 6; ++i) {
         const int id = 100 * worldNumber_ + 1 + i;
         const Vec2 pos(0.25f * w.width * static_cast<float>(i % 3 + 1),
                        0.7f * w.height - 0.35f * w.height * static_cast<float>(i / 3));
-        createMissionLayer([this](Ref* s) { chooseMissionLevel(s); }, iconBatch, pauseMenu,
-                           "pb_small_selv.png", i, pos, db->getStateOfMission(id), id);
+        const int state = db->getStateOfMission(id);
+        MenuItem* icon = createMissionLayer([this](Ref* s) { chooseMissionLevel(s); }, iconBatch,
+                                            pauseMenu, "pb_small_selv.png", i, pos, state, id);
+        if (icon && state == 1 && nextHasStar) {
+            next = icon;
+            nextHasStar = db->getStarOfMission(id) > 0;
+        }
     }
+    // The keys start on the level to play next.
+    if (next) pauseMenu->setFocusedItem(next);
 }
 
 void MissionWorld::chooseMissionLevel(Ref* item) {

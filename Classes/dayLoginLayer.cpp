@@ -108,6 +108,8 @@ bool dayLoginLayer::init() {
         }
         menu_->addChild(item);
         items_[i] = item;
+        // The keys start on the card there is to collect.
+        if (item->isEnabled()) menu_->setFocusedItem(item);
     }
     setKeypadEnabled(true);
     setTouchEnabled(true);

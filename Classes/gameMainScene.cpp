@@ -19,7 +19,6 @@
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/DrawNode.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -40,11 +39,8 @@ constexpr uint8_t kTrailOpacity = 50;
 constexpr int kButterflies = 8;
 constexpr float kButterflyLeg = 8.f;
 constexpr float kPageSeconds = 0.5f;
-constexpr float kKeyPressSeconds = 0.07f;
-constexpr float kKeyPressScale = 0.9f;
 constexpr float kGiftDelay = 0.05f;
 constexpr float kShareDelay = 0.05f;
-constexpr int kMarkerZ = 3;
 constexpr int kLockZ = 2;
 constexpr int kAlertZ = 4;
 constexpr int kGiftZ = 20;
@@ -186,14 +182,8 @@ bool gameMainScene::init() {
     menu_ = alertMenu::createWithArray(items);
     if (!menu_) return false;
     menu_->setPosition(0, 0);
-    // The remote walks these items in menu order (keyPressed below), not by position.
-    menu_->setKeysLeftToScreen(true);
     addChild(menu_, 1);
     addChild(vegetableBatch_, -1);
-
-    marker_ = eng::DrawNode::create();
-    marker_->setVisible(false);
-    addChild(marker_, kMarkerZ);
 
     schedule([this](float dt) { updateFly(dt); }, "updateFly", kFlyInterval);
     schedule([this](float dt) { updateTrail(dt); }, "updateTrail", kTrailInterval);
@@ -308,7 +298,6 @@ void gameMainScene::openPage(eng::Node* page, int tag) {
     menu_->setEnabled(false);
     menu_->stopAllActions();
     menu_->runAction(eng::ScaleTo::create(kPageSeconds, 0.f));
-    marker_->setVisible(false);
     addChild(page, kPageZ, tag);
 }
 
@@ -423,42 +412,9 @@ void gameMainScene::share_callBack(float /*dt*/) {
     NormalCrossTool::callExternal("Share", path.c_str(), "", "");
 }
 
-void gameMainScene::placeMarker(eng::MenuItem* item) {
-    marker_->clear();
-    if (!item) {
-        marker_->setVisible(false);
-        return;
-    }
-    // A bright outline just outside the item's rectangle, drawn in the menu's space (the
-    // menu sits at the origin of this layer).
-    const eng::Rect r = item->getBoundingBox();
-    const float pad = 3.f * eng::Director::getInstance()->getWinSize().width / 480.f;
-    const float x0 = r.origin.x - pad, y0 = r.origin.y - pad;
-    const float x1 = r.origin.x + r.size.width + pad, y1 = r.origin.y + r.size.height + pad;
-    const float thick = pad / 1.5f;
-    const eng::Color4F colour{1.f, 0.9f, 0.2f, 1.f};
-    marker_->drawSegment({x0, y0}, {x1, y0}, thick, colour);
-    marker_->drawSegment({x1, y0}, {x1, y1}, thick, colour);
-    marker_->drawSegment({x1, y1}, {x0, y1}, thick, colour);
-    marker_->drawSegment({x0, y1}, {x0, y0}, thick, colour);
-    marker_->setVisible(true);
-}
-
 void gameMainScene::adjustMenuSelected(bool up) {
-    const std::vector<eng::Node*>& children = menu_->getChildren();
-    if (children.empty()) return;
-    for (eng::Node* child : children) {
-        if (auto* item = dynamic_cast<eng::MenuItem*>(child)) item->unselected();
-        child->stopAllActions();
-        child->setScale(1.f);
-    }
-    const int last = static_cast<int>(children.size()) - 1;
-    selectedIndex_ = std::clamp(selectedIndex_ + (up ? 1 : -1), 0, last);
-    auto* item = dynamic_cast<eng::MenuItem*>(children[static_cast<std::size_t>(selectedIndex_)]);
-    if (!item) return;
-    placeMarker(item);
-    item->selected();
-    item->runAction(eng::ScaleTo::create(kKeyPressSeconds, kKeyPressScale));
+    if (menu_->keyAnswer() == eng::TouchHandler::KeyAnswer::Take)
+        menu_->onKey(up ? eng::KeyCode::Up : eng::KeyCode::Down);
 }
 
 void gameMainScene::keyBackClicked() {
@@ -473,32 +429,5 @@ void gameMainScene::keyBackClicked() {
         releaseAlertLabelCallBack(nullptr);
     } else {
         NormalCrossTool::callExternal("exitGame", "", "", "");
-    }
-}
-
-void gameMainScene::keyPressed(eng::KeyCode key) {
-    if (!menu_->isEnabled() || lockAlert_ || getChildByTag(kGiftTag)) return;
-    switch (key) {
-        case eng::KeyCode::Up:
-            adjustMenuSelected(true);
-            break;
-        case eng::KeyCode::Down:
-            adjustMenuSelected(false);
-            break;
-        case eng::KeyCode::Enter: {
-            const std::vector<eng::Node*>& children = menu_->getChildren();
-            if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(children.size())) return;
-            auto* item =
-                dynamic_cast<eng::MenuItem*>(children[static_cast<std::size_t>(selectedIndex_)]);
-            if (!item) return;
-            eng::RefPtr<eng::MenuItem> keep(item);
-            item->unselected();
-            item->stopAllActions();
-            item->runAction(eng::ScaleTo::create(kKeyPressSeconds, 1.f));
-            item->activate();
-            break;
-        }
-        default:
-            break;
     }
 }

@@ -12,7 +12,6 @@
 #include "engine/Layer.h"
 
 namespace eng {
-class DrawNode;
 class MenuItem;
 class MenuItemSprite;
 class MenuItemToggle;
@@ -70,10 +69,10 @@ class gameMainScene : public eng::Layer {
     void updateButtery();
 
     // The remote's keys.
+    // Back closes what is open, else asks the shell to quit. The arrows and Enter are the
+    // menu's: the focus moves by screen position, as on every screen.
     void keyBackClicked() override;
-    void keyPressed(eng::KeyCode key) override;
-    // Up (true) or down (false): the marker moves to the next or previous item, within the
-    // menu's items.
+    // Up (true) or down (false): the focus moves to the nearest item that way.
     void adjustMenuSelected(bool up);
 
     // The built pieces (tests and the built-in player).
@@ -82,8 +81,6 @@ class gameMainScene : public eng::Layer {
     eng::MenuItemToggle* getSoundToggle() const { return sound_; }
     eng::MenuItemToggle* getMusicToggle() const { return music_; }
     eng::Sprite* getLockMarker() const { return lock_; }
-    eng::DrawNode* getSelectionMarker() const { return marker_; }
-    int getSelectionIndex() const { return selectedIndex_; }
     eng::Node* getHelpLayer() const { return helpLayer_; }
     eng::Node* getInfoLayer() const { return infoLayer_; }
     AlertLayer* getLockAlert() const { return lockAlert_; }
@@ -96,7 +93,6 @@ class gameMainScene : public eng::Layer {
   private:
     void openPage(eng::Node* page, int tag);
     void closePage(eng::Node*& page);
-    void placeMarker(eng::MenuItem* item);
 
     // Children of the layer's tree; the tree owns them.
     alertMenu* menu_ = nullptr;
@@ -104,7 +100,6 @@ class gameMainScene : public eng::Layer {
     eng::MenuItemToggle* sound_ = nullptr;
     eng::MenuItemToggle* music_ = nullptr;
     eng::Sprite* lock_ = nullptr;
-    eng::DrawNode* marker_ = nullptr;
     eng::Node* helpLayer_ = nullptr;
     eng::Node* infoLayer_ = nullptr;
     AlertLayer* lockAlert_ = nullptr;
@@ -112,5 +107,4 @@ class gameMainScene : public eng::Layer {
     eng::SpriteBatchNode* vegetableBatch_ = nullptr;  // "shucai1.png"
     // The vegetables in flight, each also a child of the vegetable batch.
     std::vector<VegetableSprite*> flying_;
-    int selectedIndex_ = 0;
 };

@@ -154,6 +154,8 @@ void shopScene::addBackGround() {
     backMenu_ = alertMenu::menuWithItems(back, startItem_, nullptr);
     if (!backMenu_) return;
     backMenu_->setPosition(0, 0);
+    // The keys start on the next game.
+    backMenu_->setFocusedItem(startItem_);
     addChild(backMenu_, 1);
     addSelectShop();
 }

@@ -173,8 +173,22 @@ bool Menu::canFocus(const MenuItem* item) const {
     return t.a * t.d - t.b * t.c != 0.f;
 }
 
+namespace {
+// Every choice of a focus gets the next tick; the newest choice in a group holds the focus.
+uint64_t gFocusClock = 0;
+
+bool onScreen(const MenuItem* item) {
+    const Vec2 c = worldCentre(item);
+    const Size win = Director::getInstance()->getWinSize();
+    return c.x >= 0.f && c.y >= 0.f && c.x <= win.width && c.y <= win.height;
+}
+}  // namespace
+
 void Menu::setFocusedItem(MenuItem* item) {
-    if (canFocus(item)) focused_ = item;
+    // An item still coming in (at scale 0) may be named: it takes the focus once it shows.
+    if (!item || item->getParent() != this) return;
+    focused_ = item;
+    focusStamp_ = ++gFocusClock;
 }
 
 MenuItem* Menu::getFocusedItem() const {
@@ -192,49 +206,95 @@ Menu::KeyAnswer Menu::keyAnswer() const {
     return getFocusedItem() ? KeyAnswer::Take : KeyAnswer::Pass;
 }
 
-MenuItem* Menu::neighbour(const MenuItem* from, KeyCode key) const {
+std::vector<Menu*> Menu::keyGroup() const {
+    std::vector<Menu*> group;
+    const std::vector<TouchHandler*> takers =
+        Director::getInstance()->getTouchDispatcher()->keyTakers();
+    auto* holder = takers.empty() ? nullptr : dynamic_cast<Menu*>(takers.front());
+    if (!holder) return group;
+    // The screen the holder belongs to: its nearest layer that is not a menu.
+    const Node* screen = holder->getParent();
+    while (screen && (!dynamic_cast<const Layer*>(screen) || dynamic_cast<const Menu*>(screen)))
+        screen = screen->getParent();
+    for (TouchHandler* h : takers) {
+        auto* menu = dynamic_cast<Menu*>(h);
+        if (!menu) continue;
+        bool under = menu == holder;
+        for (const Node* n = menu->getParent(); n && !under && screen; n = n->getParent())
+            under = n == screen;
+        if (under) group.push_back(menu);
+    }
+    return group;
+}
+
+MenuItem* Menu::keyFocus() {
+    const std::vector<TouchHandler*> takers =
+        Director::getInstance()->getTouchDispatcher()->keyTakers();
+    auto* holder = takers.empty() ? nullptr : dynamic_cast<Menu*>(takers.front());
+    return holder ? groupFocus(holder->keyGroup()) : nullptr;
+}
+
+MenuItem* Menu::groupFocus(const std::vector<Menu*>& group) {
+    const Menu* newest = nullptr;
+    for (const Menu* m : group)
+        if (m->focusStamp_ > 0 && m->canFocus(m->focused_) &&
+            (!newest || m->focusStamp_ > newest->focusStamp_))
+            newest = m;
+    if (newest) return newest->focused_;
+    return group.empty() ? nullptr : group.front()->getFocusedItem();
+}
+
+MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key) {
     const Vec2 dir = direction(key);
     const Vec2 origin = worldCentre(from);
     MenuItem* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (Node* child : getChildren()) {
-        auto* item = dynamic_cast<MenuItem*>(child);
-        if (item == from || !canFocus(item)) continue;
-        const Vec2 v = worldCentre(item) - origin;
-        const float along = v.x * dir.x + v.y * dir.y;
-        if (along <= 0.5f) continue;
-        // Items straight ahead win over nearer ones far off to the side.
-        const float across = std::fabs(v.x * dir.y - v.y * dir.x);
-        const float score = along + 2.f * across;
-        if (score < bestScore) {
-            bestScore = score;
-            best = item;
+    for (const Menu* menu : group) {
+        for (Node* child : menu->getChildren()) {
+            auto* item = dynamic_cast<MenuItem*>(child);
+            if (item == from || !menu->canFocus(item) || !onScreen(item)) continue;
+            const Vec2 v = worldCentre(item) - origin;
+            const float along = v.x * dir.x + v.y * dir.y;
+            if (along <= 0.5f) continue;
+            // Items straight ahead win over nearer ones far off to the side.
+            const float across = std::fabs(v.x * dir.y - v.y * dir.x);
+            const float score = along + 2.f * across;
+            if (score < bestScore) {
+                bestScore = score;
+                best = item;
+            }
         }
     }
     return best;
 }
 
 bool Menu::onKey(KeyCode key) {
+    const std::vector<Menu*> group = keyGroup();
+    MenuItem* from = groupFocus(group);
+    auto* owner = from ? dynamic_cast<Menu*>(from->getParent()) : nullptr;
     switch (key) {
         case KeyCode::Up:
         case KeyCode::Down:
         case KeyCode::Left:
         case KeyCode::Right: {
-            MenuItem* from = getFocusedItem();
-            if (!from) return false;
-            if (MenuItem* to = neighbour(from, key))
-                focused_ = to;
+            if (!from || !owner) return false;
+            MenuItem* to = neighbour(group, from, key);
+            if (auto* toMenu = to ? dynamic_cast<Menu*>(to->getParent()) : nullptr)
+                toMenu->setFocusedItem(to);
             else
-                focused_ = from;
+                owner->setFocusedItem(from);
             return true;
         }
         case KeyCode::Enter:
-            pressWithKey(getFocusedItem());
+            if (owner) owner->pressWithKey(from);
             return true;
         case KeyCode::Back:
-            if (!canFocus(backItem_)) return false;
-            pressWithKey(backItem_);
-            return true;
+            for (Menu* m : group) {
+                if (!m->canFocus(m->backItem_)) continue;
+                m->pressWithKey(m->backItem_);
+                return true;
+            }
+            return false;
         case KeyCode::Menu:
             return false;
     }
@@ -268,14 +328,20 @@ void Menu::keyPressUp() {
 }
 
 bool Menu::isFocusMarkerShown() const {
-    return marker_ && marker_->isVisible();
+    if (!Director::getInstance()->getTouchDispatcher()->isKeyFocusShown()) return false;
+    const MenuItem* focus = groupFocus(keyGroup());
+    return focus && focus->getParent() == this;
 }
 
 void Menu::updateFocusMarker() {
     Director* director = Director::getInstance();
     const TouchDispatcher* touches = director->getTouchDispatcher();
-    const bool show = touches->isKeyFocusShown() && touches->keyHolder() == this;
-    MenuItem* item = show ? getFocusedItem() : nullptr;
+    MenuItem* item = nullptr;
+    if (touches->isKeyFocusShown()) {
+        // Only the menu that holds the focused item draws a marker: one on the screen.
+        MenuItem* focus = groupFocus(keyGroup());
+        if (focus && focus->getParent() == this) item = focus;
+    }
     if (!item) {
         if (marker_) marker_->setVisible(false);
         return;
@@ -284,7 +350,8 @@ void Menu::updateFocusMarker() {
         marker_ = DrawNode::create();
         addChild(marker_, std::numeric_limits<int>::max());
     }
-    // The outline in this menu's space, a little outside the item, following its scale.
+    // The outline in this menu's space, a little outside the item, following its scale: a
+    // dark rim under a bright line, so it shows on light and dark, on yellow buttons too.
     const float unit = director->getWinSize().width / 480.f;
     const AffineTransform toMenu = worldToNodeTransform();
     Vec2 corners[4];
@@ -297,8 +364,10 @@ void Menu::updateFocusMarker() {
         c = toMenu.apply(c);
     }
     marker_->clear();
-    marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 2.f * unit,
-                         Color4F{1.f, 0.86f, 0.1f, 1.f});
+    marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 3.5f * unit,
+                         Color4F{0.15f, 0.08f, 0.02f, 0.95f});
+    marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 1.5f * unit,
+                         Color4F{1.f, 0.95f, 0.35f, 1.f});
     marker_->setVisible(true);
 }
 

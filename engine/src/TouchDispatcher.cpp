@@ -120,6 +120,17 @@ TouchHandler* TouchDispatcher::keyHolder() const {
     return nullptr;
 }
 
+std::vector<TouchHandler*> TouchDispatcher::keyTakers() const {
+    std::vector<TouchHandler*> out;
+    for (const Entry& e : handlers_) {
+        if (e.dead) continue;
+        const TouchHandler::KeyAnswer answer = e.handler->keyAnswer();
+        if (answer == TouchHandler::KeyAnswer::Block) break;
+        if (answer == TouchHandler::KeyAnswer::Take) out.push_back(e.handler);
+    }
+    return out;
+}
+
 bool TouchDispatcher::dispatchKey(KeyCode key) {
     keyFocusShown_ = true;
     TouchHandler* holder = keyHolder();

@@ -4,10 +4,12 @@
 // the screen (many colours); the files land in <build>/screens/ for a person to look at.
 #include <filesystem>
 
+#include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
 #include "dayLoginLayer.h"
 #include "engine/Image.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/Menu.h"
 #include "gameMainScene.h"
 #include "logoScene.h"
 #include "playhelpLayer.h"
@@ -26,6 +28,18 @@ class FrontEndScreens : public FrontEndFixture, public ::testing::WithParamInter
         const std::string path = prefix + name + ".png";
         ASSERT_TRUE(harness->screenshot(path)) << path;
         EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
+    }
+    // Menus on the stage that show a focus frame.
+    static int framesShown() {
+        int shown = 0;
+        std::vector<eng::Node*> walk{eng::Director::getInstance()->getRunningScene()};
+        while (!walk.empty()) {
+            eng::Node* n = walk.back();
+            walk.pop_back();
+            if (auto* m = dynamic_cast<eng::Menu*>(n); m && m->isFocusMarkerShown()) ++shown;
+            for (eng::Node* c : n->getChildren()) walk.push_back(c);
+        }
+        return shown;
     }
     std::string prefix;
 };
@@ -53,12 +67,19 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
     press(menu->getItem(gameMainScene::kChallengeTag));
     harness->stepSeconds(0.5);
     shoot("menu_locked");
+    // Keys under the lock alert: its button has the focus, and only one frame shows.
+    harness->key(eng::KeyCode::Down);
+    harness->stepSeconds(0.1);
+    EXPECT_EQ(framesShown(), 1);
+    EXPECT_FALSE(menu->getMenu()->isFocusMarkerShown());
+    shoot("menu_locked_keys");
     menu->close_lockCallBack(nullptr);
-    for (int i = 0; i < 3; ++i) harness->key(eng::KeyCode::Up);
+    harness->key(eng::KeyCode::Left);  // from the challenge button to the help button
+    harness->key(eng::KeyCode::Up);    // and up to the information button
     harness->stepSeconds(0.2);
     shoot("menu_keys");
 
-    harness->key(eng::KeyCode::Enter);  // the information page (fourth item)
+    harness->key(eng::KeyCode::Enter);  // the information page
     harness->stepSeconds(0.6);
     ASSERT_NE(menu->getInfoLayer(), nullptr);
     shoot("info");

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "AutoPlayer.h"
+#include "BaseMissionScene.h"
 #include "BaseScene.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangPlankSprite.h"
 #include "GangplankShopScene.h"
+#include "MissionLevels.h"
+#include "MissionWorld.h"
 #include "Navigator.h"
 #include "PropsShopScene.h"
 #include "RadioMenu.h"
@@ -21,6 +24,8 @@
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/Director.h"
+#include "engine/KeypadDispatcher.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -145,6 +150,66 @@ TEST_F(ShopScenario, CoinsEarnedInPlayBuyWhatTheNextGamePlaysWithAndARestartKeep
     ASSERT_NE(props, nullptr);
     EXPECT_NE(dynamic_cast<eng::MenuItemToggle*>(props->controlOf(4)), nullptr)
         << "prop 4 is owned";
+}
+
+// Keys only, as a player without a mouse: the arrows walk to a button by where it is on
+// the screen, Enter presses it. The hub starts on START; the player walks to the vegetable
+// shop, buys a vegetable there, and on the first world's map, which starts on the next level,
+// starts that level.
+class KeyWalk : public ShopScenario {
+  protected:
+    // Arrows towards `target` (the way it lies from the focus) until it has the focus.
+    void walkTo(const eng::MenuItem* target) {
+        ASSERT_NE(target, nullptr);
+        for (int i = 0; i < 12 && eng::Menu::keyFocus() != target; ++i) {
+            const eng::MenuItem* from = eng::Menu::keyFocus();
+            ASSERT_NE(from, nullptr) << "nothing holds the keys";
+            const eng::Vec2 d = centreOf(target) - centreOf(from);
+            harness->key(std::fabs(d.x) > std::fabs(d.y)
+                             ? (d.x > 0 ? eng::KeyCode::Right : eng::KeyCode::Left)
+                             : (d.y > 0 ? eng::KeyCode::Up : eng::KeyCode::Down));
+        }
+        ASSERT_EQ(eng::Menu::keyFocus(), target) << "the arrows did not reach it";
+    }
+    void enter() {
+        harness->key(eng::KeyCode::Enter);
+        harness->stepSeconds(0.5);
+    }
+};
+
+TEST_F(KeyWalk, BuysAVegetableInTheShopAndStartsALevelFromAWorldMap) {
+    start(true);
+    UserData::getData()->coins = 500;
+    ASSERT_TRUE(UserData::getData()->saveData());
+    harness->run(shopScene::scene());
+    harness->stepSeconds(0.6);
+    ASSERT_NE(hub(), nullptr);
+    EXPECT_EQ(eng::Menu::keyFocus(), hub()->getStartItem()) << "the hub starts on START";
+
+    walkTo(hub()->getEntry(shopScene::kVegetableShopTag));
+    enter();
+    auto* veg = shop<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr) << "Enter opened the vegetable shop";
+    ASSERT_TRUE(veg->isPriceButton(veg->controlOf(2)));
+    walkTo(veg->controlOf(2));  // the price button inside the second card
+    enter();
+    ASSERT_NE(veg->getAlert(), nullptr) << "the purchase question";
+    EXPECT_EQ(eng::Menu::keyFocus(), veg->getAlert()->getFirstButton());
+    enter();
+    EXPECT_EQ(UserData::getData()->coins, 300);
+    EXPECT_FALSE(veg->isPriceButton(veg->controlOf(2))) << "vegetable 2 is owned";
+
+    Navigator::setMissionLevelFactory(makeMissionLevelScene);
+    harness->run(makeMissionWorldScene(1));
+    harness->stepSeconds(1.0);
+    const eng::MenuItem* first = eng::Menu::keyFocus();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getTag(), 101) << "the map starts on the next level";
+    enter();
+    harness->stepSeconds(0.5);
+    auto* level = dynamic_cast<BaseMissionScene*>(AutoPlayer::findGame());
+    ASSERT_NE(level, nullptr) << "Enter started the level";
+    EXPECT_EQ(level->missionId, 101);
 }
 
 }  // namespace

@@ -202,26 +202,47 @@ TEST_F(MainMenuTest, SwitchesChangeTheProfileAndTheMusic) {
     EXPECT_TRUE(UserData::getData()->soundOn);
 }
 
-TEST_F(MainMenuTest, RemoteKeysWalkTheItemsWithinBoundsAndPressTheMarkedOne) {
+TEST_F(MainMenuTest, ArrowsMoveByScreenPositionAndEnterPressesTheFocusedItem) {
     open();
-    const auto& children = menu->getMenu()->getChildren();
-    for (int i = 0; i < 12; ++i) {
-        harness->key(eng::KeyCode::Up);
-        EXPECT_EQ(menu->getSelectionIndex(), std::min(i + 1, 8)) << i;
+    eng::Menu* keys = menu->getMenu();
+    auto focused = [keys] { return keys->getFocusedItem(); };
+    auto item = [this](int tag) { return menu->getItem(tag); };
+    // The two play buttons in the middle, the left column (share, more, info, help from the
+    // top) and the right column (rate, music, sound).
+    eng::MenuItem* sound = menu->getSoundToggle();
+    eng::MenuItem* music = menu->getMusicToggle();
+    struct Move {
+        eng::KeyCode key;
+        eng::MenuItem* to;
+    };
+    const Move walk[] = {
+        {eng::KeyCode::Up, item(gameMainScene::kMissionTag)},  // from the challenge button
+        {eng::KeyCode::Down, item(gameMainScene::kChallengeTag)},
+        {eng::KeyCode::Down, item(gameMainScene::kChallengeTag)},  // nothing below: it stays
+        {eng::KeyCode::Left, item(gameMainScene::kAboutTag)},      // straight across
+        {eng::KeyCode::Up, item(gameMainScene::kInfoTag)},         // up the left column
+        {eng::KeyCode::Up, item(gameMainScene::kMoreTag)},
+        {eng::KeyCode::Up, item(gameMainScene::kShareTag)},
+        {eng::KeyCode::Left, item(gameMainScene::kShareTag)},  // the window's edge
+        {eng::KeyCode::Down, item(gameMainScene::kMoreTag)},
+        {eng::KeyCode::Right, item(gameMainScene::kMissionTag)},  // nearer than rate
+        {eng::KeyCode::Right, music},
+        {eng::KeyCode::Up, item(gameMainScene::kRateTag)},
+        {eng::KeyCode::Down, music},
+        {eng::KeyCode::Down, sound},
+        {eng::KeyCode::Left, item(gameMainScene::kChallengeTag)},
+        {eng::KeyCode::Right, sound},
+    };
+    for (const Move& m : walk) {
+        harness->key(m.key);
+        ASSERT_EQ(focused(), m.to) << "after the move to " << (m.to ? m.to->getTag() : -1);
     }
-    ASSERT_NE(menu->getSelectionMarker(), nullptr);
-    EXPECT_TRUE(menu->getSelectionMarker()->isVisible());
-    EXPECT_TRUE(static_cast<eng::MenuItem*>(children[8])->isSelected());
-    for (int i = 0; i < 12; ++i) {
-        harness->key(eng::KeyCode::Down);
-        EXPECT_EQ(menu->getSelectionIndex(), std::max(7 - i, 0)) << i;
-    }
-    // Only the marked item is shown selected.
-    for (std::size_t i = 0; i < children.size(); ++i)
-        EXPECT_EQ(static_cast<eng::MenuItem*>(children[i])->isSelected(), i == 0) << i;
+    EXPECT_TRUE(keys->isFocusMarkerShown());
 
-    // Enter on the mission item goes to the worlds.
+    // Enter on the mission button goes to the worlds.
+    harness->key(eng::KeyCode::Left);
     harness->key(eng::KeyCode::Up);
+    ASSERT_EQ(focused(), item(gameMainScene::kMissionTag));
     harness->key(eng::KeyCode::Enter);
     harness->stepSeconds(0.7);
     EXPECT_EQ(sceneTag(), kWorldsTag);
@@ -279,7 +300,7 @@ TEST_F(MainMenuTest, WithTheBookOpenTheKeysTurnItsPages) {
     harness->key(eng::KeyCode::Enter);
     harness->stepSeconds(0.2);
     EXPECT_EQ(book->getPage(), 2);
-    EXPECT_EQ(menu->getSelectionIndex(), 0);  // the menu underneath did not move
+    EXPECT_FALSE(menu->getMenu()->isFocusMarkerShown()) << "one focus frame: the book's";
 }
 
 }  // namespace

@@ -6,22 +6,28 @@
 //
 // Keys. The menu that would be asked first for a touch (by its priority; among equal
 // priorities the last registered) also holds the keys, as long as it is enabled, shown
-// and has an item to press (TouchDispatcher::keyHolder). For the holder:
-//  - Up, Down, Left, Right move the focus to the nearest focusable item that way (visible,
-//    enabled, drawn at a size); with none that way the focus stays;
-//  - Enter presses the focused item as a finger would (the menu's own press look and cue),
+// and has an item to press (TouchDispatcher::keyHolder). The keys then span every menu of
+// its screen: the holder and each other menu that would take keys under the same layer (the
+// nearest layer above the holder that is not a menu itself: an alert, a result panel, the
+// shop with its scrolling cards). One item of them all has the focus. For the holder:
+//  - Up, Down, Left, Right move the focus to the nearest focusable item that way among all
+//    those menus (visible, enabled, drawn at a size and on the screen), whichever menu it is
+//    in; with none that way the focus stays;
+//  - Enter presses the focused item as a finger would (its menu's own press look and cue),
 //    and activates it a moment later;
 //  - Back presses the back item, the screen's back or close button, named with
-//    setBackItem(). A menu with no back item leaves Back to the screen's keypad handlers
-//    (keyBackClicked), as does every menu for the Menu key (keyMenuClicked).
+//    setBackItem() on any of those menus. With no back item Back is left to the screen's
+//    keypad handlers (keyBackClicked), as is the Menu key (keyMenuClicked).
 // A screen that walks its items by keys in its own way calls setKeysLeftToScreen(true): the
 // menu then holds no keys (nor lets a menu below it have them) and every key goes to the
 // screen's keypad handlers.
-// The focus starts on the first focusable item in the order the items were added (or the
-// one given to setFocusedItem). After a key, the holder draws a marker around the focused
-// item; a touch hides it again.
+// The focus starts on the item a screen names with setFocusedItem (its main action; the one
+// named last wins), else on the holder's first focusable item in the order added. After a
+// key, one marker shows around the focused item, a bright outline with a dark rim that
+// stands out on any background; a touch hides it again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -69,16 +75,20 @@ class Menu : public Layer {
     // The item Back presses: one of this menu's items, or nullptr for none.
     void setBackItem(MenuItem* item) { backItem_ = item; }
     MenuItem* getBackItem() const { return backItem_; }
-    // Moves the focus; an item that cannot take it is ignored.
+    // Moves the focus to one of this menu's items (one still coming in takes it once shown);
+    // anything else is ignored.
     void setFocusedItem(MenuItem* item);
     // The focused item, falling back to the first focusable one; nullptr when none.
     MenuItem* getFocusedItem() const;
+    // The item the keys would press now (the focus of the menus that hold them), or nullptr.
+    static MenuItem* keyFocus();
     // Presses the item as Enter would; false while a touch or another key press is on.
     bool pressWithKey(MenuItem* item);
     KeyAnswer keyAnswer() const override;
     bool onKey(KeyCode key) override;
     void setKeysLeftToScreen(bool left) { keysLeftToScreen_ = left; }
-    // Whether the focus marker was drawn in the last frame.
+    // Whether this menu shows the focus marker (the last input was a key and the focused
+    // item of the keys' menus is one of this menu's).
     bool isFocusMarkerShown() const;
     // How long a key press holds the button down before it activates.
     static constexpr float kKeyPressHold = 0.1f;
@@ -98,8 +108,13 @@ class Menu : public Layer {
     bool isShownOnStage() const;
     // An item the focus may rest on: a visible, enabled item of this menu drawn at a size.
     virtual bool canFocus(const MenuItem* item) const;
-    // The nearest focusable item from `from` in the direction of `key`, or nullptr.
-    MenuItem* neighbour(const MenuItem* from, KeyCode key) const;
+    // The menus the keys span with this one (see the top of the file); empty when this menu
+    // does not share the keys now. The holder comes first.
+    std::vector<Menu*> keyGroup() const;
+    // The item of `group` that has the focus, or nullptr.
+    static MenuItem* groupFocus(const std::vector<Menu*>& group);
+    // The nearest focusable item of `group` from `from` in the direction of `key`, or nullptr.
+    static MenuItem* neighbour(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key);
     // The two halves of a key press; subclasses give them their own press look.
     virtual void keyPressDown(MenuItem* item);
     virtual void keyPressUp();
@@ -113,6 +128,7 @@ class Menu : public Layer {
     // last input was a key.
     void updateFocusMarker();
     MenuItem* focused_ = nullptr;   // one of the children, or nullptr
+    uint64_t focusStamp_ = 0;       // when focused_ was last chosen; the newest holds the focus
     MenuItem* backItem_ = nullptr;  // one of the children, or nullptr
     DrawNode* marker_ = nullptr;    // a child, made at the first key
     bool keysLeftToScreen_ = false;

@@ -9,9 +9,10 @@
 // Keys follow touches. The handler that holds the keys is the first one, in the order
 // touches are asked, whose keyAnswer() is Take (a menu with something to press); a handler
 // answering Block before it (a modal layer with no menu of its own) keeps the keys from
-// everything below. dispatchKey() offers a key to the holder; a key it does not use goes on
-// to the keypad handlers. The last input decides whether the focus marker shows: a key
-// shows it, a touch hides it.
+// everything below; keyTakers() lists every handler that would take keys before such a
+// Block, in that order (the menus of one screen share the keys, see Menu.h). dispatchKey()
+// offers a key to the holder; a key it does not use goes on to the keypad handlers. The last input
+// decides whether the focus marker shows: a key shows it, a touch hides it.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,7 @@ class TouchDispatcher {
 
     // The handler that holds the keys now, or nullptr.
     TouchHandler* keyHolder() const;
+    std::vector<TouchHandler*> keyTakers() const;
     // Offers the key to the holder; false when there is none or it did not use the key.
     bool dispatchKey(KeyCode key);
     // True after a key, false after a touch: a focus marker shows only for key players.
