@@ -4,6 +4,10 @@
 // but never retains or releases anything.
 #include "engine/HttpClient.h"
 
+#ifdef __ANDROID__
+#include <unistd.h>
+#endif
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -162,6 +166,14 @@ void HttpClient::perform(HttpResponse* response) {
 
     curl_easy_setopt(curl, CURLOPT_URL, request.getUrl().c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#ifdef __ANDROID__
+    // A phone has no CA bundle file; its trusted certificates are a folder in OpenSSL's
+    // hashed form, updatable since Android 14 (the conscrypt module), fixed before.
+    static const char* const caFolder = access("/apex/com.android.conscrypt/cacerts", R_OK) == 0
+                                            ? "/apex/com.android.conscrypt/cacerts"
+                                            : "/system/etc/security/cacerts";
+    curl_easy_setopt(curl, CURLOPT_CAPATH, caFolder);
+#endif
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -32,6 +36,11 @@ void emit(const LogLine& line) {
                          line.file.c_str(), line.line, line.function.c_str());
         else
             std::fprintf(stderr, "%s\n", line.text.c_str());
+#ifdef __ANDROID__
+        // A phone's stderr goes nowhere; its log is logcat.
+        __android_log_print(line.level == LogLevel::Assert ? ANDROID_LOG_ERROR : ANDROID_LOG_WARN,
+                            "vegetable", "%s", line.text.c_str());
+#endif
     }
     if (gSink) gSink(line);
 }
