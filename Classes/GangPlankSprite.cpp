@@ -102,8 +102,6 @@ GangPlankSprite* GangPlankSprite::gangPlankFactory(int k) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     board->setPosition(win.width * 0.5f, win.height * 0.25f);
     board->baseY = board->getPositionY();
-    // Cropped and re-cropped middles keep crisp edges.
-    if (board->getTexture()) board->getTexture()->setAliasTexParameters();
 
     if (left) {
         left->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

@@ -61,7 +61,6 @@ eng::SpriteBatchNode* OverlayPanel::makeBatch(const char* atlas) {
         ENG_LOG("OverlayPanel: atlas %s could not be loaded", atlas);
         return nullptr;
     }
-    if (batch->getTexture()) batch->getTexture()->setAliasTexParameters();
     return batch;
 }
 

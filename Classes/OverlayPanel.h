@@ -50,8 +50,8 @@ class OverlayPanel {
     // that scaling it opens it from the horizontal centre line. With `opening`, it starts
     // flat and opens in 0.2 s.
     static eng::LayerColor* makeVeil(uint8_t opacity, bool opening);
-    // A batch of the atlas with nearest sampling (crisp panel edges); null (logged) when the
-    // atlas texture cannot be loaded.
+    // A batch of the atlas, sampled smoothly (the atlas's gutters keep tiled pieces free of
+    // seams); null (logged) when the atlas texture cannot be loaded.
     static eng::SpriteBatchNode* makeBatch(const char* atlas);
     // The bottom panel strip into `batch`, every sprite anchored at its bottom-left corner at
     // height `y`, scaled vertically by `scaleY`: the left end at x = 0.25 W, tiles while the

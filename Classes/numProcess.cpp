@@ -85,7 +85,6 @@ void numProcess::setNum(long long value) {
         numSize.width += sprite->getContentSize().width;
         numSize.height = sprite->getContentSize().height;
         ++digitCount;
-        if (sprite->getTexture()) sprite->getTexture()->setAliasTexParameters();
         if (rest / 10 == 0) break;
     }
     setPos(position);

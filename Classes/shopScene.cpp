@@ -46,7 +46,22 @@ constexpr unsigned kNotChosen = 1;
 constexpr float kCardShare = 0.235f;
 // The item texts, dark on the light panel.
 const eng::Color3B kTextColour{70, 40, 20};
-constexpr float kTextShare = 0.88f;  // of the panel's width
+// Card text: its size at the 320-point-high design (its capitals 10 pixels tall at 480 x 320),
+// its margin inside the panel (a share of the panel's width, clear of the inner rim), and the
+// lowest the panel may reach (the top of the price or use button).
+constexpr float kTextSize = 14.f;
+constexpr float kTextMargin = 0.08f;
+constexpr float kPanelFloor = 0.17f;
+
+// The card's text with the item's effect ("Score+15") on a line of its own, as the other
+// descriptions write it; the words themselves stay as they are.
+std::string cardText(const char* description) {
+    std::string text = description ? description : "";
+    const std::size_t at = text.rfind("Score+");
+    if (at == std::string::npos || at == 0 || text[at - 1] == '\n') return text;
+    const std::size_t cut = text[at - 1] == ' ' ? at - 1 : at;
+    return text.substr(0, cut) + "\n\n" + text.substr(at);
+}
 
 eng::Size winSize() {
     return eng::Director::getInstance()->getWinSize();
@@ -491,14 +506,22 @@ void shopScene::addPage(int index, const ShopRow* row) {
     panel->setScale(1.5f);
     panel->setPosition(centre, picturePosition.y - table_->panelGap * win.height);
     panelBatch_->addChild(panel, 1);
-    const float panelWidth = 1.5f * panel->getContentSize().width;
+    const eng::Size panelSize(1.5f * panel->getContentSize().width,
+                              1.5f * panel->getContentSize().height);
+    // The text inside the panel's inner rim, at a size that reads on a small screen; the
+    // panel grows downwards when the wrapped text needs more room (never past the button).
+    const float margin = kTextMargin * panelSize.width;
     if (eng::Label* text = eng::Label::create(
-            descriptionOf(kind), "Arial", 12.f * win.height / 320.f,
-            eng::Size(kTextShare * panelWidth, 0.4f * win.height), eng::TextHAlignment::Center)) {
+            cardText(descriptionOf(kind)), "Arial", kTextSize * win.height / 320.f,
+            eng::Size(panelSize.width - 2.f * margin, 0.f), eng::TextHAlignment::Center)) {
         text->setColor(kTextColour);
         text->setAnchorPoint(eng::Vec2(0.5f, 1.f));
-        text->setPosition(centre, panel->getPositionY() - 0.01f * win.height);
+        text->setPosition(centre, panel->getPositionY() - margin);
         container_->addChild(text, 3);
+        const float needed = text->getContentSize().height + 2.f * margin;
+        const float room = panel->getPositionY() - kPanelFloor * win.height;
+        if (needed > panelSize.height && panel->getContentSize().height > 0.f)
+            panel->setScaleY(std::min(needed, room) / panel->getContentSize().height);
     }
 
     const ShopPrice* price = findPrice(*table_, kind);

@@ -16,7 +16,8 @@ def _card(title, lines, pictures):
     s = rect(2, 2, W - 4, H - 4, rx=12, fill="#fffdf4", stroke="#c89a5a", sw=1.5)
     s += text(W / 2, 24, title, 16, fill="#ff8a1a", sw=1.6)
     for svg, x, y, w, h in pictures:
-        cx, cy = x + w / 2, 34 + (y + h / 2 - 40) * 0.62
+        # Shrunk towards the card's centre line, so pieces placed edge to edge still meet.
+        cx, cy = W / 2 + (x + w / 2 - W / 2) * PICTURE_SCALE, 34 + (y + h / 2 - 40) * 0.62
         pw, ph = w * PICTURE_SCALE, h * PICTURE_SCALE
         s += embed(svg, cx - pw / 2, cy - ph / 2, pw, ph)
     for k, ln in enumerate(lines):
@@ -24,14 +25,22 @@ def _card(title, lines, pictures):
     return doc(W, H, s)
 
 
+def _board(kind, x, y, width):
+    """A whole board as the game draws it: the middle `width` long, at its own proportions,
+    and the two ends at the same scale overlapping its ends by their straight part."""
+    scale = width / 180  # the middle piece is 180 x 16, an end 10 x 16 with 4 straight
+    h, ew, straight = 16 * scale, 10 * scale, 4 * scale
+    return [(boards.middle(kind), x, y, width, h),
+            (boards.end(kind, "left"), x - (ew - straight), y, ew, h),
+            (boards.end(kind, "right_mirror"), x + width - straight, y, ew, h)]
+
+
 def help_page(i):
     veg = vegetables.veg
     if i == 1:
         return _card("HOW TO PLAY", ["Drag the board left and right.", "Catch the leaping veggies",
                                      "and bounce them to safety!"],
-                     [(veg(1, 2), 30, 40, 44, 44), (veg(4, 5), 140, 50, 40, 40),
-                      (boards.middle(1), 64, 112, 92, 12), (boards.end(1, "left"), 58, 112, 8, 12),
-                      (boards.end(1, "right_mirror"), 154, 112, 8, 12)])
+                     [(veg(1, 2), 30, 40, 44, 44), (veg(4, 5), 140, 50, 40, 40)] + _board(1, 64, 112, 92))
     if i == 2:
         return _card("SCORES", ["Every veggie scores 10 to 60.", "Pumpkin: 5000!  Cabbage: 10000!",
                                 "Catch in a row for a combo!"],

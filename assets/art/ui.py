@@ -238,8 +238,11 @@ def panel_end(style):
     g = uid("pe")
     defs = lin(g, c1, c2)
     r = min(ew - 2, 12)
-    s = path(f"M{ew},2 L{r + 2},2 Q2,2 2,{r + 2} L2,{h - r - 2} Q2,{h - 2} {r + 2},{h - 2} L{ew},{h - 2} Z",
-             fill=f"url(#{g})", stroke=INK, sw=1.6)
+    # Filled closed, outlined open: a stroke along the inner edge would show as a seam where
+    # the end meets the tiles.
+    outline = f"M{ew},2 L{r + 2},2 Q2,2 2,{r + 2} L2,{h - r - 2} Q2,{h - 2} {r + 2},{h - 2} L{ew},{h - 2}"
+    s = path(outline + " Z", fill=f"url(#{g})")
+    s += path(outline, stroke=INK, sw=1.6)
     s += path(f"M{ew},5 L{r + 3},5 Q5,5 5,{r + 3} L5,{h - r - 3} Q5,{h - 5} {r + 3},{h - 5} L{ew},{h - 5}",
               stroke=rim, sw=1.4)
     return doc(ew, h, s, defs)

@@ -45,7 +45,8 @@ TEST_F(GangPlankSpriteTest, EveryKindIsCroppedCappedAndPlacedAtRest) {
         EXPECT_EQ(board->getTextureRect().origin, frame(c.middle)->getRect().origin);
         EXPECT_EQ(board->getPosition(), eng::Vec2(240.f, 80.f));
         EXPECT_FLOAT_EQ(board->baseY, 80.f);
-        EXPECT_TRUE(board->getTexture()->isAliased());
+        EXPECT_FALSE(board->getTexture()->isAliased())
+            << "sampled smoothly: clean edges when scaled";
         EXPECT_FALSE(board->isPan || board->isProtected || board->isStretched);
         EXPECT_EQ(board->shakeCount, 0);
         EXPECT_EQ(board->description, GangPlankSprite::descriptionOf(c.kind));

@@ -28,7 +28,8 @@ TEST_F(numProcessTest, ZeroShowsOneDigit) {
     EXPECT_EQ(display->getDigitCount(), 1);
     EXPECT_TRUE(shows(digit(0), "pb_0.png"));
     EXPECT_EQ(display->getNumContentSize(), eng::Size(10.f, 14.f));
-    EXPECT_TRUE(digit(0)->getTexture()->isAliased());
+    EXPECT_FALSE(digit(0)->getTexture()->isAliased())
+        << "sampled smoothly: clean edges when scaled";
     EXPECT_EQ(digit(0)->getParent(), batch) << "the batch node draws the digits";
 }
 

@@ -21,7 +21,7 @@ using OverlayPanelTest = UiTest;
 TEST_F(OverlayPanelTest, StripCoversHalfTheWidthBetweenItsTwoEnds) {
     eng::SpriteBatchNode* batch = OverlayPanel::makeBatch(OverlayPanel::kPanelAtlas);
     ASSERT_NE(batch, nullptr);
-    EXPECT_TRUE(batch->getTexture()->isAliased());
+    EXPECT_FALSE(batch->getTexture()->isAliased()) << "sampled smoothly: clean edges when scaled";
     scene->addChild(batch);
     OverlayPanel::Strip strip = OverlayPanel::buildBottomStrip(batch, 0.02f * H, 1.1f);
     // 30-point pieces on a 480-point screen: tiles while 216 > r, r growing by 29.99.
