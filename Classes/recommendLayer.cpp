@@ -148,6 +148,8 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
     // Keys reach only the topmost menu: the board has a menu of its own only while it is
     // the one thing to press; otherwise it sits with start and back so keys reach all three.
     (forced_ ? boardMenu_ : menu_)->addChild(boardButton_);
+    // Forced, the board is the one thing to press: Back presses it too.
+    if (forced_) boardMenu_->setBackItem(boardButton_);
     return true;
 }
 
@@ -162,6 +164,10 @@ void recommendLayer::endForcedUse() {
     forced_ = false;
     if (grey_) grey_->setVisible(false);
     if (finger_) finger_->setVisible(false);
+    // The board joins start and back, as when nothing is forced, so the keys reach all three.
+    eng::RefPtr<eng::MenuItem> board(boardButton_);
+    boardMenu_->removeChild(boardButton_, false);
+    menu_->addChild(boardButton_);
     menu_->setEnabled(boardMenu_->isEnabled());
 }
 

@@ -47,6 +47,7 @@
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "infiniteScene.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -347,6 +348,16 @@ int analyse(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_audiomix [--stage N] [--seconds S] [--bomb-after S] [--seed N] [--keep DIR]\n"
+    "       bench_audiomix --analyse DIR     figures of three passes kept earlier\n"
+    "       bench_audiomix --capture FILE    peak and clipping of any disk-driver capture\n"
+    "  --stage N         challenge stage 1 to 4\n"
+    "  --seconds S       seconds of play before the bomb\n"
+    "  --bomb-after S    when the bomb falls\n"
+    "  --seed N          seed of the game\n"
+    "  --keep DIR        keep the three passes' captures in DIR\n"))
+        return 0;
     Options o = parse(argc, argv);
     if (!o.analyse.empty()) return analyse(o.analyse);
     if (!o.capture.empty()) {

@@ -3,9 +3,7 @@
 // plus drawing), the frames of a late bonus phase (the busiest), draw calls, simulation speed
 // and peak memory. With --soak it prints the live node count once a simulated minute.
 //
-//   bench_challenge [--stage N] [--minutes M] [--window WxH] [--render]
-//                   [--software|--sdl-software|--opengl] [--seed N] [--soak] [--no-revive]
-//                   [--jems N] [--all-owned]
+//   bench_challenge [options]   (--help lists them)
 //
 // --software (the default with --render) is the headless default: SDL's software renderer
 // with the engine drawing the quads into its surface; --sdl-software leaves every pixel to
@@ -27,6 +25,7 @@
 
 #include "AppDelegate.h"
 #include "AutoPlayer.h"
+#include "BenchHelp.h"
 #include "BaseScene.h"
 #include "DBTool.h"
 #include "HeadlessRun.h"
@@ -58,7 +57,27 @@ struct Options {
     bool revive = true;
     int jems = -1;  // the profile's jems at the start (-1: the first-run 2); revives cost 15
     bool allOwned = false;
+    AutoPlayer::Skill skill = AutoPlayer::Skill::Strong;
+    AutoPlayer::Input input = AutoPlayer::Input::Touch;
 };
+
+constexpr const char* kUsage =
+    "usage: bench_challenge [options]\n"
+    "  --stage N           challenge stage 1 to 4 (default 1)\n"
+    "  --minutes M         simulated minutes at most (default 30); the game ends sooner when lost\n"
+    "  --window WxH        window size (default 960x640)\n"
+    "  --render            draw every frame (the headless default renderer)\n"
+    "  --software          draw with SDL's software renderer, the engine drawing the quads\n"
+    "  --sdl-software      draw with SDL's software renderer alone\n"
+    "  --opengl            draw with OpenGL (llvmpipe)\n"
+    "  --seed N            seed of the game (default 7)\n"
+    "  --soak              keep playing and print the live nodes once a simulated minute\n"
+    "  --no-revive         decline every revive\n"
+    "  --jems N            the profile's jems at the start\n"
+    "  --all-owned         every vegetable and prop bought and switched on\n"
+    "  --skill S           strong (default), medium, careless or still\n"
+    "  --input touch|keys  drag the board (default) or hold the arrow keys\n"
+    "  --help              this text\n";
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -89,8 +108,17 @@ Options parse(int argc, char** argv) {
             o.jems = std::atoi(next());
         else if (a == "--all-owned")
             o.allOwned = true;
+        else if (a == "--skill") {
+            const std::string v = next();
+            o.skill = v == "medium"     ? AutoPlayer::Skill::Medium
+                      : v == "careless" ? AutoPlayer::Skill::Careless
+                      : v == "still"    ? AutoPlayer::Skill::Still
+                                        : AutoPlayer::Skill::Strong;
+        } else if (a == "--input")
+            o.input = std::string(next()) == "keys" ? AutoPlayer::Input::Keys
+                                                    : AutoPlayer::Input::Touch;
         else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage);
             std::exit(2);
         }
     }
@@ -113,6 +141,7 @@ long peakRssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv, kUsage)) return 0;
     const Options o = parse(argc, argv);
     const std::string dir = startHeadlessRun("veg-bench-", o.seed);
     if (dir.empty()) return 1;
@@ -147,6 +176,8 @@ int main(int argc, char** argv) {
         }
         AutoPlayer::Options po;
         po.takeRevive = o.revive;
+        po.skill = o.skill;
+        po.input = o.input;
         AutoPlayer player(po);
         std::vector<eng::InputEvent> events;
 

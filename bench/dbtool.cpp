@@ -20,6 +20,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ void report(const char* what, int runs, const std::function<void(int)>& op) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_dbtool [runs]\n"
+    "  runs   database operations and profile saves timed (default 2000, at least 10)\n"))
+        return 0;
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
     std::string dir = std::filesystem::temp_directory_path().string() + "/veg-bench-XXXXXX";
     if (!::mkdtemp(dir.data())) return 1;

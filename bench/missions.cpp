@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "MissionTable.h"
 
 namespace {
@@ -124,10 +125,7 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (a == "--seeds") {
+        if (a == "--seeds") {
             o.seeds = std::max(1, std::atoi(next().c_str()));
         } else if (a == "--jobs") {
             o.jobs = std::max(1, std::atoi(next().c_str()));
@@ -171,6 +169,7 @@ std::string shareWithInterval(int part, int whole) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv, kUsage)) return 0;
     const Options o = parse(argc, argv);
     if (!std::filesystem::exists(o.launcher)) {
         std::fprintf(stderr, "bench_missions: no launcher at %s (--launcher PATH)\n",

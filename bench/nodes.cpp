@@ -13,6 +13,7 @@
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ void run(const char* name, int count, Remove remove) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_nodes [--children N]\n"
+    "  --children N   children taken off one node in each case (default 100000)\n"))
+        return 0;
     int count = 100000;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--children") == 0) count = std::max(1, std::atoi(argv[i + 1]));

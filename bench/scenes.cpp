@@ -27,6 +27,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ void purge() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_scenes [--window WxH] [--runs N] [--no-render]\n"))
+        return 0;
     int width = 960, height = 640, runs = 5;
     bool render = true;
     for (int i = 1; i < argc; ++i) {

@@ -29,6 +29,7 @@
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -47,6 +48,14 @@ double percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_screens [--window WxH] [--frames N] [--settle N] [--only NAME] [--shots DIR]\n"
+    "  --window WxH   window size (default 960x640)\n"
+    "  --frames N     frames timed per screen (default 600)\n"
+    "  --settle N     frames left to settle before timing (default 180)\n"
+    "  --only NAME    one screen only\n"
+    "  --shots DIR    write each screen's last frame to DIR/<name>.png\n"))
+        return 0;
     int width = 960, height = 640, frames = 600, settle = 180;
     std::string only, shots;
     for (int i = 1; i < argc; ++i) {

@@ -34,6 +34,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ struct Mover {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_spritemark [--renderer software|opengl|opengles2] [--iterations N]\n"
+    "                       [--seconds S] [--no-wait] [--geometry WxH] [--screenshot FILE.png]\n"
+    "                       [num_sprites] [icon.bmp]\n"))
+        return 0;
     int width = 640, height = 480, count = 100;
     long iterations = -1;
     double seconds = 0.0;

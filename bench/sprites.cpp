@@ -27,6 +27,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -162,6 +163,9 @@ void runCase(const std::string& kind, int w, int h, int count, bool rotated, int
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_sprites [--frames N] [--only gl|software|none] [--no-wait]\n"))
+        return 0;
     int frames = 60;
     std::string only;
     bool wait = true;

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "BenchHelp.h"
 
 extern char** environ;
 
@@ -137,6 +138,10 @@ double report(const char* name, std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_startup [--runs N] [--launcher PATH] [--start WHAT] [--window WxH]\n"
+    "                     [--only play|window|headless|floor|floor-sw|floor-headless]\n"))
+        return 0;
     int runs = 15;
     std::string launcher, start = "logo", window = "960x640", only;
     int width = 960, height = 640;

@@ -21,6 +21,7 @@
 
 #include "Launcher.h"
 #include "engine/Log.h"
+#include "BenchHelp.h"
 
 namespace {
 
@@ -75,6 +76,14 @@ std::string text(const std::string& stats, const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answerHelp(argc, argv,
+    "usage: bench_wholegame [--frames F] [--seeds 5,1,2] [--runs N] [--render] [--window WxH]\n"
+    "  --frames F     frames of each run (default 216000, one simulated hour)\n"
+    "  --seeds LIST   the seeds, one run set each (default 5)\n"
+    "  --runs N       runs per seed, for the median wall time (default 3)\n"
+    "  --render       draw every frame (software)\n"
+    "  --window WxH   window size (default 960x640)\n"))
+        return 0;
     const Options o = parse(argc, argv);
     std::printf("whole game, %llu frames (%.0f simulated s), %s, %dx%d\n",
                 static_cast<unsigned long long>(o.frames), double(o.frames) / 60.0,

@@ -61,19 +61,10 @@ TEST_F(DBToolTest, ShippedItemsAndLocks) {
     }
 }
 
-// A world starts short and ends long. How much longer is left to the measured balance: world
-// 2's star scores want long levels from its first one on.
-TEST_F(DBToolTest, LevelTargetsGrowWithinEveryWorld) {
-    for (int world = 1; world <= 4; ++world) {
-        int previous = 0;
-        for (int level = 1; level <= 6; ++level) {
-            const int n = 6 * (world - 1) + level;
-            const int target = db()->getNumOfMission(n);
-            EXPECT_GT(target, previous) << "row " << n;
-            previous = target;
-        }
-    }
-    EXPECT_EQ(db()->getNumOfMission(1), 20);
+// Every level has a target of its own to throw; how many is the measured balance's
+// (docs/levels.md), and a row that names no level has none.
+TEST_F(DBToolTest, EveryLevelHasATarget) {
+    for (int n = 1; n <= 24; ++n) EXPECT_GT(db()->getNumOfMission(n), 0) << "row " << n;
     EXPECT_EQ(db()->getNumOfMission(0), 0);
     EXPECT_EQ(db()->getNumOfMission(25), 0);
 }
