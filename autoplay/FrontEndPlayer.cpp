@@ -325,7 +325,8 @@ void FrontEndPlayer::onShopHub(Node* layer) {
     auto* hub = dynamic_cast<shopScene*>(layer);
     Node* scene = layer->getParent();
     if (!hub || !scene) return;
-    if (framesOnScreen_ == 1) shopping_ = ++hubVisits_ % 3 == 1;
+    // Every visit looks into one shop, the vegetables, boards and props in turn.
+    if (framesOnScreen_ == 1) shopping_ = true, ++hubVisits_;
     // An open shop: buy something the purse pays for, then back to the hub.
     for (Node* child : scene->getChildren()) {
         auto* shop = dynamic_cast<shopScene*>(child);
@@ -339,7 +340,7 @@ void FrontEndPlayer::onShopHub(Node* layer) {
         shopping_ = false;
         boughtInShop_ = false;
         shopScrolls_ = 0;
-        const int entry = shopScene::kVegetableShopTag + hubVisits_ / 3 % 3;
+        const int entry = shopScene::kVegetableShopTag + (hubVisits_ - 1) % 3;
         if (tap(hub->getEntry(entry))) return;
     }
     // The start item carries the stage chosen in the stage selection.
@@ -382,7 +383,7 @@ bool FrontEndPlayer::shopFor(shopScene* shop) {
         return false;
     }
     // Bring its page into view: a drag across the pages, then a moment to settle.
-    const float dx = x > 0.5f * win.width ? -0.3f : 0.3f;
+    const float dx = x > 0.5f * win.width ? -0.1f : 0.1f;
     drag(Vec2(0.5f * win.width, 0.75f * win.height),
          Vec2((0.5f + dx) * win.width, 0.75f * win.height), 8);
     rest(kActionPause);

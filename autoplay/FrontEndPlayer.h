@@ -2,7 +2,8 @@
 // to AutoPlayer; on the screens around the games it taps what a player would, through the
 // same touch path: it answers messages, takes the daily reward, chooses the next open
 // mission level or a challenge stage (unlocking one now and then when the purse allows),
-// starts it from the shop hub, leaves the result, and now and then walks back through the
+// starts it from the shop hub (buying in one shop on the way), opens every chest it earns,
+// leaves the result, and now and then walks back through the
 // menus, so a long run keeps visiting every screen.
 #pragma once
 

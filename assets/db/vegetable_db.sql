@@ -105,29 +105,29 @@ CREATE TABLE numOfMission (
     mission_num INTEGER NOT NULL
 );
 INSERT INTO numOfMission (mission_id, mission_num) VALUES
-    (1, 20),  -- level 101
-    (2, 30),  -- level 102
-    (3, 40),  -- level 103
-    (4, 80),  -- level 104
-    (5, 90),  -- level 105
+    (1, 40),  -- level 101
+    (2, 50),  -- level 102
+    (3, 100),  -- level 103
+    (4, 100),  -- level 104
+    (5, 120),  -- level 105
     (6, 100),  -- level 106
-    (7, 180),  -- level 201
-    (8, 190),  -- level 202
-    (9, 210),  -- level 203
-    (10, 220),  -- level 204
-    (11, 240),  -- level 205
-    (12, 250),  -- level 206
-    (13, 100),  -- level 301
-    (14, 120),  -- level 302
-    (15, 140),  -- level 303
-    (16, 150),  -- level 304
-    (17, 180),  -- level 305
-    (18, 240),  -- level 306
-    (19, 30),  -- level 401
-    (20, 40),  -- level 402
-    (21, 50),  -- level 403
-    (22, 80),  -- level 404
-    (23, 90),  -- level 405
-    (24, 120);  -- level 406
+    (7, 130),  -- level 201
+    (8, 120),  -- level 202
+    (9, 130),  -- level 203
+    (10, 130),  -- level 204
+    (11, 130),  -- level 205
+    (12, 130),  -- level 206
+    (13, 160),  -- level 301
+    (14, 150),  -- level 302
+    (15, 120),  -- level 303
+    (16, 105),  -- level 304
+    (17, 105),  -- level 305
+    (18, 105),  -- level 306
+    (19, 70),  -- level 401
+    (20, 100),  -- level 402
+    (21, 80),  -- level 403
+    (22, 110),  -- level 404
+    (23, 150),  -- level 405
+    (24, 130);  -- level 406
 
 COMMIT;

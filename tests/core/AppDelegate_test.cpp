@@ -264,7 +264,7 @@ TEST_F(AppDelegateTest, AWriteKilledHalfWayIsRolledBackAndTheProgressKept) {
     EXPECT_EQ(db->getStateOfMission(101), 1);
     EXPECT_EQ(db->getStarOfMission(105), 3);
     EXPECT_EQ(db->getRewardOfMission(105), 1);
-    EXPECT_EQ(db->getNumOfMission(1), 20);
+    EXPECT_EQ(db->getNumOfMission(1), 40);  // the shipped target of level 101
     EXPECT_EQ(db->getAllStateOfvegetableArray().at(3).is_buy, 1);
 }
 

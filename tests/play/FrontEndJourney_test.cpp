@@ -162,3 +162,46 @@ TEST_F(FrontEndJourney, DrawingOrNotTheSameJourneyEndsTheSame) {
 }
 
 }  // namespace
+
+// A level played by the built-in player, by touch and by keys, recorded with its input file:
+// the file alone, replayed without the player, plays the same game to the same result.
+TEST_F(FrontEndJourney, ABuiltInLevelReplaysExactlyFromItsInputFile) {
+    for (const char* input : {"touch", "keys"}) {
+        SCOPED_TRACE(input);
+        setenv("VEGETABLE_AUTOPLAY_INPUT", input, 1);
+        setenv("VEGETABLE_AUTOPLAY_SKILL", "medium", 1);
+        const std::string file = dir + input + ".txt";
+        auto run = [&](bool autoplay, uint64_t frames, const std::string& data) {
+            UserData::releaseShare();
+            DBTool::shareddatarelease();
+            LaunchOptions o;
+            o.headless = true;
+            o.noRender = true;
+            o.seed = 21;
+            o.autoplay = autoplay;
+            o.frames = frames;
+            (autoplay ? o.recordInput : o.replayInput) = file;
+            o.dataDir = dir + data;
+            o.resources = VEG_RESOURCES_DIR;
+            o.start = "mission:203";
+            o.stats = true;
+            std::ostringstream out;
+            EXPECT_EQ(runLauncher(o, out), 0);
+            return out.str();
+        };
+        const std::string played = run(true, 0, std::string(input) + "-played");
+        unsetenv("VEGETABLE_AUTOPLAY_INPUT");
+        unsetenv("VEGETABLE_AUTOPLAY_SKILL");
+        ASSERT_GT(field(played, "frames"), 0);
+        std::ifstream recorded(file);
+        const std::string text((std::istreambuf_iterator<char>(recorded)), {});
+        EXPECT_EQ(text.find("key-down") != std::string::npos, std::string(input) == "keys");
+        const std::string replayed =
+            run(false, static_cast<uint64_t>(field(played, "frames")), std::string(input) + "-replayed");
+        for (const char* name : {"frames", "score", "lives", "thrown", "saved", "stars", "coins"})
+            EXPECT_EQ(field(replayed, name), field(played, name)) << name;
+        EXPECT_NE(played.find("\"won\":"), std::string::npos);
+        EXPECT_EQ(played.substr(played.find("\"won\":"), 11),
+                  replayed.substr(replayed.find("\"won\":"), 11));
+    }
+}
