@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/Log.h"
 
@@ -115,6 +117,41 @@ TEST_F(FileUtilsTest, WritableFolderThatCannotBeMadeIsReportedNotThrown) {
     eng::LogCapture log;
     EXPECT_NO_THROW(files_.getWritablePath());
     EXPECT_TRUE(log.contains("cannot create the writable folder"));
+}
+
+// The desktop's folders by the XDG rules: an absolute XDG_DATA_HOME, else HOME's share
+// folder, else one in the working directory; a relative XDG_DATA_HOME is ignored.
+TEST(FileUtilsPlatform, DesktopWritableFolderFollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;   // nullptr: unset
+        const char* home;  // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {"/x/data", "/home/p", "/x/data/vegetable"},
+        {"relative/data", "/home/p", "/home/p/.local/share/vegetable"},
+        {"", "/home/p", "/home/p/.local/share/vegetable"},
+        {nullptr, "/home/p", "/home/p/.local/share/vegetable"},
+        {nullptr, nullptr, "./vegetable-data"},
+    };
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(FileUtils::platformWritablePath(), c.expected)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
 }
 
 }  // namespace
