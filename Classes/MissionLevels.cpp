@@ -19,7 +19,6 @@ constexpr const char* kFinishKey = "finishMission";
 constexpr const char* kHintKey = "levelHint";
 constexpr float kFinishDelay = 1.f;
 constexpr float kHintSeconds = 3.f;
-constexpr const char* kChallengeOpenKey = "infiniteStart";
 
 template <class Level>
 Scene* makeScene() {
@@ -151,7 +150,7 @@ void MissionWorld::gameUpdate(float dt) {
         scheduleOnce([this](float) { finishMission(); }, kFinishKey, kFinishDelay);
         if (level->opensChallenge) {
             UserDefault* store = UserDefault::getInstance();
-            store->setBoolForKey(kChallengeOpenKey, true);
+            store->setBoolForKey(UserData::kChallengeNewsKey, true);
             store->flush();
         } else if (level->opens) {
             DBTool::getdata()->updateMission_lock(level->opens);

@@ -34,8 +34,21 @@ class UserData {
         kWorld3ByScore = 16,
         kWorld4ByScore = 17,
         kChallengeOpen = 18,
-        kSeriesDay = 19,
     };
+    // The plain values of the settings store (neither enciphered nor digested), each named
+    // only here.
+    static constexpr const char* kSeriesDayKey = "tarrowick19";  // days in a row so far, 0 to 6
+    static constexpr const char* kLastDateKey = "lastDate";  // last counted login, "%Y%m%d"
+    static constexpr const char* kCollectedDaysKey = "dayByday";  // rewards of the series collected
+    static constexpr const char* kSeriesPendingKey = "seriesOut";  // a reward waits to be shown
+    static constexpr const char* kSeriesPaidKey = "seriesPaid";  // the counted day last paid
+    static constexpr const char* kIntroSeenKey = "introSeen";      // the comic was seen to its end
+    static constexpr const char* kReviveNewsKey = "firstOnRevive";  // the menu's revive news shown
+    static constexpr const char* kFirstReviveKey = "firstRevive";   // the relive hint shown
+    // World 1's last level was won: the world selection switches challenge mode on and offers it.
+    static constexpr const char* kChallengeNewsKey = "infiniteStart";
+    // "infinite1" to "infinite4": challenge stage 1 to 4 still shows its "new" badge.
+    static constexpr const char* kStageNewKeyPrefix = "infinite";
     static constexpr int kBasicLives = 3;
     // The hearts row of a game runs from the middle of the screen to the coin counter and
     // holds nine hearts; key 7 is not guarded by a digest, so a stored value is kept to

@@ -83,8 +83,8 @@ bool dayLoginLayer::init() {
     back->addChild(batch_, 2);
 
     eng::UserDefault* settings = eng::UserDefault::getInstance();
-    const int series = settings->getIntegerForKey(logoScene::kSeriesKey);
-    const int collected = settings->getIntegerForKey(logoScene::kCollectedKey);
+    const int series = settings->getIntegerForKey(UserData::kSeriesDayKey);
+    const int collected = settings->getIntegerForKey(UserData::kCollectedDaysKey);
     const bool paidToday = paidForToday();
     for (int i = 0; i < kDays; ++i) {
         const int tag = kFirstTag + i;
@@ -125,8 +125,8 @@ bool dayLoginLayer::init() {
 
 bool dayLoginLayer::paidForToday() {
     eng::UserDefault* settings = eng::UserDefault::getInstance();
-    const std::string day = settings->getStringForKey(logoScene::kLastDateKey);
-    return !day.empty() && settings->getStringForKey(logoScene::kPaidDateKey) == day;
+    const std::string day = settings->getStringForKey(UserData::kLastDateKey);
+    return !day.empty() && settings->getStringForKey(UserData::kSeriesPaidKey) == day;
 }
 
 bool dayLoginLayer::hasCollectable() const {
@@ -194,11 +194,11 @@ void dayLoginLayer::getSeries_selector(eng::Ref* sender) {
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     // The fifth day does not count as collected, so from then on it is collectable daily.
     if (tag < kFirstTag + kDays - 1) {
-        settings->setIntegerForKey(logoScene::kCollectedKey,
-                                   settings->getIntegerForKey(logoScene::kCollectedKey) + 1);
+        settings->setIntegerForKey(UserData::kCollectedDaysKey,
+                                   settings->getIntegerForKey(UserData::kCollectedDaysKey) + 1);
     }
-    settings->setStringForKey(logoScene::kPaidDateKey,
-                              settings->getStringForKey(logoScene::kLastDateKey));
+    settings->setStringForKey(UserData::kSeriesPaidKey,
+                              settings->getStringForKey(UserData::kLastDateKey));
     if (eng::Node* plate = batch_->getChildByTag(tag)) plate->setVisible(true);
     settings->flush();
     profile->saveData();

@@ -191,10 +191,10 @@ bool gameMainScene::init() {
     setKeypadEnabled(true);
 
     eng::UserDefault* settings = eng::UserDefault::getInstance();
-    if (!settings->getBoolForKey(kGiftShownKey, false)) {
+    if (!settings->getBoolForKey(UserData::kReviveNewsKey, false)) {
         // The flag is set now, when the gift is scheduled, so that it comes once whatever
         // happens before it shows.
-        settings->setBoolForKey(kGiftShownKey, true);
+        settings->setBoolForKey(UserData::kReviveNewsKey, true);
         settings->flush();
         scheduleOnce([this](float dt) { addReviveNewsCallBack(dt); }, "addReviveNewsCallBack",
                      kGiftDelay);

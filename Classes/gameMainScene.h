@@ -44,7 +44,6 @@ class gameMainScene : public eng::Layer {
     static constexpr int kShakenLockTag = 400;
     static constexpr int kGiftJems = 15;
     static constexpr int kGiftRevives = 3;
-    static constexpr const char* kGiftShownKey = "firstOnRevive";
 
     static eng::Scene* scene();
     static gameMainScene* create();

@@ -102,7 +102,7 @@ bool logoScene::init() {
                               eng::CallFunc::create([this] { startAnimate(); }), nullptr));
 
     RemoteConfig::getInstance()->getModelConf(kModelName, this, &logoScene::getConfCallBack);
-    skippable_ = store()->getBoolForKey(kIntroSeenKey, false);
+    skippable_ = store()->getBoolForKey(UserData::kIntroSeenKey, false);
     setTouchEnabled(true);
     setKeypadEnabled(true);
     return true;
@@ -216,16 +216,16 @@ bool logoScene::applyConfAnswer(std::string_view body) {
     ENG_INFO("LocalTime:%s", today.c_str());
 
     eng::UserDefault* settings = store();
-    if (settings->getStringForKey(kLastDateKey).empty()) {
-        settings->setStringForKey(kLastDateKey, today);
-        if (settings->getIntegerForKey(kSeriesKey) > 0) {
+    if (settings->getStringForKey(UserData::kLastDateKey).empty()) {
+        settings->setStringForKey(UserData::kLastDateKey, today);
+        if (settings->getIntegerForKey(UserData::kSeriesDayKey) > 0) {
             // The comic ended before this answer (or it never came) and the first day was
             // counted without a date: that was today, it is not offered again.
-            settings->setBoolForKey(kPendingKey, false);
+            settings->setBoolForKey(UserData::kSeriesPendingKey, false);
         } else {
-            settings->setIntegerForKey(kSeriesKey, 0);
-            settings->setIntegerForKey(kCollectedKey, 0);
-            settings->setBoolForKey(kPendingKey, true);
+            settings->setIntegerForKey(UserData::kSeriesDayKey, 0);
+            settings->setIntegerForKey(UserData::kCollectedDaysKey, 0);
+            settings->setBoolForKey(UserData::kSeriesPendingKey, true);
         }
         settings->flush();
     }
@@ -245,7 +245,7 @@ void logoScene::getConfCallBack(eng::Node* /*node*/, eng::HttpResponse* response
 bool logoScene::decideLogin() {
     eng::UserDefault* settings = store();
     const std::string& today = UserData::getData()->serverDate;
-    const std::string last = settings->getStringForKey(kLastDateKey);
+    const std::string last = settings->getStringForKey(UserData::kLastDateKey);
     const int d = diffday(last, today, kDateFormat);
     // Both are whole "%Y%m%d" dates here, which sort as their texts do. A clock set back
     // would otherwise count as days gone by and pay again.
@@ -255,20 +255,20 @@ bool logoScene::decideLogin() {
         return false;
     }
     if (d == 1) {
-        settings->setBoolForKey(kPendingKey, true);
-        settings->setStringForKey(kLastDateKey, today);
+        settings->setBoolForKey(UserData::kSeriesPendingKey, true);
+        settings->setStringForKey(UserData::kLastDateKey, today);
         settings->flush();
     } else if (d > 1) {
-        settings->setStringForKey(kLastDateKey, today);
-        settings->setIntegerForKey(kSeriesKey, 0);
-        settings->setIntegerForKey(kCollectedKey, 0);
-        settings->setBoolForKey(kPendingKey, true);
+        settings->setStringForKey(UserData::kLastDateKey, today);
+        settings->setIntegerForKey(UserData::kSeriesDayKey, 0);
+        settings->setIntegerForKey(UserData::kCollectedDaysKey, 0);
+        settings->setBoolForKey(UserData::kSeriesPendingKey, true);
         settings->flush();
     }
-    if (!settings->getBoolForKey(kPendingKey, true)) return false;
-    settings->setBoolForKey(kPendingKey, false);
-    const int series = settings->getIntegerForKey(kSeriesKey);
-    if (series < kLongestSeries) settings->setIntegerForKey(kSeriesKey, std::max(series, 0) + 1);
+    if (!settings->getBoolForKey(UserData::kSeriesPendingKey, true)) return false;
+    settings->setBoolForKey(UserData::kSeriesPendingKey, false);
+    const int series = settings->getIntegerForKey(UserData::kSeriesDayKey);
+    if (series < kLongestSeries) settings->setIntegerForKey(UserData::kSeriesDayKey, std::max(series, 0) + 1);
     settings->flush();
     return true;
 }
@@ -276,7 +276,7 @@ bool logoScene::decideLogin() {
 void logoScene::finishAnimate() {
     if (finished_) return;
     finished_ = true;
-    store()->setBoolForKey(kIntroSeenKey, true);
+    store()->setBoolForKey(UserData::kIntroSeenKey, true);
     store()->flush();
     eng::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     eng::TextureCache::getInstance()->removeUnusedTextures();

@@ -32,12 +32,6 @@ class logoScene : public eng::Layer {
   public:
     static constexpr const char* kModelName = "model";
     static constexpr const char* kDateFormat = "%Y%m%d";
-    static constexpr const char* kLastDateKey = "lastDate";
-    static constexpr const char* kSeriesKey = "tarrowick19";
-    static constexpr const char* kCollectedKey = "dayByday";
-    static constexpr const char* kPendingKey = "seriesOut";
-    // The counted day ("lastDate") whose reward was last paid: a day pays once.
-    static constexpr const char* kPaidDateKey = "seriesPaid";
     static constexpr int kLongestSeries = 6;
     // Comic panels 1 to 4 carry these tags; panels 2 to 4 play cues 20 to 22.
     static constexpr int kFirstPanelTag = 1;
@@ -46,8 +40,6 @@ class logoScene : public eng::Layer {
     static constexpr float kLogoHold = 3.f;
     static constexpr float kLogoFadeOut = 2.f;
     static constexpr float kSeriesDelay = 0.5f;
-    // Set once the comic has been played to its end: later launches may skip it.
-    static constexpr const char* kIntroSeenKey = "introSeen";
     // How long a skipped intro waits for the configuration answer before deciding the login
     // without the server's date.
     static constexpr float kSkipAnswerWait = 2.f;

@@ -112,7 +112,7 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     // The guided first offer only when its guidance can work: a player who cannot pay gets
     // an ordinary offer, and the guidance waits for an offer they can take.
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    guided_ = !store->getBoolForKey(kFirstReviveKey, false) && profile->jems >= kReviveCost;
+    guided_ = !store->getBoolForKey(UserData::kFirstReviveKey, false) && profile->jems >= kReviveCost;
     if (!guided_) {
         countdown_->runAction(eng::Sequence::create(
             eng::ProgressFromTo::create(kCountdownSeconds, 0.f, 100.f),
@@ -124,7 +124,7 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     }
 
     // The first offer ever teaches the revive: no countdown, a finger on the button.
-    store->setBoolForKey(kFirstReviveKey, true);
+    store->setBoolForKey(UserData::kFirstReviveKey, true);
     store->flush();
     countdown_->setVisible(false);
     skip_->setColor(kGreyedOut);

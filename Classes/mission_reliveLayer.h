@@ -28,7 +28,6 @@ class mission_reliveLayer : public eng::Layer {
     static constexpr int kReviveCost = 15;
     static constexpr float kCountdownSeconds = 5.f;
     // The store's flag: the guided first offer was shown.
-    static constexpr const char* kFirstReviveKey = "firstRevive";
 
     // `timeoutSelector` receives the countdown bar; `spareSelector` and `id` are kept for
     // the callers' symmetry and not used.

@@ -77,9 +77,9 @@ void selectMissionScene::initRescourseData() {
 void selectMissionScene::announceChallengeMode() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
     if (DBTool::getdata()->getStarOfMission(missionChallengeOpener()) <= 0 ||
-        !store->getBoolForKey(kChallengeNewsKey, false))
+        !store->getBoolForKey(UserData::kChallengeNewsKey, false))
         return;
-    store->setBoolForKey(kChallengeNewsKey, false);
+    store->setBoolForKey(UserData::kChallengeNewsKey, false);
     store->flush();
     // Winning the last level again raises the flag again; challenge mode is news only once.
     UserData* profile = UserData::getData();

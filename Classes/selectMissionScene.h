@@ -17,8 +17,6 @@ class selectMissionScene : public TreeSelectionLayer {
     static constexpr int kLockedAlertTag = 1003;
     static constexpr int kLockedAlertZ = 5;
     static constexpr int kChallengeAlertZ = 5;
-    // The store's flag set when the last level of world 1 is won.
-    static constexpr const char* kChallengeNewsKey = "infiniteStart";
 
     // The message of a locked world 2 to 4 (others: empty).
     static const char* lockedMessage(int world);

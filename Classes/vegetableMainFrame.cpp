@@ -113,7 +113,7 @@ bool vegetableMainFrame::isStageOpen(int stage) {
 }
 
 std::string vegetableMainFrame::newFlagKey(int stage) {
-    return "infinite" + std::to_string(indexOf(stage) + 1);
+    return UserData::kStageNewKeyPrefix + std::to_string(indexOf(stage) + 1);
 }
 
 const vegetableMainFrame::WorldAnnouncement* vegetableMainFrame::dueAnnouncement() {

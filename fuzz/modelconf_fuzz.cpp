@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A first run: no date yet. Only an accepted answer with a clock may write one.
     eng::UserDefault* store = openStore();
-    store->setStringForKey(logoScene::kLastDateKey, "");
+    store->setStringForKey(UserData::kLastDateKey, "");
     UserData::getData()->serverDate.clear();
     const bool accepted = logoScene::applyConfAnswer(body);
     if (accepted != conf.has_value()) std::abort();
-    const std::string date = store->getStringForKey(logoScene::kLastDateKey);
+    const std::string date = store->getStringForKey(UserData::kLastDateKey);
     if (!date.empty()) {
         if (!conf || conf->timestamp == 0) std::abort();
         if (diffday(date, date, logoScene::kDateFormat) != 0) std::abort();

@@ -33,7 +33,7 @@ TEST_F(Letterbox, TheSceneKeepsItsShapeAndTouchesLandOnWhatIsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         boot(c.w, c.h, true);
-        store()->setBoolForKey(gameMainScene::kGiftShownKey, true);
+        store()->setBoolForKey(UserData::kReviveNewsKey, true);
         harness->run(gameMainScene::scene());
         harness->stepSeconds(1.0);
         gameMainScene* menu = shown<gameMainScene>();
@@ -104,7 +104,7 @@ TEST_F(Letterbox, TheSceneKeepsItsShapeAndTouchesLandOnWhatIsDrawn) {
 TEST_F(Letterbox, AWindowGrownPastTheSmallDesignGetsTheLargeArtAtTheNextScreen) {
     boot(480, 320);
     Navigator::setMainMenuFactory(&gameMainScene::scene);
-    store()->setBoolForKey(gameMainScene::kGiftShownKey, true);
+    store()->setBoolForKey(UserData::kReviveNewsKey, true);
     harness->run(gameMainScene::scene());
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     ASSERT_NE(frames->findSpriteFrame("pb_xin.png"), nullptr);

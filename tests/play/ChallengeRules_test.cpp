@@ -142,7 +142,7 @@ TEST_F(ChallengeRules, TheWaysOutOfTheReviveOfferAndTheFuse) {
     for (Way way : {Skip, Expire, Revive}) {
         start(1, 480, 320, [](UserData& p) {
             p.jems = 20;
-            eng::UserDefault::getInstance()->setBoolForKey(mission_reliveLayer::kFirstReviveKey,
+            eng::UserDefault::getInstance()->setBoolForKey(UserData::kFirstReviveKey,
                                                            true);
         });
         firstTouch();

@@ -17,7 +17,7 @@ class FrontEndLayout : public FrontEndFixture, public ::testing::WithParamInterf
 
 TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
     boot(GetParam(), GetParam() * 2 / 3);
-    store()->setBoolForKey(gameMainScene::kGiftShownKey, true);
+    store()->setBoolForKey(UserData::kReviveNewsKey, true);
     harness->run(gameMainScene::scene());
     harness->stepSeconds(1.0);
     gameMainScene* menu = shown<gameMainScene>();

@@ -73,7 +73,7 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
 
     UserData::getData()->challengeOpen = false;  // the news is for a player who had not got it
     DBTool::getdata()->updateMission_star(missionChallengeOpener(), 3);
-    eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
+    eng::UserDefault::getInstance()->setBoolForKey(UserData::kChallengeNewsKey, true);
     worlds = open<selectMissionScene>(&selectMissionScene::scene);
     harness->stepSeconds(0.5);
     ASSERT_NE(worlds->getChallengeAlert(), nullptr);

@@ -38,7 +38,7 @@ class MainMenuTest : public FrontEndFixture {
     // Opens the menu; `giftSeen` skips the first-visit gift.
     void open(bool giftSeen = true) {
         if (giftSeen) {
-            store()->setBoolForKey(gameMainScene::kGiftShownKey, true);
+            store()->setBoolForKey(UserData::kReviveNewsKey, true);
             store()->flush();
         }
         harness->run(gameMainScene::scene());
@@ -89,7 +89,7 @@ TEST_F(MainMenuTest, TheWelcomeGiftComesOnceInTheLifeOfTheInstallation) {
     UserData* profile = UserData::getData();
     const int jems = profile->jems, revives = profile->revives;
     open(false);
-    EXPECT_TRUE(store()->getBoolForKey(gameMainScene::kGiftShownKey, false));
+    EXPECT_TRUE(store()->getBoolForKey(UserData::kReviveNewsKey, false));
     harness->stepSeconds(0.1);
     auto* gift = dynamic_cast<AlertLayer*>(menu->getChildByTag(gameMainScene::kGiftTag));
     ASSERT_NE(gift, nullptr);

@@ -385,7 +385,7 @@ TEST_F(LogoSceneTest, TheRewardLayerAlwaysLetsThePlayerGo) {
             store()->setStringForKey("lastDate", "20140102");
             store()->setIntegerForKey("tarrowick19", state.series);
             store()->setIntegerForKey("dayByday", state.collected);
-            store()->setStringForKey(logoScene::kPaidDateKey, state.paid);
+            store()->setStringForKey(UserData::kSeriesPaidKey, state.paid);
             store()->flush();
             const int coins = UserData::getData()->coins, jems = UserData::getData()->jems;
             harness->run(dayLoginLayer::scene());

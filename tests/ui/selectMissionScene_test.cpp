@@ -19,7 +19,7 @@ class WorldSelection : public SelectionTest {
     // World 1's last level won: a star in the database and the store's news flag.
     static void winLastLevelOfWorld1() {
         DBTool::getdata()->updateMission_star(missionChallengeOpener(), 2);
-        eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
+        eng::UserDefault::getInstance()->setBoolForKey(UserData::kChallengeNewsKey, true);
         eng::UserDefault::getInstance()->flush();
     }
     selectMissionScene* screen = nullptr;
@@ -99,7 +99,7 @@ TEST_P(ChallengeNews, IsShownOnceAndOpensChallengeModeWhateverTheAnswer) {
     ASSERT_NE(screen->getChallengeAlert(), nullptr);
     EXPECT_NE(textOf(screen->getChallengeAlert()).find("Challenge mode is turned"),
               std::string::npos);
-    EXPECT_FALSE(storeFlag(selectMissionScene::kChallengeNewsKey, true));
+    EXPECT_FALSE(storeFlag(UserData::kChallengeNewsKey, true));
     EXPECT_TRUE(reloaded()->challengeOpen) << "saved at once";
 
     const std::vector<eng::MenuItem*> buttons = buttonsOf(screen->getChallengeAlert());
@@ -117,15 +117,15 @@ TEST_P(ChallengeNews, IsShownOnceAndOpensChallengeModeWhateverTheAnswer) {
     winLastLevelOfWorld1();  // won again
     ASSERT_NE(openWorlds(), nullptr);
     EXPECT_EQ(screen->getChallengeAlert(), nullptr) << "challenge mode is no news any more";
-    EXPECT_FALSE(storeFlag(selectMissionScene::kChallengeNewsKey, true));
+    EXPECT_FALSE(storeFlag(UserData::kChallengeNewsKey, true));
 }
 INSTANTIATE_TEST_SUITE_P(Answers, ChallengeNews, ::testing::Bool());
 
 TEST_F(WorldSelection, WithoutAStarInTheLastLevelTheNewsWaits) {
-    eng::UserDefault::getInstance()->setBoolForKey(selectMissionScene::kChallengeNewsKey, true);
+    eng::UserDefault::getInstance()->setBoolForKey(UserData::kChallengeNewsKey, true);
     ASSERT_NE(openWorlds(), nullptr);
     EXPECT_EQ(screen->getChallengeAlert(), nullptr);
-    EXPECT_TRUE(storeFlag(selectMissionScene::kChallengeNewsKey, false));
+    EXPECT_TRUE(storeFlag(UserData::kChallengeNewsKey, false));
     EXPECT_FALSE(UserData::getData()->challengeOpen);
 }
 
