@@ -53,10 +53,12 @@ constexpr float kTextSize = 14.f;
 constexpr float kTextMargin = 0.08f;
 constexpr float kPanelFloor = 0.17f;
 
-// The card's text with the item's effect ("Score+15") on a line of its own, as the other
-// descriptions write it; the words themselves stay as they are.
+// The card's text with the item's effect ("Score+15") on a line of its own after one blank
+// line, as most descriptions write it; the words themselves stay as they are.
 std::string cardText(const char* description) {
     std::string text = description ? description : "";
+    // One blank line sets the effect apart; more would push the text out of its panel.
+    for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
     const std::size_t at = text.rfind("Score+");
     if (at == std::string::npos || at == 0 || text[at - 1] == '\n') return text;
     const std::size_t cut = text[at - 1] == ' ' ? at - 1 : at;
@@ -488,6 +490,7 @@ void shopScene::addPage(int index, const ShopRow* row) {
     addCard(x);
 
     const eng::Vec2 picturePosition(centre, table_->pictureY * win.height);
+    float pictureBottom = picturePosition.y;
     if (eng::Sprite* picture = makePicture(kind)) {
         picture->setAnchorPoint(eng::Vec2(0.5f, table_->pictureAnchorY));
         picture->setPosition(picturePosition);
@@ -499,12 +502,15 @@ void shopScene::addPage(int index, const ShopRow* row) {
             pictureBatch_->addChild(picture, 0);
         else
             panelBatch_->addChild(picture, 2);
+        pictureBottom = std::min(pictureBottom, picture->getBoundingBox().getMinY());
     }
 
+    // The panel below the picture, clear of it even where the picture reaches below its
+    // anchor (the balls are drawn round their centres).
     eng::Sprite* panel = OverlayPanel::frameSprite("store_t2.png");
     panel->setAnchorPoint(eng::Vec2(0.5f, 1.f));
     panel->setScale(1.5f);
-    panel->setPosition(centre, picturePosition.y - table_->panelGap * win.height);
+    panel->setPosition(centre, pictureBottom - table_->panelGap * win.height);
     panelBatch_->addChild(panel, 1);
     const eng::Size panelSize(1.5f * panel->getContentSize().width,
                               1.5f * panel->getContentSize().height);
@@ -520,8 +526,9 @@ void shopScene::addPage(int index, const ShopRow* row) {
         container_->addChild(text, 3);
         const float needed = text->getContentSize().height + 2.f * margin;
         const float room = panel->getPositionY() - kPanelFloor * win.height;
-        if (needed > panelSize.height && panel->getContentSize().height > 0.f)
-            panel->setScaleY(std::min(needed, room) / panel->getContentSize().height);
+        const float height = std::min(std::max(needed, panelSize.height), room);
+        if (panel->getContentSize().height > 0.f)
+            panel->setScaleY(height / panel->getContentSize().height);
     }
 
     const ShopPrice* price = findPrice(*table_, kind);

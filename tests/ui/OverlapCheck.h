@@ -13,7 +13,10 @@
 // a frame. Two pieces touch when their boxes come closer than `gap` design points at the
 // 480-wide size (scaled with the window). A frame is one or more nodes whose boxes together
 // make the rectangle pieces lie on (a panel strip, a purse); a piece that overlaps a frame
-// must lie wholly inside it, and frames must not overlap one another. Boxes are axis-aligned world
+// must lie wholly inside it, and frames must not overlap one another, except that a frame may
+// be nested in another (`within`: a text panel on a card), when it must lie wholly inside that
+// one. A frame can also name the pieces it holds (`holds`: a card's text in its panel), which
+// must lie wholly inside it even where they do not reach its edge. Boxes are axis-aligned world
 // boxes of the content rectangles.
 #pragma once
 
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Director.h"
@@ -34,8 +38,14 @@
 namespace overlap {
 
 struct Frame {
+    Frame() = default;
+    Frame(std::vector<const eng::Node*> p, std::string n, std::string in = "",
+          std::vector<const eng::Node*> h = {})
+        : parts(std::move(p)), name(std::move(n)), within(std::move(in)), holds(std::move(h)) {}
     std::vector<const eng::Node*> parts;
     std::string name = "frame";
+    std::string within;                   // the name of the frame this one is nested in
+    std::vector<const eng::Node*> holds;  // pieces that must lie wholly inside this frame
 };
 
 struct Options {
@@ -216,11 +226,27 @@ inline std::vector<std::string> problems(const eng::Node* root, const Options& o
     for (const Frame& f : options.frames) {
         eng::Rect box;
         for (const eng::Node* part : f.parts) box = unite(box, worldBox(part));
-        for (size_t k = 0; k < frameBoxes.size(); ++k)
-            if (overlaps(box, frameBoxes[k]))
-                out.push_back(f.name + " " + describe(box) + " overlaps " + options.frames[k].name +
-                              " " + describe(frameBoxes[k]));
+        for (size_t k = 0; k < frameBoxes.size(); ++k) {
+            const Frame& other = options.frames[k];
+            const bool nested = f.within == other.name || other.within == f.name;
+            if (nested) {
+                const bool fInner = f.within == other.name;
+                if (!inside(fInner ? box : frameBoxes[k], fInner ? frameBoxes[k] : box))
+                    out.push_back((fInner ? f.name : other.name) + " sticks out of " +
+                                  (fInner ? other.name : f.name));
+            } else if (overlaps(box, frameBoxes[k])) {
+                out.push_back(f.name + " " + describe(box) + " overlaps " + other.name + " " +
+                              describe(frameBoxes[k]));
+            }
+        }
         frameBoxes.push_back(box);
+        for (const eng::Node* held : f.holds) {
+            if (!held || !shown(held)) continue;
+            const eng::Rect b = worldBox(held);
+            if (!inside(b, box))
+                out.push_back("piece " + describe(b) + " is not inside " + f.name + " " +
+                              describe(box));
+        }
         for (const Piece& p : all) {
             bool partOf = false;
             for (const eng::Node* part : f.parts) partOf |= isAncestor(part, p.node);

@@ -8,6 +8,7 @@
 #include "UiTestSupport.h"
 #include "engine/Menu.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -111,4 +112,28 @@ TEST_F(OverlapCheckTest, AButtonIsOnePieceAndANumberIsItsShownDigits) {
     // Digits of a number moved onto the button: one overlap, whichever digits it is.
     number->setPos(eng::Vec2(140, 115));
     EXPECT_THAT(overlap::problems(root), ElementsAre(HasSubstr("number")));
+}
+
+TEST_F(OverlapCheckTest, NestedFramesAndTheTextAFrameHolds) {
+    // A card with a text panel on it and a text in the panel; a second card beside it.
+    eng::Sprite* card = box(root, 10, 10, 100, 200);
+    eng::Sprite* panel = box(root, 20, 80, 80, 100);
+    eng::Sprite* text = box(root, 30, 120, 60, 40);
+    eng::Sprite* other = box(root, 150, 10, 100, 200);
+    auto layout = [&] {
+        overlap::Options o;
+        o.frame(overlap::Frame{{card}, "the card"});
+        o.frame(overlap::Frame{{panel}, "the panel", "the card", {text}});
+        o.frame(overlap::Frame{{other}, "the next card"});
+        return overlap::problems(root, o);
+    };
+    EXPECT_THAT(layout(), IsEmpty()) << "a panel on its card is no overlap";
+    text->setPosition(30, 20);  // below the panel, on the card: not where the text belongs
+    EXPECT_THAT(layout(), ElementsAre(HasSubstr("is not inside the panel")));
+    text->setPosition(30, 120);
+    panel->setPosition(20, 150);  // the panel's top crosses the card's top edge
+    EXPECT_THAT(layout(), Contains(HasSubstr("the panel sticks out of the card")));
+    panel->setPosition(120, 80);  // the panel across the gap onto the next card
+    EXPECT_THAT(layout(), Contains(HasSubstr("the panel sticks out of the card")));
+    EXPECT_THAT(layout(), Contains(HasSubstr("overlaps the panel")));
 }

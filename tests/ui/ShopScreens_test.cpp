@@ -3,6 +3,7 @@
 // vegetables, and a purchase question. Each must really show the screen (many colours), and
 // on every page the button sits inside its card, below the text panel, and the text inside
 // the panel; the files land in <build>/screens/ for a person to look at.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangplankShopScene.h"
+#include "OverlapCheck.h"
 #include "PropsShopScene.h"
 #include "ShopTestSupport.h"
 #include "UserData.h"
@@ -107,6 +109,47 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
                     << "the button covers the text panel";
             }
         }
+        // The shared check over the pages: each card a frame, its text panel a frame nested
+        // in it that holds the card's text, the text at least 10 pixels tall (its capitals)
+        // at 480 x 320, cards, panels, texts and buttons apart. The pictures stand on their
+        // cards on purpose, their heads over the top edge.
+        overlap::Options layout;
+        layout.insideWindow = false;  // pages beyond the screen are scrolled to
+        if (eng::Node* pictures = pictureBatchOf(s)) layout.skip(pictures);
+        for (int id = 1; id <= s->pageCount(); ++id) {
+            const float left = s->pageX(id - 1);
+            overlap::Frame card{{}, "card " + std::to_string(id)};
+            overlap::Frame panel{{}, "panel " + std::to_string(id), card.name};
+            for (eng::Node* n : panels->getChildren()) {
+                auto* sprite = dynamic_cast<eng::Sprite*>(n);
+                const float mid = sprite ? sprite->getPositionX() : -1.f;
+                if (!sprite || mid < left - 1.f || mid > left + 0.25f * w) continue;
+                if (sprite->getAnchorPoint().y == 0.f && sprite->getScaleY() > 1.02f)
+                    card.parts.push_back(sprite);
+                else if (sprite->getAnchorPoint().y == 1.f)
+                    panel.parts.push_back(sprite);
+                else if (sprite->getZOrder() == 2)
+                    layout.skip(sprite);  // a picture drawn with the frames (the props)
+            }
+            for (eng::Node* n : s->getScrollView()->getContainer()->getChildren()) {
+                auto* text = dynamic_cast<eng::Label*>(n);
+                if (!text || text->getPositionX() < left || text->getPositionX() > left + 0.25f * w)
+                    continue;
+                panel.holds.push_back(text);
+                // Liberation Sans capitals are 0.73 of the font size.
+                EXPECT_GE(0.73f * text->getFontSize() * 480.f / w, 10.f) << "card " << id;
+            }
+            ASSERT_FALSE(card.parts.empty() || panel.parts.empty() || panel.holds.empty()) << id;
+            layout.frame(card).frame(panel);
+        }
+        EXPECT_THAT(overlap::problems(s->getScrollView()->getContainer(), layout),
+                    ::testing::IsEmpty());
+    }
+    static eng::Node* pictureBatchOf(shopScene* s) {
+        int batches = 0;
+        for (eng::Node* c : s->getScrollView()->getContainer()->getChildren())
+            if (dynamic_cast<eng::SpriteBatchNode*>(c) && ++batches == 2) return c;
+        return nullptr;
     }
 
     std::string prefix;
