@@ -17,6 +17,8 @@
 // (testsprite2 also draws a few points and lines each frame; they are left out here.) On the
 // software renderer nothing queues, so the offscreen driver is fair to both there:
 //   SDL_VIDEODRIVER=offscreen bench_spritemark --renderer software 1000
+// On the software renderer the engine's rasteriser draws into the window's surface, as the
+// game's window does without a GPU; `--sdl-draws` leaves every sprite to SDL instead.
 #include <SDL.h>
 
 #include <cstdio>
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
     long iterations = -1;
     double seconds = 0.0;
     std::string rendererName, icon, shot;
-    bool wait = true;
+    bool wait = true, sdlDraws = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--renderer" && i + 1 < argc) {
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
             iterations = std::atol(argv[++i]);
         } else if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--sdl-draws") {
+            sdlDraws = true;
         } else if (a == "--no-wait") {
             wait = false;
         } else if (a == "--finish") {
@@ -107,7 +111,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--renderer software|opengl|opengles2] [--iterations N] "
-                         "[--seconds S] [--no-wait] [--geometry WxH] [--screenshot FILE.png] "
+                         "[--seconds S] [--no-wait] [--sdl-draws] [--geometry WxH] "
+                         "[--screenshot FILE.png] "
                          "[num_sprites] [icon.bmp]\n",
                          argv[0]);
             return 1;
@@ -129,7 +134,9 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
-    SDL_Log("spritemark: %d sprites, %dx%d, renderer %s", count, width, height, info.name);
+    const bool ownPixels = !sdlDraws && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_Log("spritemark: %d sprites, %dx%d, renderer %s%s", count, width, height, info.name,
+            ownPixels ? ", drawn by the engine's rasteriser into the window's surface" : "");
 
     eng::Image iconImage;
     bool loaded = false;
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
     }
 
     {
-        eng::Renderer renderer(sdl);
+        eng::Renderer renderer(sdl, ownPixels ? SDL_GetWindowSurface(window) : nullptr);
         auto* director = eng::Director::getInstance();
         // One design point per pixel, so positions mean the same as in testsprite2.
         director->setDesignResolutionSize(float(width), float(height));
