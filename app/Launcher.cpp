@@ -251,6 +251,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             run.presentedFps = shown.perSecond;
             run.refreshHz = shown.refreshHz;
             run.vsync = shown.vsync;
+            run.paceLateMedianMs = shown.lateMedianMs;
             run.paceLateP99Ms = shown.lateP99Ms;
             out << withScenesVisited(statsJson(run, currentGameStats())) << std::endl;
         }

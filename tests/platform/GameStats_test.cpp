@@ -1,5 +1,6 @@
 // What --stats lists as the scenes visited: each screen once, in the order first shown,
-// transitions left out; and how the list joins the JSON line.
+// transitions left out; how the list joins the JSON line; and the window's figures, present
+// only for a run that presented frames in a window.
 #include "GameStats.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,27 @@ TEST(ScenesVisited, EachScreenOnceInTheOrderFirstShownWithoutTransitions) {
     clearScenesVisited();
     EXPECT_EQ(withScenesVisited("{\"frames\":3}"), "{\"frames\":3,\"scenes_visited\":[]}");
     EXPECT_EQ(withScenesVisited("{}"), "{\"scenes_visited\":[]}");
+}
+
+TEST(StatsJson, AWindowRunAddsItsPresentsAndEveryRunItsCpuSeconds) {
+    RunFigures run;
+    run.frames = 1800;
+    run.cpuSeconds = 1.25;
+    GameStatsSnapshot game;
+    const std::string headless = statsJson(run, game);
+    EXPECT_NE(headless.find("\"cpu_seconds\":1.250"), std::string::npos) << headless;
+    EXPECT_EQ(headless.find("presented_fps"), std::string::npos) << headless;
+    run.presents = 1800;
+    run.presentedFps = 59.98;
+    run.refreshHz = 60;
+    run.paceLateMedianMs = 0.08;
+    run.paceLateP99Ms = 0.9;
+    const std::string window = statsJson(run, game);
+    for (const char* field :
+         {"\"presents\":1800", "\"presented_fps\":59.98", "\"refresh_hz\":60.0", "\"vsync\":false",
+          "\"pace_late_median_ms\":0.080", "\"pace_late_p99_ms\":0.900"})
+        EXPECT_NE(window.find(field), std::string::npos) << field << " in " << window;
+    EXPECT_EQ(window.back(), '}');
 }
 
 }  // namespace
