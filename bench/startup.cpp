@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "BenchHelp.h"
@@ -177,8 +178,15 @@ int main(int argc, char** argv) {
         std::string dir = self.substr(0, self.find_last_of('/') + 1);
         launcher = dir + "../vegetable";
     }
-    // tools/play.sh builds and starts the launcher's own build folder.
-    const std::string buildDir = launcher.substr(0, launcher.find_last_of('/') + 1);
+    // tools/play.sh builds and starts the launcher's own build folder, named absolutely: the
+    // script runs from the source folder.
+    std::error_code ec;
+    const std::string buildDir =
+        std::filesystem::canonical(std::filesystem::path(launcher).parent_path(), ec).string();
+    if (ec || buildDir.empty()) {
+        std::fprintf(stderr, "bench_startup: no build folder for %s\n", launcher.c_str());
+        return 2;
+    }
     ::setenv("BUILD_DIR", buildDir.c_str(), 1);
     const std::string playScript = std::string(VEG_SOURCE_DIR) + "/tools/play.sh";
     char tmpl[] = "/tmp/veg-startup-XXXXXX";
