@@ -205,3 +205,46 @@ TEST_F(FrontEndJourney, ABuiltInLevelReplaysExactlyFromItsInputFile) {
                   replayed.substr(replayed.find("\"won\":"), 11));
     }
 }
+
+// A recorded input file of keys alone: from the world selection into each of the four world
+// maps and out again with Back, then Back to the main menu.
+TEST_F(FrontEndJourney, AReplayOfKeysLeavesEveryWorldMapWithBack) {
+    launch(false, 2);  // a profile, in which worlds 2 to 4 are opened as the challenge opens them
+    for (int world = 2; world <= 4; ++world) DBTool::getdata()->updateMission_lock(100 * world);
+    const std::string file = dir + "maps.txt";
+    {
+        std::ofstream out(file);
+        out << "# vegetable input v1: <frame> <event>\n";
+        uint64_t f = 90;
+        auto key = [&](const char* name, uint64_t after) {
+            out << f << " key-down " << name << "\n" << f + 1 << " key-up " << name << "\n";
+            f += after;
+        };
+        for (int world = 1; world <= 4; ++world) {
+            // The selection starts on world 1: to the right for the others.
+            for (int i = 1; i < world; ++i) key("right", 20);
+            key("enter", 110);
+            key("back", 90);
+        }
+        key("back", 60);
+    }
+    UserData::releaseShare();
+    DBTool::shareddatarelease();
+    LaunchOptions o;
+    o.headless = true;
+    o.noRender = true;
+    o.seed = 1;
+    o.frames = 1100;
+    o.replayInput = file;
+    o.dataDir = dir + "data";
+    o.resources = VEG_RESOURCES_DIR;
+    o.start = "worlds";
+    o.stats = true;
+    std::ostringstream out;
+    ASSERT_EQ(runLauncher(o, out), 0);
+    const std::vector<std::string> seen = scenesVisited(out.str());
+    const std::vector<std::string> expected = {"selectMissionScene", "Mission1", "Mission2",
+                                               "Mission3", "Mission4", "gameMainScene"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_NE(out.str().find("\"scene\":\"gameMainScene\""), std::string::npos);
+}
