@@ -90,6 +90,10 @@ std::string AppDelegate::missingResources() {
     }
     if (unreadable == std::size(kEssentialAtlases))
         missing += " (is this the game's resource folder?)";
+    // Installed at launch only when sound (DBTool::ensureSoundCopy).
+    if (!UserData::isExistFile(DBTool::kFileName))
+        add(std::string("the database ") + DBTool::kFileName +
+            " (the shipped one is missing or damaged)");
     return missing;
 }
 

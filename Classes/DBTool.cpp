@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -181,25 +182,8 @@ std::string keepAside(const std::string& path) {
     return target;
 }
 
-}  // namespace
-
-std::string DBTool::problemOf(const std::string& path) {
-    // Read-write, as the game opens it: a write killed half way leaves a hot journal that
-    // only a connection allowed to write can roll back. A read-only one reports an error
-    // for it, and a sound file would be set aside. A file the game may not write is still
-    // checked, read-only.
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        std::string why = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close(db);
-        return why;
-    }
+// Why an open database cannot serve the game (empty when it can); closes it.
+std::string problemOfOpened(sqlite3* db) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -236,9 +220,52 @@ std::string DBTool::problemOf(const std::string& path) {
     sqlite3_close(db);
     return problem;
 }
+}  // namespace
+
+std::string DBTool::problemOf(const std::string& path) {
+    // Read-write, as the game opens it: a write killed half way leaves a hot journal that
+    // only a connection allowed to write can roll back. A read-only one reports an error
+    // for it, and a sound file would be set aside. A file the game may not write is still
+    // checked, read-only.
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return why;
+    }
+    return problemOfOpened(db);
+}
+
+std::string DBTool::problemOfShipped(const std::vector<uint8_t>& bytes) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open a database in memory";
+    }
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (!copy && !bytes.empty()) {
+        sqlite3_close(db);
+        return "out of memory";
+    }
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    const int rc = sqlite3_deserialize(
+        db, "main", copy, sqlite3_int64(bytes.size()), sqlite3_int64(bytes.size()),
+        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return "not a database";
+    }
+    return problemOfOpened(db);
+}
 
 bool DBTool::ensureSoundCopy() {
-    if (!UserData::isExistFile(kFileName)) return UserData::copyData(kFileName);
+    if (!UserData::isExistFile(kFileName)) return copyShipped();
     const std::string path = getDataFileUtils(kFileName);
     const std::string problem = problemOf(path);
     if (problem.empty()) return true;
@@ -248,6 +275,21 @@ bool DBTool::ensureSoundCopy() {
         "DBTool: %s cannot serve the game (%s); it is kept as %s and the shipped one is "
         "copied again",
         path.c_str(), problem.c_str(), kept.c_str());
+    return copyShipped();
+}
+
+bool DBTool::copyShipped() {
+    // Checked before it is copied: a damaged shipped database would give a world map with
+    // nothing to play. The game then says what is missing instead.
+    std::vector<uint8_t> shipped;
+    if (eng::FileUtils::getInstance()->getFileData(kFileName, shipped)) {
+        const std::string problem = problemOfShipped(shipped);
+        if (!problem.empty()) {
+            ENG_LOG("DBTool: the shipped %s cannot serve the game (%s); it is not copied",
+                    kFileName, problem.c_str());
+            return false;
+        }
+    }
     return UserData::copyData(kFileName);
 }
 

@@ -42,6 +42,8 @@ class DBTool {
     static bool ensureSoundCopy();
     // Why the database file at `path` cannot serve the game; empty when it can.
     static std::string problemOf(const std::string& path);
+    // The same for the bytes of the shipped database, before they are copied.
+    static std::string problemOfShipped(const std::vector<uint8_t>& bytes);
     // Frees the instance and its lists; nothing happens when there is none.
     static void shareddatarelease();
 
@@ -94,6 +96,8 @@ class DBTool {
     DBTool& operator=(const DBTool&) = delete;
 
   private:
+    // Installs the shipped database when it is sound; false (logged) otherwise.
+    static bool copyShipped();
     DBTool() = default;
     // Rows naming a kind the game does not have are dropped with a log line; for the lists
     // of what is in play, when only such rows were there the default (`fallbackId`, chosen

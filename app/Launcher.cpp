@@ -170,6 +170,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         // the play atlases, which would otherwise hold the first frame back by a tenth of a
         // second. The engine demo needs none of it.
         bool checkArt = code == 0 && start.rfind("demo", 0) != 0;
+        bool checkScreens = checkArt;
         // The game pauses itself; the loop also stops drawing while the window is away.
         app.applicationDidEnterBackground = [&app, &delegate] {
             delegate.applicationDidEnterBackground();
@@ -217,6 +218,18 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
                 }
             }
             if (!more) break;
+            // A screen whose layer could not be built (a picture or atlas it needs is missing
+            // or damaged) is an empty scene: say so rather than show a blank screen.
+            if (checkScreens && runningLayerName() == "Scene") {
+                checkScreens = false;
+                const std::vector<std::string>& seen = scenesVisited();
+                const std::string after = seen.empty() ? "the start" : seen.back();
+                if (!fail("the screen after " + after +
+                          " cannot be built: a picture, atlas or data file it needs is missing "
+                          "or damaged (the lines above name it)"))
+                    break;
+                player = nullptr;
+            }
             noteSceneShown();
             // A long --autoplay --stats run reports what it holds once a simulated minute, so
             // growth across scene changes shows while it runs.

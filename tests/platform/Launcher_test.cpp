@@ -12,7 +12,6 @@
 
 #include "engine/Log.h"
 #include "harness/Harness.h"
-#include "harness/LoopbackServer.h"
 
 namespace {
 
@@ -92,6 +91,16 @@ std::string resourcesWith(const std::string& dir, const std::string& file,
     return dir;
 }
 
+// A whole launcher run in-process: its exit code and what it wrote on stderr.
+std::pair<int, std::string> launchCapturingStderr(int argc, const char** argv) {
+    std::ostringstream out, err;
+    testing::internal::CaptureStderr();
+    eng::Log::setQuiet(true);
+    const int code = launcherMain(argc, argv, out, err);
+    eng::Log::setQuiet(false);
+    return {code, testing::internal::GetCapturedStderr()};
+}
+
 TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
     struct stat st {};
     if (stat(VEG_RESOURCES_DIR, &st) != 0)
@@ -121,12 +130,7 @@ TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
         const char* argv[] = {"vegetable",   "--headless",        "--no-render",
                               "--resources", c.resources.c_str(), "--data-dir",
                               data.c_str(),  "--frames",          "10"};
-        std::ostringstream out, err;
-        testing::internal::CaptureStderr();
-        eng::Log::setQuiet(true);
-        const int code = launcherMain(int(std::size(argv)), argv, out, err);
-        eng::Log::setQuiet(false);
-        const std::string stderrText = testing::internal::GetCapturedStderr();
+        const auto [code, stderrText] = launchCapturingStderr(int(std::size(argv)), argv);
         EXPECT_EQ(code, 1) << c.name;
         EXPECT_NE(stderrText.find("vegetable: the game cannot be built"), std::string::npos)
             << c.name << ": " << stderrText;
@@ -139,51 +143,48 @@ TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
 
 namespace {
 
-// The output of a whole program run, stdout and stderr together.
-std::string programOutput(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-TEST(Launcher, AFailedConfigurationRequestLogsNothingThatIdentifiesTheBuild) {
-    vt::LoopbackServer server;
-    ASSERT_TRUE(server.ok());
-    server.respond({503, "busy", "text/plain", 0});
-    const std::string dir = vt::makeTempDir("veg-logs-");
-    const std::string address = server.url("/Quorb/index.php");
-    const char* appId = "a11d0c3e9b7d2e4f6a8c0b1d";
-    const char* secret = "5ec7e71c7e5b2d8f";
-    const char* profileKey = "Pk7q!x2Z";
-    const std::string env = "VEGETABLE_CONFIG_URL='" + address + "?token=QUERYPART' " +
-                            "VEGETABLE_APP_ID=" + appId + " VEGETABLE_CONFIG_SECRET=" + secret +
-                            " VEGETABLE_PROFILE_KEY='" + profileKey + "' ";
-    const std::string hostAndPort =
-        address.substr(std::string("http://").size(), address.find("/Quorb") - 7);
+TEST(Launcher, AScreenThatCannotBeBuiltFailsVisiblyInsteadOfStayingBlank) {
+    struct stat st {};
+    if (stat(VEG_RESOURCES_DIR, &st) != 0)
+        GTEST_SKIP() << "built without the game's resources (VEG_ASSETS=OFF)";
+    namespace fs = std::filesystem;
+    const std::string dir = vt::makeTempDir("veg-screens-");
+    const std::string garbage(3000, '\x5a');
+    const std::string noBack = resourcesWith(dir + "noback", "series_back.pvr.ccz", garbage);
+    for (const char* folder : {"HDTexture", "Texture"})
+        fs::remove(fs::path(noBack) / folder / "series_back.pvr.ccz");
+    const std::string badDb = resourcesWith(dir + "baddb", "none", "");
+    fs::remove(fs::path(badDb) / "vegetable_db.db");
+    std::ofstream(fs::path(badDb) / "vegetable_db.db", std::ios::binary) << garbage;
     struct Case {
-        const char* flags;
-        bool addressShown;
+        const char* name;
+        std::string resources;
+        const char* frames;
+        const char* expected;
     };
-    // Enough frames for the logo and the comic: the answer is in by then.
-    for (const Case& c : {Case{"", false}, Case{"--verbose", true}}) {
-        SCOPED_TRACE(c.flags);
-        vt::removeTree(dir + "data");
-        const std::string out = programOutput(env + VEG_BINARY_DIR +
-                                              "/vegetable --headless --no-render --start logo "
-                                              "--frames 900 --seed 1 --data-dir " +
-                                              dir + "data " + c.flags);
-        ASSERT_NE(out.find("HttpClient: the request \"getModelConf\" failed: HTTP status 503"),
-                  std::string::npos)
-            << out;
-        EXPECT_EQ(out.find(hostAndPort) != std::string::npos, c.addressShown) << out;
-        for (const char* hidden : {appId, secret, profileKey, "QUERYPART"})
-            EXPECT_EQ(out.find(hidden), std::string::npos) << hidden << " in\n" << out;
+    const Case cases[] = {
+        // A first start without network offers day 1 after the comic.
+        {"the reward layer's background missing", noBack, "900",
+         "vegetable: the screen after logoScene cannot be built"},
+        // The built-in player goes on from the menu to the world selection.
+        {"garbage in the world selection's atlas picture",
+         resourcesWith(dir + "badselv", "selv.png", garbage), "6000",
+         "vegetable: the screen after gameMainScene cannot be built"},
+        {"a damaged shipped database", badDb, "10",
+         "missing the database vegetable_db.db (the shipped one is missing or damaged)"},
+    };
+    const std::string data = dir + "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::removeTree(data);
+        const char* argv[] = {
+            "vegetable",  "--headless", "--no-render", "--start",     "logo",
+            "--autoplay", "--seed",     "1",           "--resources", c.resources.c_str(),
+            "--data-dir", data.c_str(), "--frames",    c.frames};
+        const auto [code, stderrText] = launchCapturingStderr(int(std::size(argv)), argv);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(stderrText.find(c.expected), std::string::npos) << stderrText;
     }
-    EXPECT_EQ(server.requests().size(), 2u);
     vt::removeTree(dir);
 }
 

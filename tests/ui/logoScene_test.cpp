@@ -12,6 +12,7 @@
 #include "FrontEndFixture.h"
 #include "dayLoginLayer.h"
 #include "engine/AudioEngine.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -414,6 +415,42 @@ TEST_F(LogoSceneTest, TheRewardLayerAlwaysLetsThePlayerGo) {
     harness->stepSeconds(0.5);
     EXPECT_TRUE(onMenu());
     EXPECT_EQ(UserData::getData()->coins, coins + 20);
+}
+
+TEST_F(LogoSceneTest, AFailedRequestLogsNothingThatIdentifiesTheBuildOrThePlayer) {
+    const char* appId = "a11d0c3e9b7d2e4f6a8c0b1d";
+    const char* secret = "5ec7e71c7e5b2d8f";
+    serve("busy");
+    server->respond({503, "busy", "text/plain", 0});
+    const std::string address = server->url("/Quorb/index.php");
+    const std::string hostAndPort = address.substr(7, address.find("/Quorb") - 7);
+    RemoteConfig* config = RemoteConfig::getInstance();
+    config->setupServiceAddress(address + "?token=QUERYPART");
+    config->setupAppID(appId);
+    config->setupSecretKey(secret);
+    harness->run(logoScene::scene());
+    eng::Director::getInstance()->pause();  // the comic waits for the failure
+    const bool failed =
+        harness->waitFor([&] { return harness->log().contains("failed: HTTP status 503"); }, 60000);
+    eng::Director::getInstance()->resume();
+    ASSERT_TRUE(failed);
+    harness->stepSeconds(12.0);
+
+    // What the terminal shows by default (warnings), and with --verbose (every line).
+    std::string byDefault, verbose;
+    for (const eng::LogLine& line : harness->log().lines()) {
+        verbose += line.text + "\n";
+        if (line.level != eng::LogLevel::Info) byDefault += line.text + "\n";
+    }
+    EXPECT_NE(byDefault.find("HttpClient: the request \"getModelConf\" failed: HTTP status 503"),
+              std::string::npos)
+        << byDefault;
+    EXPECT_EQ(byDefault.find(hostAndPort), std::string::npos) << byDefault;
+    EXPECT_NE(verbose.find(hostAndPort + "/Quorb/index.php"), std::string::npos) << verbose;
+    for (const std::string& text : {byDefault, verbose}) {
+        for (const char* hidden : {appId, secret, VEG_DEFAULT_PROFILE_KEY, "QUERYPART"})
+            EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << " in\n" << text;
+    }
 }
 
 }  // namespace
