@@ -643,10 +643,27 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
         const float xc = float(xFirst) + 0.5f;
         const float a = a0 + ax * xc, b = b0 + bx * xc;
         float u = U0 + a * dUa + b * dUb, v = V0 + a * dVa + b * dVb;
-        for (int i = 0; i < n; ++i, u += dudx, v += dvdx) {
-            const int tu = std::clamp(int(std::floor(u)), uMin, uMax - 1);
-            const int tv = std::clamp(int(std::floor(v)), vMin, vMax - 1);
-            row_[i] = src->pixels[std::size_t(tv) * src->pitch + tu];
+        if (src->linear) {
+            // Turned pictures are mixed from the four texels around each pixel's centre, so
+            // a spinning ball keeps a smooth outline instead of a stair of whole texels.
+            for (int i = 0; i < n; ++i, u += dudx, v += dvdx) {
+                const float su = u - 0.5f, sv = v - 0.5f;
+                const float fu = std::floor(su), fv = std::floor(sv);
+                const int u0 = std::clamp(int(fu), uMin, uMax - 1);
+                const int u1 = std::clamp(int(fu) + 1, uMin, uMax - 1);
+                const int v0 = std::clamp(int(fv), vMin, vMax - 1);
+                const int v1 = std::clamp(int(fv) + 1, vMin, vMax - 1);
+                const uint32_t wu = uint32_t((su - fu) * 256.f), wv = uint32_t((sv - fv) * 256.f);
+                const uint32_t* r0 = src->pixels + std::size_t(v0) * src->pitch;
+                const uint32_t* r1 = src->pixels + std::size_t(v1) * src->pitch;
+                row_[i] = lerp(lerp(r0[u0], r0[u1], wu), lerp(r1[u0], r1[u1], wu), wv);
+            }
+        } else {
+            for (int i = 0; i < n; ++i, u += dudx, v += dvdx) {
+                const int tu = std::clamp(int(std::floor(u)), uMin, uMax - 1);
+                const int tv = std::clamp(int(std::floor(v)), vMin, vMax - 1);
+                row_[i] = src->pixels[std::size_t(tv) * src->pitch + tu];
+            }
         }
         blendRow(dst, row_.data(), n, mode, tint);
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "RenderTestSupport.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -95,8 +97,10 @@ TEST_F(SoftwareRasterizerTest, DrawsWhatSdlDraws) {
         {"tinted and faded", {32, 32}, 2, 2, 0, false, false, {255, 128, 0, 140}, BlendMode::Alpha},
         {"additive", {32, 32}, 2, 2, 0, false, false, {255, 255, 255, 200}, BlendMode::Additive},
         {"replacing", {32, 32}, 1, 1, 0, false, false, {200, 255, 255, 255}, BlendMode::None},
-        {"a quarter turn", {32, 32}, 2, 2, 90, false, false, white, BlendMode::Alpha},
-        {"turned", {32, 32}, 2, 2, 30, false, false, {255, 255, 255, 180}, BlendMode::Alpha},
+        // SDL's software triangles take whole texels; filtered, the rasteriser mixes them
+        // (TurnedPicturesAreMixedFromTheirTexelsWhenFiltered), so SDL is matched unfiltered.
+        {"a quarter turn", {32, 32}, 2, 2, 90, false, true, white, BlendMode::Alpha},
+        {"turned", {32, 32}, 2, 2, 30, false, true, {255, 255, 255, 180}, BlendMode::Alpha},
         {"half off the edge", {2, 60}, 2, 2, 0, false, false, white, BlendMode::Alpha},
     };
     for (const Placement& p : cases) {
@@ -118,6 +122,26 @@ TEST_F(SoftwareRasterizerTest, DrawsWhatSdlDraws) {
             EXPECT_NEAR(differing(own, empty, 4), 28 * 20, 24) << p.what;
         }
     }
+}
+
+TEST_F(SoftwareRasterizerTest, TurnedPicturesAreMixedFromTheirTexelsWhenFiltered) {
+    // A picture turned by 30 degrees at twice its size: filtered, its edges and its ramp show
+    // the in-between colours of a smooth outline; unfiltered, only whole texels.
+    auto colours = [](const eng::Image& img) {
+        std::set<uint32_t> seen;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const RGBA p = at(img, x, y);
+                seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
+            }
+        return seen.size();
+    };
+    const Color4B white{255, 255, 255, 255};
+    const eng::Image smooth = draw(
+        {"turned, filtered", {32, 32}, 2, 2, 30, false, false, white, BlendMode::Alpha}, false);
+    const eng::Image stairs =
+        draw({"turned, nearest", {32, 32}, 2, 2, 30, false, true, white, BlendMode::Alpha}, false);
+    EXPECT_GT(colours(smooth), 2 * colours(stairs));
 }
 
 TEST_F(SoftwareRasterizerTest, BlendArithmeticIsExact) {
