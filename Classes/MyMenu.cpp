@@ -5,6 +5,7 @@
 
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
+#include "engine/ScrollView.h"
 
 namespace {
 // pressScale, pressDuration, leaveDuration, stopActionsOnRelease, releaseDuration
@@ -24,8 +25,13 @@ const PriorityMenu::PressStyle& MyMenu::pressStyle() const {
 bool MyMenu::canFocus(const eng::MenuItem* item) const {
     if (!PriorityMenu::canFocus(item)) return false;
     const eng::Size size = item->getContentSize();
-    return rect_.containsPoint(
-        item->nodeToWorldTransform().apply(eng::Vec2(size.width / 2, size.height / 2)));
+    if (rect_.containsPoint(
+            item->nodeToWorldTransform().apply(eng::Vec2(size.width / 2, size.height / 2))))
+        return true;
+    // Beyond the page, a button the keys move to is scrolled into it first.
+    for (const eng::Node* n = getParent(); n; n = n->getParent())
+        if (dynamic_cast<const eng::ScrollView*>(n)) return true;
+    return false;
 }
 
 bool MyMenu::onTouchBegan(eng::Touch* touch) {

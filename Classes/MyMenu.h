@@ -29,7 +29,8 @@ class MyMenu : public PriorityMenu {
     MyMenu() = default;
 
   protected:
-    // Keys, like touches, only reach the buttons inside the visible page.
+    // Keys reach the buttons inside the visible page, and those of the pages its scroll view
+    // can bring there (the menu scrolls to them when the focus moves there).
     bool canFocus(const eng::MenuItem* item) const override;
 
   private:

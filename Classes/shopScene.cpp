@@ -50,6 +50,8 @@ const eng::Color3B kTextColour{70, 40, 20};
 // its margin inside the panel (a share of the panel's width, clear of the inner rim), and the
 // lowest the panel may reach (the top of the price or use button).
 constexpr float kTextSize = 14.f;
+// Room kept between the corner buttons, the window's edge and the title bar (of W or H).
+constexpr float kHudMargin = 0.01f;
 constexpr float kTextMargin = 0.08f;
 constexpr float kPanelFloor = 0.17f;
 
@@ -351,10 +353,12 @@ bool shopScene::initShop(const ShopTable& table) {
     scrollView_->setContentSize(content);
     DBTool::shareddatarelease();
 
+    // Back in the top-left corner, above the first card (lower down it covered its text).
     eng::MenuItemSprite* back =
         tintedButton("pb_bt_back.png", menu_selector(this, &shopScene::closeShop));
     const eng::Size backSize = back->getContentSize();
-    back->setPosition(0.7f * backSize.width, 2.0f * backSize.height);
+    back->setPosition(0.6f * backSize.width,
+                      win.height - 0.5f * backSize.height - kHudMargin * win.height);
     backMenu_ = alertMenu::menuWithItem(back);
     if (!backMenu_) return false;
     backMenu_->setPosition(0, 0);
@@ -367,16 +371,21 @@ bool shopScene::initShop(const ShopTable& table) {
 }
 
 void shopScene::addArrows() {
+    // In the top corners, above the cards, where they cover no card's text: the left one
+    // just right of the back button, the right one past the title bar's end.
     const eng::Size win = winSize();
+    eng::Sprite* probe = OverlayPanel::frameSprite("pb_bt_back.png");
+    const eng::Size back = probe->getContentSize();
     eng::Sprite* left = OverlayPanel::frameSprite("pb_bt_zy.png");
+    const float y = win.height - 0.5f * left->getContentSize().height - kHudMargin * win.height;
     left->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     left->setFlipX(true);
-    left->setPosition(0.f, win.height / 2);
+    left->setPosition(1.2f * back.width + kHudMargin * win.width, y);
     left->setVisible(false);
     hudBatch_->addChild(left, 0, kLeftArrowTag);
     eng::Sprite* right = OverlayPanel::frameSprite("pb_bt_zy.png");
     right->setAnchorPoint(eng::Vec2(1.f, 0.5f));
-    right->setPosition(win.width, win.height / 2);
+    right->setPosition(win.width, y);
     hudBatch_->addChild(right, 0, kRightArrowTag);
 }
 
@@ -389,9 +398,13 @@ void shopScene::addTitleBar() {
     eng::Sprite* start = OverlayPanel::frameSprite("store_t10.png");
     const eng::Size end = start->getContentSize();
     const float y = win.height - 0.7f * end.height;
-    start->setPosition(end.width / 2, y);
+    // The bar starts after the back button and the left arrow in the top-left corner.
+    float x = 0.f;
+    if (eng::Sprite* arrow = getArrow(kLeftArrowTag))
+        x = arrow->getPositionX() + arrow->getContentSize().width + kHudMargin * win.width;
+    start->setPosition(x + end.width / 2, y);
     hudBatch_->addChild(start, -1);
-    float x = end.width;
+    x += end.width;
     while (x < 0.9f * win.width) {
         eng::Sprite* tile = OverlayPanel::frameSprite("store_t11.png");
         const float w = tile->getContentSize().width;

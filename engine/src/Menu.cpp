@@ -1,6 +1,7 @@
 // Menu: finds the item under a touch, tracks it while the finger moves, activates on release.
 #include "engine/Menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Log.h"
+#include "engine/ScrollView.h"
 #include "engine/Touch.h"
 
 namespace eng {
@@ -182,6 +184,50 @@ bool onScreen(const MenuItem* item) {
     const Size win = Director::getInstance()->getWinSize();
     return c.x >= 0.f && c.y >= 0.f && c.x <= win.width && c.y <= win.height;
 }
+
+// The scroll view the item scrolls in, if any.
+ScrollView* scrollerOf(const Node* item) {
+    for (Node* n = item ? item->getParent() : nullptr; n; n = n->getParent())
+        if (auto* view = dynamic_cast<ScrollView*>(n)) return view;
+    return nullptr;
+}
+
+// An item the keys may reach: on the screen, or in a scroll view that can bring it there.
+bool reachable(const MenuItem* item) {
+    return onScreen(item) || scrollerOf(item);
+}
+
+// Scrolls the item's scroll view (if any) so that the whole item is in view.
+void bringIntoView(const MenuItem* item) {
+    ScrollView* view = scrollerOf(item);
+    if (!view) return;
+    const Vec2 origin = view->convertToWorldSpace(Vec2(0, 0));
+    const Size size = view->getViewSize();
+    Vec2 lo, hi;
+    {
+        Vec2 c[4];
+        worldCorners(item, c);
+        lo = hi = c[0];
+        for (const Vec2& p : c) {
+            lo = Vec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+            hi = Vec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+        }
+    }
+    Vec2 shift(0, 0);
+    if (lo.x < origin.x)
+        shift.x = origin.x - lo.x;
+    else if (hi.x > origin.x + size.width)
+        shift.x = origin.x + size.width - hi.x;
+    if (lo.y < origin.y)
+        shift.y = origin.y - lo.y;
+    else if (hi.y > origin.y + size.height)
+        shift.y = origin.y + size.height - hi.y;
+    if (shift.x == 0.f && shift.y == 0.f) return;
+    const Vec2 lowest = view->minContainerOffset(), highest = view->maxContainerOffset();
+    const Vec2 at = view->getContentOffset() + shift;
+    view->setContentOffset(
+        Vec2(std::clamp(at.x, lowest.x, highest.x), std::clamp(at.y, lowest.y, highest.y)));
+}
 }  // namespace
 
 void Menu::setFocusedItem(MenuItem* item) {
@@ -252,7 +298,7 @@ MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from,
     for (const Menu* menu : group) {
         for (Node* child : menu->getChildren()) {
             auto* item = dynamic_cast<MenuItem*>(child);
-            if (item == from || !menu->canFocus(item) || !onScreen(item)) continue;
+            if (item == from || !menu->canFocus(item) || !reachable(item)) continue;
             const Vec2 v = worldCentre(item) - origin;
             const float along = v.x * dir.x + v.y * dir.y;
             if (along <= 0.5f) continue;
@@ -279,14 +325,19 @@ bool Menu::onKey(KeyCode key) {
         case KeyCode::Right: {
             if (!from || !owner) return false;
             MenuItem* to = neighbour(group, from, key);
-            if (auto* toMenu = to ? dynamic_cast<Menu*>(to->getParent()) : nullptr)
+            if (auto* toMenu = to ? dynamic_cast<Menu*>(to->getParent()) : nullptr) {
                 toMenu->setFocusedItem(to);
-            else
+                bringIntoView(to);  // a card beyond the shop's page comes into view
+            } else {
                 owner->setFocusedItem(from);
+            }
             return true;
         }
         case KeyCode::Enter:
-            if (owner) owner->pressWithKey(from);
+            if (owner) {
+                bringIntoView(from);  // never a press on a button out of sight
+                owner->pressWithKey(from);
+            }
             return true;
         case KeyCode::Back:
             for (Menu* m : group) {

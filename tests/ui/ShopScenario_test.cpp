@@ -154,8 +154,8 @@ TEST_F(ShopScenario, CoinsEarnedInPlayBuyWhatTheNextGamePlaysWithAndARestartKeep
 
 // Keys only, as a player without a mouse: the arrows walk to a button by where it is on
 // the screen, Enter presses it. The hub starts on START; the player walks to the vegetable
-// shop, buys a vegetable there, and on the first world's map, which starts on the next level,
-// starts that level.
+// shop, buys a vegetable there and one on a card beyond the first screen (the shop scrolls
+// to it), and on the first world's map, which starts on the next level, starts that level.
 class KeyWalk : public ShopScenario {
   protected:
     // Arrows towards `target` (the way it lies from the focus) until it has the focus.
@@ -179,7 +179,7 @@ class KeyWalk : public ShopScenario {
 
 TEST_F(KeyWalk, BuysAVegetableInTheShopAndStartsALevelFromAWorldMap) {
     start(true);
-    UserData::getData()->coins = 500;
+    UserData::getData()->coins = 5000;
     ASSERT_TRUE(UserData::getData()->saveData());
     harness->run(shopScene::scene());
     harness->stepSeconds(0.6);
@@ -196,8 +196,19 @@ TEST_F(KeyWalk, BuysAVegetableInTheShopAndStartsALevelFromAWorldMap) {
     ASSERT_NE(veg->getAlert(), nullptr) << "the purchase question";
     EXPECT_EQ(eng::Menu::keyFocus(), veg->getAlert()->getFirstButton());
     enter();
-    EXPECT_EQ(UserData::getData()->coins, 300);
+    EXPECT_EQ(UserData::getData()->coins, 4800);
     EXPECT_FALSE(veg->isPriceButton(veg->controlOf(2))) << "vegetable 2 is owned";
+    // A card beyond the first screen: the arrows scroll the shop to it.
+    eng::MenuItem* far = veg->controlOf(7);
+    ASSERT_TRUE(veg->isPriceButton(far));
+    ASSERT_GT(centreOf(far).x, eng::Director::getInstance()->getWinSize().width);
+    walkTo(far);
+    EXPECT_LT(centreOf(far).x, eng::Director::getInstance()->getWinSize().width) << "in view";
+    enter();
+    ASSERT_NE(veg->getAlert(), nullptr);
+    enter();
+    EXPECT_FALSE(veg->isPriceButton(veg->controlOf(7))) << "vegetable 7 is owned";
+    EXPECT_LT(UserData::getData()->coins, 4800);
 
     Navigator::setMissionLevelFactory(makeMissionLevelScene);
     harness->run(makeMissionWorldScene(1));

@@ -11,8 +11,9 @@
 // nearest layer above the holder that is not a menu itself: an alert, a result panel, the
 // shop with its scrolling cards). One item of them all has the focus. For the holder:
 //  - Up, Down, Left, Right move the focus to the nearest focusable item that way among all
-//    those menus (visible, enabled, drawn at a size and on the screen), whichever menu it is
-//    in; with none that way the focus stays;
+//    those menus (visible, enabled, drawn at a size, and on the screen or in a scroll view,
+//    which then scrolls to show it), whichever menu it is in; with none that way the focus
+//    stays;
 //  - Enter presses the focused item as a finger would (its menu's own press look and cue),
 //    and activates it a moment later;
 //  - Back presses the back item, the screen's back or close button, named with
