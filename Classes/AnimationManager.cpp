@@ -168,15 +168,7 @@ eng::ActionInterval* AnimationManager::createMagicJump(float duration, const eng
 }
 
 void AnimationManager::playVegetableAnimate(int kind, SpriteFrameList& list) {
-    if (!VegetableSprite::isKind(kind)) return;
-    // The atlas's own frames: every vegetable of a kind shares them.
-    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    for (int i = 1; i <= VegetableSprite::kFramesPerKind; ++i) {
-        if (eng::SpriteFrame* f =
-                cache->getSpriteFrameByName(VegetableSprite::frameNameOf(kind, i))) {
-            list.emplace_back(f);
-        }
-    }
+    VegetableSprite::framesOf(kind, list);
 }
 
 eng::ActionInterval* AnimationManager::playVegetableCollison() {

@@ -52,8 +52,8 @@ class AppDelegate {
     // The atlases are loaded into the frame cache as a side effect (the game uses them).
     static std::string missingResources();
 
-    // What the first scene is. Until the logo scene exists the launcher (or a test) chooses
-    // it; without a factory an empty scene runs.
+    // What the first scene is: the launcher (or a test) chooses it; without a factory an
+    // empty scene runs.
     static void setFirstSceneFactory(SceneFactory factory);
 
     // The settings handed to the remote configuration client at launch.

@@ -900,7 +900,8 @@ void BaseScene::colorBallHandle(float dt) {
 void BaseScene::catchBall(ballSprite* ball) {
     UserData* profile = UserData::getData();
     auto burst = [this, ball](bool cue16) {
-        CommonTools::addParticle(this, hudBatch, 50, ball, &BaseScene::releaseAnimate);
+        CommonTools::addParticle(this, hudBatch, 50, ball->kind, ball->getPosition(),
+                                 &BaseScene::releaseAnimate);
         if (cue16) playSoundEffect(SoundCue::BallCaught);
     };
     if (rules.panRefusesEveryBall && board->isPan) {

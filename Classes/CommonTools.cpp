@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "ballSprite.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -30,18 +29,19 @@ struct ParticleLook {
     eng::Color3B tint;
 };
 
+// By prop-ball kind (ballSprite's numbers).
 ParticleLook particleLookOf(int ballKind) {
     switch (ballKind) {
-        case BALL_1:
-        case BALL_2:
+        case 1:  // slow
+        case 2:  // stretch
             return {"pb_small_star.png", false, {}};
-        case BALL_3:
+        case 3:  // protection
             return {"pb_small_star.png", true, {251, 2, 142}};
-        case BALL_4:
+        case 4:  // multiplier
             return {"pb_small_star.png", true, {246, 93, 18}};
-        case BALL_7:
+        case 7:  // coins
             return {"pb_zz.png", false, {}};
-        case BALL_8:
+        case 8:  // jems
             return {"pb_bs.png", false, {}};
         default:
             return {"pb_xin.png", false, {}};
@@ -94,10 +94,10 @@ bool CommonTools::OverLap(const eng::Rect& c, const eng::Rect& r) {
 }
 
 void CommonTools::addParticle(eng::Node* target, eng::SpriteBatchNode* batchNode, int count,
-                              ballSprite* ball, NodeCallback callback) {
-    if (!batchNode || !ball) return;
+                              int ballKind, const eng::Vec2& from, NodeCallback callback) {
+    if (!batchNode) return;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    const ParticleLook look = particleLookOf(ball->kind);
+    const ParticleLook look = particleLookOf(ballKind);
     for (int i = 0; i < count; ++i) {
         const float sx = randomSign();
         const float sy = randomSign();
@@ -105,7 +105,7 @@ void CommonTools::addParticle(eng::Node* target, eng::SpriteBatchNode* batchNode
         if (!particle) return;
         if (look.tinted) particle->setColor(look.tint);
         particle->setScale(0.5f + fraction() * 0.3f);
-        particle->setPosition(ball->getPosition());
+        particle->setPosition(from);
         particle->setTag(kParticleTag);
         const float lifetime = fraction() + 0.5f;
         const float mx = (0.05f * win.width + fraction() * win.width) * sx;

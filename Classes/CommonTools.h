@@ -9,7 +9,6 @@
 #include "BaseSprite.h"
 #include "engine/Types.h"
 
-class ballSprite;
 namespace eng {
 class Node;
 class Sprite;
@@ -32,18 +31,18 @@ class CommonTools {
     static bool OverLap(const eng::Rect& c, const eng::Rect& r);
     static bool OverLapForBall(const eng::Rect& c, const eng::Rect& r) { return OverLap(c, r); }
 
-    // A burst of `count` small sprites flying out of the ball, by the ball's kind, each handed
-    // to `callback` when it has flown (tag 301, z-order 2 in `batchNode`).
+    // A burst of `count` small sprites flying out of a ball of `ballKind` at `from`, each
+    // handed to `callback` when it has flown (tag 301, z-order 2 in `batchNode`).
     static void addParticle(eng::Node* target, eng::SpriteBatchNode* batchNode, int count,
-                            ballSprite* ball, NodeCallback callback);
+                            int ballKind, const eng::Vec2& from, NodeCallback callback);
     // A burst of `count` small hearts out of the node.
     static void addxinParticle(eng::Node* target, eng::SpriteBatchNode* batchNode, int count,
                                eng::Node* node, NodeCallback callback);
 
     template <class T>
-    static void addParticle(T* target, eng::SpriteBatchNode* batchNode, int count, ballSprite* ball,
-                            void (T::*callback)(eng::Node*)) {
-        addParticle(target, batchNode, count, ball,
+    static void addParticle(T* target, eng::SpriteBatchNode* batchNode, int count, int ballKind,
+                            const eng::Vec2& from, void (T::*callback)(eng::Node*)) {
+        addParticle(target, batchNode, count, ballKind, from,
                     [target, callback](eng::Node* n) { (target->*callback)(n); });
     }
     template <class T>

@@ -1,9 +1,8 @@
 // Navigator: one function per screen the overlays and menus send the player to. Every move
 // is a replacement of the running scene, some through a timed transition. Each screen is
 // reached through a maker registered by the launcher's hooks, so a screen class never needs
-// another screen's header; until the stage selection and the shop hub have theirs, going
-// there starts the challenge stage anew (the play scenes register the challenge maker), and
-// a screen with no maker at all leaves the player where they are.
+// another screen's header; a screen with no maker leaves the player where they are (without
+// a stage selection or shop hub maker, going there starts the challenge stage anew).
 #pragma once
 
 #include <functional>

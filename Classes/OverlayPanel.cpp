@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "AnimationManager.h"
 #include "NormalCrossTool.h"
 #include "UserData.h"
 #include "engine/ActionInstant.h"

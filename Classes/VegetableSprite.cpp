@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 
-#include "AnimationManager.h"
 #include "GangPlankSprite.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -74,9 +73,20 @@ VegetableSprite* VegetableSprite::vegetableFactory(int kind) {
     return veg;
 }
 
+void VegetableSprite::framesOf(int kind, SpriteFrameList& list) {
+    if (!isKind(kind)) return;
+    // The atlas's own frames: every vegetable of a kind shares them.
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    for (int i = 1; i <= kFramesPerKind; ++i) {
+        if (eng::SpriteFrame* f = cache->getSpriteFrameByName(frameNameOf(kind, i))) {
+            list.emplace_back(f);
+        }
+    }
+}
+
 void VegetableSprite::setArray(int forKind) {
     frames.clear();
-    AnimationManager::playVegetableAnimate(forKind, frames);
+    framesOf(forKind, frames);
     // The flying frames run on their own timer, not the per-frame update, so they keep
     // their pace whatever the movement actions and the frame rate do.
     schedule([this](float dt) { update(dt); }, kFrameTimerKey, kFrameInterval);

@@ -53,6 +53,8 @@ class VegetableSprite : public BaseSprite {
 
     // The kind's frame name for frame number 1..8 ("sc3_5.png"); empty when not a kind.
     static std::string frameNameOf(int kind, int number);
+    // Appends the kind's flying frames to `list`; nothing for a value that is not a kind.
+    static void framesOf(int kind, SpriteFrameList& list);
     // The kind's card text; empty when not a kind.
     static const char* descriptionOf(int kind);
     static bool isKind(int kind) { return kind >= kFirstKind && kind <= kLastKind; }

@@ -15,7 +15,6 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
-#include "logoScene.h"
 
 namespace {
 constexpr const char* kAtlas = "series_pb.pvr.ccz";

@@ -1,6 +1,5 @@
-// GameHooks: the game's screens are registered here as they are written; a screen without a
-// maker opens the engine demo (StartTargets). Keep this file the only launcher code that
-// knows the game's classes.
+// GameHooks: the game's screens are registered here, with the launcher's start targets and
+// with the navigator. Keep this file the only launcher code that knows the game's classes.
 #include "GameHooks.h"
 
 #include <cstdlib>

@@ -18,14 +18,12 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "harness/TempDir.h"
 
 namespace coretest {
 
 inline std::string makeTempDir(const char* tag) {
-    std::string pattern =
-        std::filesystem::temp_directory_path().string() + "/veg-" + tag + "-XXXXXX";
-    char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
+    return vt::makeTempDir(std::string("veg-") + tag + "-");
 }
 
 inline std::string readText(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/Log.h"
+#include "harness/TempDir.h"
 
 namespace fs = std::filesystem;
 using eng::FileUtils;
@@ -20,9 +21,10 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/veg-files-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        std::string made = vt::makeTempDir("veg-files-");
+        ASSERT_FALSE(made.empty());
+        made.pop_back();  // the trailing '/'
+        root_ = made;
         fs::create_directories(root_ / "HDTexture");
         write(root_ / "HDTexture" / "both.png", "hd");
         write(root_ / "both.png", "sd");

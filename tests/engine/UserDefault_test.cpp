@@ -19,6 +19,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "harness/TempDir.h"
 
 namespace fs = std::filesystem;
 using eng::UserDefault;
@@ -38,9 +39,10 @@ void writeAll(const fs::path& p, const std::string& bytes) {
 class UserDefaultTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/veg-store-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        std::string made = vt::makeTempDir("veg-store-");
+        ASSERT_FALSE(made.empty());
+        made.pop_back();  // the trailing '/'
+        dir_ = made;
         path_ = (dir_ / "UserDefault.sqlite").string();
         eng::Log::setQuiet(true);
     }

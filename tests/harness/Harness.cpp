@@ -2,8 +2,6 @@
 // so that tests in one program never see each other's scenes, sounds, settings or files.
 #include "Harness.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,32 +47,6 @@ void resetEngine() {
 }
 
 }  // namespace
-
-std::string makeTempDir(const std::string& prefix) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return "";
-    return std::string(buf.data()) + "/";
-}
-
-void removeTree(const std::string& dir) {
-    if (dir.empty() || dir == "/") return;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-            std::string path = dir + (dir.back() == '/' ? "" : "/") + e->d_name;
-            struct stat st {};
-            if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                removeTree(path);
-            else
-                unlink(path.c_str());
-        }
-        closedir(d);
-    }
-    rmdir(dir.c_str());
-}
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     log_ = std::make_unique<eng::LogCapture>();

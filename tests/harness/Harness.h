@@ -19,6 +19,7 @@
 #include "engine/KeypadDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Types.h"
+#include "harness/TempDir.h"
 
 namespace eng {
 class Scene;
@@ -135,14 +136,6 @@ class Harness {
     std::unique_ptr<DesktopShell> shell_;
     std::vector<HttpSeen> http_;
 };
-
-// Distinct colours in a coarse sample of a picture: a drawn screen has many, an empty or
-// failed one a handful.
-std::size_t colourCount(const eng::Image& image);
-
-// A fresh, empty temporary folder (ends in '/'); removed with its content by removeTree.
-std::string makeTempDir(const std::string& prefix = "veg-test-");
-void removeTree(const std::string& dir);
 
 // Distinct colours in a coarse sample of a picture: a drawn screen has many, an empty or
 // failed one a handful.

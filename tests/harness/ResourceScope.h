@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "harness/TempDir.h"
 
 namespace vt {
 
@@ -59,8 +60,9 @@ class ResourceScope {
         static std::vector<std::unique_ptr<Mirror>> mirrors;
         for (const auto& m : mirrors)
             if (m->source == dir) return m->path;
-        std::string pattern = (fs::temp_directory_path() / "veg-fixture-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return dir;
+        std::string pattern = makeTempDir("veg-fixture-");
+        if (pattern.empty()) return dir;
+        pattern.pop_back();  // the trailing '/
         auto m = std::make_unique<Mirror>();
         m->source = dir;
         m->path = pattern;

@@ -114,10 +114,11 @@ TEST_F(CommonToolsParticles, BallBurstByKindFliesAndIsHandedBack) {
         ASSERT_NE(ball, nullptr);
         ball->setPosition(240.f, 100.f);
         int handedBack = 0;
-        CommonTools::addParticle(scene, batch, 50, ball, [&](eng::Node* n) {
-            ++handedBack;
-            n->removeFromParent();
-        });
+        CommonTools::addParticle(scene, batch, 50, ball->kind, ball->getPosition(),
+                                 [&](eng::Node* n) {
+                                     ++handedBack;
+                                     n->removeFromParent();
+                                 });
         const auto burst = particles();
         ASSERT_EQ(burst.size(), 50u);
         bool someLeft = false, someDown = false;

@@ -27,6 +27,11 @@ TEST(CatchScore, EachCatchMovesScoreComboAndDisplaysByTheRules) {
         // what                   catch                 before {score,step,combo}
         {"kind 1", veg(1), {0, 5, 0}, 10, 0, 1, 10, 0, false, false, false, false, false},
         {"kind 2", veg(2), {0, 0, 0}, 15, 1, 1, 15, 0, false, false, false, false, false},
+        {"kind 4", veg(4), {0, 0, 0}, 25, 3, 1, 25, 0, false, false, false, false, false},
+        {"kind 5", veg(5), {0, 0, 0}, 30, 4, 1, 30, 0, false, false, false, false, false},
+        {"kind 6", veg(6), {0, 0, 0}, 35, 5, 1, 35, 0, false, false, false, false, false},
+        {"kind 7", veg(7), {0, 0, 0}, 40, 6, 1, 40, 0, false, false, false, false, false},
+        {"kind 8", veg(8), {0, 0, 0}, 45, 7, 1, 45, 0, false, false, false, false, false},
         {"kind 9", veg(9), {0, 0, 0}, 50, 8, 1, 50, 0, false, false, false, false, false},
         {"kind 10", veg(10), {0, 0, 0}, 60, 9, 1, 60, 0, false, false, false, false, false},
         {"pumpkin", veg(11), {7, 3, 2}, 5007, 10, 3, 5000, 0, false, false, false, false, false},

@@ -177,8 +177,7 @@ class WallPointsTest : public UiTest {
         UiTest::SetUp();
         // Every report is committed on its own before it returns; in a folder in memory
         // these tests measure the interleaving of threads, not the disk's fsync.
-        std::string pattern = "/dev/shm/veg-wall-XXXXXX";
-        if (::mkdtemp(pattern.data())) storeDir = pattern + "/";
+        storeDir = vt::makeTempDir("veg-wall-", "/dev/shm");
         storePath = (storeDir.empty() ? dir : storeDir) + "UserDefault.sqlite";
         eng::UserDefault::openAt(storePath);
         UserData::releaseShare();
@@ -402,8 +401,8 @@ struct ScopedDataHome {
     std::string previous;
     bool hadPrevious = false;
     ScopedDataHome() {
-        std::string pattern = "/dev/shm/veg-home-XXXXXX";
-        dir = ::mkdtemp(pattern.data()) ? pattern + "/" : makeTempDir("home");
+        dir = vt::makeTempDir("veg-home-", "/dev/shm");
+        if (dir.empty()) dir = makeTempDir("home");
         if (const char* old = std::getenv("XDG_DATA_HOME")) previous = old, hadPrevious = true;
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
     }

@@ -32,6 +32,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "harness/TempDir.h"
 #include "numProcess.h"
 
 namespace uitest {
@@ -91,10 +92,7 @@ inline const std::vector<FrameSize>& labelFrames() {
 }
 
 inline std::string makeTempDir(const char* tag) {
-    std::string pattern =
-        std::filesystem::temp_directory_path().string() + "/veg-ui-" + tag + "-XXXXXX";
-    char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
+    return vt::makeTempDir(std::string("veg-ui-") + tag + "-");
 }
 
 class UiTest : public ::testing::Test {

@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{102, 999, 5, false, 999, 5, "Not enough coins!"},
                       UnlockCase{103, 3000, 0, true, 0, 0, ""},
                       UnlockCase{104, 5000, 80, true, 5000, 0, ""},
-                      UnlockCase{104, 5000, 79, false, 5000, 79, "Not enough jems!"}));
+                      UnlockCase{104, 5000, 79, false, 5000, 79, "Not enough jems!"}),
+    [](const auto& info) {
+        const UnlockCase& c = info.param;
+        return "stage" + std::to_string(c.stage) + "_" + std::to_string(c.coins) + "coins_" +
+               std::to_string(c.jems) + "jems";
+    });
 
 TEST_F(StageSelection, NoClosesTheUnlockQuestionAndChangesNothing) {
     UserData::getData()->coins = 5000;
@@ -158,7 +163,12 @@ TEST_P(FirstStageMarker, ShowsOnlyWhileChallengeIsOpenAndTheStageIsUnplayed) {
 INSTANTIATE_TEST_SUITE_P(Flags, FirstStageMarker,
                          ::testing::Values(MarkerCase{true, false, true},
                                            MarkerCase{false, false, false},
-                                           MarkerCase{true, true, false}));
+                                           MarkerCase{true, true, false}),
+                         [](const auto& info) {
+                             const MarkerCase& c = info.param;
+                             return std::string(c.challengeOpen ? "open" : "closed") +
+                                    (c.entered ? "_entered" : "_unplayed");
+                         });
 
 // An open stage: its "new" flag goes, the loading bar runs three seconds with a tip, then
 // the shop hub of that stage follows.
