@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DBTool.h"
+#include "PlayHud.h"
 #include "engine/Layer.h"
 
 namespace eng {
@@ -38,8 +39,8 @@ class BaseScene : public eng::Layer {
     // Tags of children that other code finds by tag.
     static constexpr int kStartHintTag = 202;
     static constexpr int kScorePopupTag = 325;
-    static constexpr int kCoinDisplayTag = 998;
-    static constexpr int kJemDisplayTag = 999;
+    static constexpr int kCoinDisplayTag = PlayHud::kCoinDisplayTag;
+    static constexpr int kJemDisplayTag = PlayHud::kJemDisplayTag;
     // Tags of short-lived nodes that end in releaseAnimate.
     static constexpr int kStarTag = 121;
     static constexpr int kTrailTag = 212;
@@ -238,6 +239,10 @@ class BaseScene : public eng::Layer {
     std::vector<eng::Node*> stageClouds;
 
   private:
+    // Timer keys and the trail timer's interval, shared by the sources of the class.
+    static constexpr const char* kFrameKey = "frame";
+    static constexpr const char* kTrailKey = "trail";
+    static constexpr float kTrailInterval = 0.03f;
     void spawnBonusVegetable(float span);
     void spawnNormalVegetable(float span, int kind);
     void removeVegetable(VegetableSprite* v);
