@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
+if [ "$(cd "$build" 2>/dev/null && pwd -P)" = "$(pwd -P)" ]; then
+  echo "play.sh: BUILD_DIR=$build is the source folder; name a build folder" >&2
+  exit 2
+fi
 bash tools/install-deps.sh --stamp "$build/.install-deps.stamp"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
