@@ -87,9 +87,10 @@ bool dayLoginLayer::init() {
     const bool paidToday = paidForToday();
     for (int i = 0; i < kDays; ++i) {
         const int tag = kFirstTag + i;
+        // The veil lies exactly over its card (a step apart from it, it showed as a plate
+        // beside the card).
         eng::Sprite* plate = OverlayPanel::frameSprite(kPlateFrame);
-        plate->setAnchorPoint(eng::Vec2(0.5f, 0.f));
-        plate->setPosition(0.105f * b.width + 0.198f * b.width * i, 0.045f * b.height);
+        plate->setPosition(0.1f * b.width + 0.2f * b.width * i, 0.1f * b.height);
         batch_->addChild(plate, 0, tag);
 
         const bool open = i < series && !paidToday;

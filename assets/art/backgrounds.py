@@ -83,7 +83,8 @@ def series():
     rewards = [("20", "coin"), ("1", "jem"), ("50", "coin"), ("3", "jem"), ("100+5", "both")]
     for i, (amount, kind) in enumerate(rewards):
         x = 0.1 * W + 0.2 * W * i
-        s += rect(x - 42, 84, 84, 150, rx=12, fill="#ffe9b8", stroke="#c88a3a", sw=1.5)
+        # 76 wide: the outer days keep clear of the board's rim (6 points in from its edge).
+        s += rect(x - 38, 84, 76, 150, rx=12, fill="#ffe9b8", stroke="#c88a3a", sw=1.5)
         s += text(x, 108, f"DAY {i + 1}", 16, fill="#3aa0ff", sw=1.6)
         if kind in ("coin", "both"):
             gx = x - (12 if kind == "both" else 0)

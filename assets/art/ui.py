@@ -552,22 +552,25 @@ def shop_entry(kind):
 
 
 def series_cover():
-    """A dim veil laid over a day that cannot be collected (yet or any more)."""
-    w, h = 88, 38
-    return doc(w, h, rect(1, 1, w - 2, h - 2, rx=9, fill="#1a1a2a", opacity=0.5))
+    """A dim veil laid over a day that cannot be collected (yet or any more): the card's own
+    shape, laid on it centre on centre."""
+    w, h = 74, 36
+    return doc(w, h, rect(1.5, 1.5, w - 3, h - 3, rx=10, fill="#1a1a2a", opacity=0.5))
 
 
 def series_card(state):
-    w, h = 86, 40
+    w, h = 74, 36
     col = {"lq": "#ffd23c", "unlq": "#9a9aa8", "ylq": "#8ef04a"}[state]
     g = uid("sc")
     defs = lin(g, shade(col, 1.3), shade(col, 0.8))
     s = rect(1.5, 1.5, w - 3, h - 3, rx=10, fill=f"url(#{g})", stroke=INK, sw=1.5)
     s += rect(5, 4, w - 10, 12, rx=6, fill="#ffffff", opacity=0.3)
     word = {"lq": "GET!", "unlq": "LOCKED", "ylq": "GOT IT"}[state]
-    s += text(w / 2, 26, word, 15 if state == "lq" else 13, fill="#ffffff", sw=1.5)
-    if state == "ylq":
-        s += path("M66,28 l4,4 l9,-11", stroke="#1a7a1a", sw=3)
+    if state == "ylq":  # the word to the left, the tick to its right, apart
+        s += text(w / 2 - 8, 24, word, 12, fill="#ffffff", sw=1.5)
+        s += path(f"M{w - 18},20 l4,4 l8,-10", stroke="#1a7a1a", sw=3)
+    else:
+        s += text(w / 2, 24, word, 15 if state == "lq" else 12, fill="#ffffff", sw=1.5)
     return doc(w, h, s, defs)
 
 

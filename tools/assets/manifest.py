@@ -205,10 +205,10 @@ SESTORE = [
 
 # ---- series_pb: the daily login rewards -------------------------------------------------------
 SERIES = [
-    P("series_zd.png", 88, 38, "ui.series_cover"),
-    P("series_lq.png", 86, 40, "ui.series_card", "lq"),
-    P("series_unlq.png", 86, 40, "ui.series_card", "unlq"),
-    P("series_ylq.png", 86, 40, "ui.series_card", "ylq"),
+    P("series_zd.png", 74, 36, "ui.series_cover"),
+    P("series_lq.png", 74, 36, "ui.series_card", "lq"),
+    P("series_unlq.png", 74, 36, "ui.series_card", "unlq"),
+    P("series_ylq.png", 74, 36, "ui.series_card", "ylq"),
 ]
 
 # ---- fengmian: the title screen ---------------------------------------------------------------
