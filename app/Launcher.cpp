@@ -82,6 +82,29 @@ void showFailure(const std::string& failure) {
         director->runWithScene(scene);
 }
 
+// Remembers the last warning line while it lives, passing every line on to the sink that was
+// set before: a screen that cannot be built names the file that failed.
+class LastWarning {
+  public:
+    LastWarning() {
+        previous_ = std::make_shared<eng::Log::Sink>();
+        auto previous = previous_;
+        auto* last = &last_;
+        *previous_ = eng::Log::setSink([previous, last](const eng::LogLine& line) {
+            if (*previous) (*previous)(line);
+            if (line.level != eng::LogLevel::Info) *last = line.text;
+        });
+    }
+    ~LastWarning() { eng::Log::setSink(*previous_); }
+    LastWarning(const LastWarning&) = delete;
+    LastWarning& operator=(const LastWarning&) = delete;
+    const std::string& text() const { return last_; }
+
+  private:
+    std::shared_ptr<eng::Log::Sink> previous_;
+    std::string last_;
+};
+
 }  // namespace
 
 int runLauncher(LaunchOptions o, std::ostream& out) {
@@ -171,6 +194,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         // second. The engine demo needs none of it.
         bool checkArt = code == 0 && start.rfind("demo", 0) != 0;
         bool checkScreens = checkArt;
+        const LastWarning lastWarning;
         // The game pauses itself; the loop also stops drawing while the window is away.
         app.applicationDidEnterBackground = [&app, &delegate] {
             delegate.applicationDidEnterBackground();
@@ -226,7 +250,8 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
                 const std::string after = seen.empty() ? "the start" : seen.back();
                 if (!fail("the screen after " + after +
                           " cannot be built: a picture, atlas or data file it needs is missing "
-                          "or damaged (the lines above name it)"))
+                          "or damaged (last problem: " +
+                          lastWarning.text() + ")"))
                     break;
                 player = nullptr;
             }

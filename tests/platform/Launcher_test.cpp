@@ -161,17 +161,19 @@ TEST(Launcher, AScreenThatCannotBeBuiltFailsVisiblyInsteadOfStayingBlank) {
         std::string resources;
         const char* frames;
         const char* expected;
+        std::string names;  // what failed or where, as the message says
     };
     const Case cases[] = {
         // A first start without network offers day 1 after the comic.
         {"the reward layer's background missing", noBack, "900",
-         "vegetable: the screen after logoScene cannot be built"},
+         "vegetable: the screen after logoScene cannot be built", "series_back.pvr.ccz)"},
         // The built-in player goes on from the menu to the world selection.
         {"garbage in the world selection's atlas picture",
          resourcesWith(dir + "badselv", "selv.png", garbage), "6000",
-         "vegetable: the screen after gameMainScene cannot be built"},
+         "vegetable: the screen after gameMainScene cannot be built", "selv.png)"},
         {"a damaged shipped database", badDb, "10",
-         "missing the database vegetable_db.db (the shipped one is missing or damaged)"},
+         "missing the database vegetable_db.db (the shipped one is missing or damaged)",
+         "from " + badDb},
     };
     const std::string data = dir + "data";
     for (const Case& c : cases) {
@@ -184,6 +186,7 @@ TEST(Launcher, AScreenThatCannotBeBuiltFailsVisiblyInsteadOfStayingBlank) {
         const auto [code, stderrText] = launchCapturingStderr(int(std::size(argv)), argv);
         EXPECT_EQ(code, 1);
         EXPECT_NE(stderrText.find(c.expected), std::string::npos) << stderrText;
+        EXPECT_NE(stderrText.find(c.names), std::string::npos) << stderrText;
     }
     vt::removeTree(dir);
 }
