@@ -31,7 +31,7 @@ const ShopTable& GangplankShopScene::table() {
 }
 
 GangplankShopScene* GangplankShopScene::create() {
-    return makeShop<GangplankShopScene>();
+    return eng::createAutoreleased<GangplankShopScene>();
 }
 
 eng::Scene* GangplankShopScene::scene() {

@@ -23,7 +23,7 @@ const ShopTable& PropsShopScene::table() {
 }
 
 PropsShopScene* PropsShopScene::create() {
-    return makeShop<PropsShopScene>();
+    return eng::createAutoreleased<PropsShopScene>();
 }
 
 bool PropsShopScene::init() {

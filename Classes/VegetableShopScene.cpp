@@ -32,7 +32,7 @@ const ShopTable& VegetableShopScene::table() {
 }
 
 VegetableShopScene* VegetableShopScene::create() {
-    return makeShop<VegetableShopScene>();
+    return eng::createAutoreleased<VegetableShopScene>();
 }
 
 bool VegetableShopScene::init() {

@@ -10,15 +10,12 @@
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangPlankSprite.h"
-#include "GangplankShopScene.h"
 #include "MyMenu.h"
 #include "Navigator.h"
 #include "NormalCrossTool.h"
 #include "OverlayPanel.h"
-#include "PropsShopScene.h"
 #include "Selector.h"
 #include "UserData.h"
-#include "VegetableShopScene.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -33,6 +30,7 @@
 #include "numProcess.h"
 
 namespace {
+shopScene::PageMaker pageMakers[3] = {};  // by entry tag, from kVegetableShopTag on
 const eng::Color3B kGrey{166, 166, 166};
 const eng::Color3B kWhite{255, 255, 255};
 constexpr unsigned kPageBatchCapacity = 1000;
@@ -122,6 +120,10 @@ const ShopPrice* shopScene::findPrice(const ShopTable& table, int id) {
 
 // --- the hub -------------------------------------------------------------------------------
 
+void shopScene::setPageMaker(int tag, PageMaker make) {
+    if (tag >= kVegetableShopTag && tag <= kPropsShopTag) pageMakers[tag - kVegetableShopTag] = make;
+}
+
 eng::Scene* shopScene::scene() {
     eng::Scene* scene = eng::Scene::create();
     shopScene* hub = shopScene::create();
@@ -131,7 +133,7 @@ eng::Scene* shopScene::scene() {
 }
 
 shopScene* shopScene::create() {
-    return makeShop<shopScene>();
+    return eng::createAutoreleased<shopScene>();
 }
 
 bool shopScene::init() {
@@ -262,20 +264,10 @@ void shopScene::exchangeScene(eng::Ref* sender) {
     }
     if (getChildByTag(kGuideTag)) removeChildByTag(kGuideTag, true);
 
-    shopScene* shop = nullptr;
-    switch (entry->getTag()) {
-        case kVegetableShopTag:
-            shop = VegetableShopScene::create();
-            break;
-        case kBoardShopTag:
-            shop = GangplankShopScene::create();
-            break;
-        case kPropsShopTag:
-            shop = PropsShopScene::create();
-            break;
-        default:
-            return;
-    }
+    const int tag = entry->getTag();
+    if (tag < kVegetableShopTag || tag > kPropsShopTag) return;
+    const PageMaker make = pageMakers[tag - kVegetableShopTag];
+    shopScene* shop = make ? make() : nullptr;
     if (!shop || !getParent()) {
         ENG_LOG("shopScene: the shop %d could not be built", entry->getTag());
         return;

@@ -71,6 +71,11 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
 
     // The hub in a new scene (z 0, tag 1).
     static eng::Scene* scene();
+    // The maker of the shop behind a hub entry (kVegetableShopTag, kBoardShopTag or
+    // kPropsShopTag). The shops are shopScenes themselves, so the hub does not name them:
+    // registerShopPages() hands their makers over at start-up.
+    using PageMaker = shopScene* (*)();
+    static void setPageMaker(int tag, PageMaker make);
     static shopScene* create();
     bool init() override;
 
@@ -122,17 +127,6 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     shopScene() = default;
 
   protected:
-    // Constructs, builds and autoreleases a shop of kind S; nullptr when building fails.
-    template <class S>
-    static S* makeShop() {
-        auto* shop = new S();
-        if (shop->init()) {
-            shop->autorelease();
-            return shop;
-        }
-        delete shop;
-        return nullptr;
-    }
     // Builds the shop pages of `table`; the hooks below fill in what differs.
     bool initShop(const ShopTable& table);
     // The hooks of a shop; the hub has no pages, so it keeps these empty defaults.

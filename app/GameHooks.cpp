@@ -12,6 +12,7 @@
 #include "MissionLevels.h"
 #include "MissionTable.h"
 #include "Navigator.h"
+#include "ShopPages.h"
 #include "UserData.h"
 #include "engine/Log.h"
 #include "gameMainScene.h"
@@ -57,6 +58,7 @@ class ChallengeStats : public GameStats {
 }  // namespace
 
 void installGameHooks(StartTargets& targets, GameHooks& hooks) {
+    registerShopPages();
     // Chosen in the stage selection: that screen records the stage as 101 to 104.
     targets.add("challenge", [](int stage) {
         UserData::getData()->challengeStage = 100 + stage;

@@ -14,6 +14,7 @@
 #include "AppDelegate.h"
 #include "DBTool.h"
 #include "Navigator.h"
+#include "ShopPages.h"
 #include "UserData.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -73,6 +74,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
         backend_.open(config);
     }
     app_ = std::make_unique<eng::Application>(backend_);
+    registerShopPages();  // as the launcher's start-up does
 
     auto* director = eng::Director::getInstance();
     if (options_.gameDesign) {
