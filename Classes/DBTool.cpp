@@ -22,6 +22,7 @@
 #include "ballSprite.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PersistentFolder.h"
 
 namespace {
 
@@ -108,7 +109,9 @@ void runUpdate(const char* logFormat, std::initializer_list<const Statement*> st
             db.exec("ROLLBACK;", ignored);
         }
         ENG_LOG(logFormat, error.c_str());
+        return;
     }
+    eng::PersistentFolder::saved();
 }
 
 // Steps through every row of one statement; a file or statement that fails gives no rows.

@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +40,13 @@ namespace {
 
 // Start-up benchmarks run the launcher as a new process and time it to its first frame: with
 // VEGETABLE_FIRST_FRAME_FD naming an inherited pipe, one byte goes down it once the first
-// frame is presented.
+// frame is presented. A browser's page is told through its Module.onFirstFrame.
 void signalFirstFrame() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+#endif
     const char* fdText = std::getenv("VEGETABLE_FIRST_FRAME_FD");
     if (!fdText) return;
     char* end = nullptr;

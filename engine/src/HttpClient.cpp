@@ -1,14 +1,17 @@
 // The HTTP client: one worker thread runs libcurl transfers one after the other; finished
 // responses wait in a queue until the game thread collects them in dispatchResponses().
 // Reference counts are only ever touched on the game thread: the worker fills responses in
-// but never retains or releases anything.
+// but never retains or releases anything. In a browser the exchanges are the browser's own
+// (HttpClientFetch.cpp) and no thread is started.
 #include "engine/HttpClient.h"
 
 #ifdef __ANDROID__
 #include <unistd.h>
 #endif
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 
@@ -22,15 +25,14 @@ namespace eng {
 namespace {
 HttpClient* gInstance = nullptr;
 std::uint64_t gGeneration = 0;
+
+#ifndef __EMSCRIPTEN__
 std::once_flag gCurlInit;
 
-// The game only ever asks for small answers; a server sending without end must not eat the
-// memory. Returning short makes curl stop with a write error.
-constexpr size_t kMaxBody = 16u << 20;
-
+// Returning short makes curl stop with a write error.
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
     auto* body = static_cast<std::string*>(out);
-    if (body->size() + size * count > kMaxBody) return 0;
+    if (body->size() + size * count > HttpResponse::kMaxBody) return 0;
     body->append(data, size * count);
     return size * count;
 }
@@ -40,12 +42,13 @@ int checkAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
 }
 
-const char* methodName(HttpRequest::Type type) {
-    return type == HttpRequest::Type::POST ? "POST" : "GET";
-}
-
 long toMs(double seconds) {
     return static_cast<long>(std::max(seconds, 0.001) * 1000.0);
+}
+#endif
+
+const char* methodName(HttpRequest::Type type) {
+    return type == HttpRequest::Type::POST ? "POST" : "GET";
 }
 }  // namespace
 
@@ -60,7 +63,9 @@ void HttpClient::destroyInstance() {
 }
 
 HttpClient::HttpClient() : generation_(++gGeneration) {
+#ifndef __EMSCRIPTEN__
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#endif
 }
 
 HttpClient::~HttpClient() {
@@ -71,7 +76,10 @@ HttpClient::~HttpClient() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    size_t dropped = toSend_.size() + done_.size();
+    size_t dropped = toSend_.size() + done_.size() + fetches_.size();
+#ifdef __EMSCRIPTEN__
+    closeFetches();
+#endif
     for (HttpResponse* r : toSend_) r->release();
     for (HttpResponse* r : done_) r->release();
     if (dropped) ENG_LOG("HttpClient: %zu request(s) dropped at shutdown", dropped);
@@ -105,6 +113,13 @@ void HttpClient::send(HttpRequest* request) {
     ENG_INFO("HttpClient: %s %s", methodName(request->getRequestType()),
             request->getUrlForLog().c_str());
     auto* response = new HttpResponse(request);
+#ifdef __EMSCRIPTEN__
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++pending_;
+    }
+    startFetch(response);
+#else
     {
         std::lock_guard<std::mutex> lock(mutex_);
         toSend_.push_back(response);
@@ -112,6 +127,7 @@ void HttpClient::send(HttpRequest* request) {
         if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     }
     wake_.notify_one();
+#endif
     postPump();
 }
 
@@ -126,6 +142,7 @@ void HttpClient::postPump() {
     });
 }
 
+#ifndef __EMSCRIPTEN__
 void HttpClient::workerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -196,18 +213,17 @@ void HttpClient::perform(HttpResponse* response) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 
-    if (rc == CURLE_WRITE_ERROR) {
-        response->setResult(false, code, "", "the answer is larger than the client accepts");
-    } else if (rc != CURLE_OK) {
-        // curl's own message names the host and port; its code's text names neither, and
-        // callers log the error at the default level.
-        response->setResult(false, code, std::move(body), curl_easy_strerror(rc));
-    } else if (code < 200 || code > 299) {
-        response->setResult(false, code, std::move(body), "HTTP status " + std::to_string(code));
-    } else {
-        response->setResult(true, code, std::move(body), "");
-    }
+    HttpResponse::Transfer transfer;
+    transfer.completed = rc == CURLE_OK;
+    transfer.code = code;
+    transfer.tooLarge = rc == CURLE_WRITE_ERROR;
+    transfer.body = std::move(body);
+    // curl's own message names the host and port; its code's text names neither, and
+    // callers log the error at the default level.
+    if (rc != CURLE_OK) transfer.error = curl_easy_strerror(rc);
+    response->settle(std::move(transfer));
 }
+#endif
 
 int HttpClient::dispatchResponses() {
     std::deque<HttpResponse*> ready;

@@ -14,6 +14,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PersistentFolder.h"
 
 namespace eng {
 
@@ -467,6 +468,7 @@ bool UserDefault::commit(const std::map<std::string, std::string>& values) {
         return false;
     }
     for (const auto& kv : values) committed_[kv.first] = kv.second;
+    PersistentFolder::saved();
     return true;
 }
 

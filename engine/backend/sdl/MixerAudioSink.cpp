@@ -87,6 +87,13 @@ void MixerAudioSink::openAsync(AudioSink* silent) {
     silent_ = silent;
     settled_ = false;
     workerDone_ = false;
+#ifdef __EMSCRIPTEN__
+    // A browser's sound lives on the page's main thread (a worker has no audio context); it
+    // opens at once and the browser lets it sound from the page's first touch or key.
+    open_ = openDevice();
+    workerDone_ = true;
+    return;
+#endif
     // An SDL thread, not a std::thread: SDL keeps per-thread state (its error text) that it
     // frees only when one of its own threads ends.
     worker_ = SDL_CreateThread(

@@ -7,6 +7,10 @@
 // minimising sends the game to the background.
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -172,10 +176,20 @@ class SdlBackend : public Backend {
         lastPresent_ = now;
         // Without a present that waits, the loop would spin: the clock holds the refresh rate.
         if (const int64_t wakeAt = clock_.presented(now)) {
+#ifdef __EMSCRIPTEN__
+            // A page lives only while its loop gives the browser its turn: wait by yielding.
+            emscripten_sleep(unsigned(std::max<int64_t>(0, (wakeAt - now) / 1000000)));
+#else
             std::this_thread::sleep_until(
                 std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeAt)));
+#endif
             clock_.woke(wakeAt, steadyNow());
         }
+#ifdef __EMSCRIPTEN__
+        else {
+            emscripten_sleep(0);
+        }
+#endif
     }
 
     PresentFigures presentFigures() const override {

@@ -3,7 +3,8 @@
 // empties. While requests are pending the client keeps a pump queued with
 // Director::performInMainThread, so answers arrive during the next frame with no help from
 // the game; tests without frames may call dispatchResponses() themselves. Nothing is ever
-// delivered from the worker.
+// delivered from the worker. In a browser the browser's fetch performs the exchanges on the
+// game thread's event loop instead, with no thread at all; the rest is the same.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -54,6 +57,10 @@ class HttpClient {
     void workerLoop();
     void perform(HttpResponse* response);
     void postPump();
+    // The browser's transport (HttpClientFetch.cpp).
+    friend struct HttpFetch;
+    void startFetch(HttpResponse* response);
+    void closeFetches();
 
     std::uint64_t generation_;  // tells a queued pump whether its client still lives
 
@@ -69,6 +76,8 @@ class HttpClient {
     double readTimeout_ = 30;
     SendObserver observer_;
     std::thread worker_;
+    // Browser: the exchanges in flight (the fetch handle and its response, owned).
+    std::vector<std::pair<void*, HttpResponse*>> fetches_;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // a readable error text. Succeeded means the exchange completed with a 2xx status.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/HttpRequest.h"
@@ -24,6 +25,21 @@ class HttpResponse : public Ref {
 
     // Filled by the client's worker before the response is handed to the game thread.
     void setResult(bool succeeded, long code, std::string body, std::string error);
+
+    // How one exchange ended as its transport (libcurl on the desktop and the phone, the
+    // browser's fetch) saw it; settle() draws the one result from it, so every transport
+    // reports failures alike.
+    struct Transfer {
+        bool completed = false;  // an answer arrived, whatever its status
+        long code = 0;
+        std::string body;
+        std::string error;  // the transport's reason when no answer arrived
+        bool tooLarge = false;
+    };
+    void settle(Transfer transfer);
+    // The game only ever asks for small answers; a server sending without end must not eat
+    // the memory.
+    static constexpr std::size_t kMaxBody = std::size_t(16) << 20;
 
   private:
     HttpRequest* request_;

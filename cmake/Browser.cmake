@@ -1,0 +1,63 @@
+# The browser build (emcmake cmake ... -DVEG_WEB_PREFIX=<prefix of tools/web-deps.sh>): the
+# libraries come from that prefix as static archives named by path (a -l flag would let
+# emscripten swap in a port it downloads at build time, which cannot work here), under the
+# same target names the desktop build uses. No thread is started in a browser: the request
+# goes through the browser's fetch and sound opens on the main thread.
+if(NOT VEG_WEB_PREFIX)
+  message(FATAL_ERROR "The browser build needs -DVEG_WEB_PREFIX (tools/web-deps.sh prints it)")
+endif()
+set(_p ${VEG_WEB_PREFIX})
+function(_veg_web_target name)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_p}/include"
+                                            INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+_veg_web_target(ZLIB::ZLIB ${_p}/lib/libz.a)
+_veg_web_target(SQLite::SQLite3 ${_p}/lib/libsqlite3.a)
+_veg_web_target(PkgConfig::CJSON ${_p}/lib/libcjson.a)
+_veg_web_target(PkgConfig::SDL2
+  ${_p}/lib/libSDL2_mixer.a ${_p}/lib/libSDL2_ttf.a ${_p}/lib/libSDL2_image.a
+  ${_p}/lib/libfreetype.a ${_p}/lib/libSDL2.a ZLIB::ZLIB)
+set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${_p}/include/SDL2")
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+set(GTest_DIR ${_p}/lib/cmake/GTest)
+set(VEG_HTTP_LIBS "")
+set(VEG_PNG_LIBS "")
+
+# Every program: the desktop loop runs unchanged (ASYNCIFY lets SDL's swap and delay yield to
+# the browser), memory grows on demand, the writable folder can be the browser's store.
+set(VEG_WEB_LINK_OPTIONS
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  --js-library ${CMAKE_CURRENT_LIST_DIR}/browser-library.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=veg_sdl_audio_helpers
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"callMain\",\"addRunDependency\",\"removeRunDependency\"]")
+add_link_options(${VEG_WEB_LINK_OPTIONS})
+
+# The game: its resources (and, until they ship among them, the system fonts the labels use)
+# preloaded into the page's file system; the page starts it (tools/web/index.html).
+set(VEG_WEB_FONTS
+  /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+  /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
+  /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+function(veg_web_game target)
+  # SHELL: keeps CMake from merging the repeated --preload-file flags into one.
+  set(_preload "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/resources")
+  foreach(_font ${VEG_WEB_FONTS})
+    list(APPEND _preload "SHELL:--preload-file ${_font}@${_font}")
+  endforeach()
+  target_link_options(${target} PRIVATE ${_preload} -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
+                      -sENVIRONMENT=web)
+  if(TARGET vegetable_assets)
+    add_dependencies(${target} vegetable_assets)
+  endif()
+endfunction()
+
+# A test program runs under node with the real file system (the tests read the built
+# resources and write temporary folders); ctest runs each program whole.
+function(veg_web_test target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+  add_test(NAME ${target} COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/tests/${target}.js
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "NODE_PATH=/usr/share/nodejs")
+endfunction()
