@@ -24,11 +24,15 @@ set(GTest_DIR ${_p}/lib/cmake/GTest)
 set(VEG_HTTP_LIBS "")
 set(VEG_PNG_LIBS "")
 
+# The game catches what a damaged file throws: catching must work in the browser too.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
 # Every program: the desktop loop runs unchanged (ASYNCIFY lets SDL's swap and delay yield to
 # the browser), memory grows on demand, the writable folder can be the browser's store.
 set(VEG_WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   --js-library ${CMAKE_CURRENT_LIST_DIR}/browser-library.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=veg_sdl_audio_helpers
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"callMain\",\"addRunDependency\",\"removeRunDependency\"]")
@@ -40,7 +44,12 @@ set(VEG_WEB_FONTS
   /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+function(veg_web_link_depends target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/browser-library.js)
+endfunction()
+
 function(veg_web_game target)
+  veg_web_link_depends(${target})
   # SHELL: keeps CMake from merging the repeated --preload-file flags into one.
   set(_preload "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/resources")
   foreach(_font ${VEG_WEB_FONTS})
@@ -56,6 +65,7 @@ endfunction()
 # A test program runs under node with the real file system (the tests read the built
 # resources and write temporary folders); ctest runs each program whole.
 function(veg_web_test target)
+  veg_web_link_depends(${target})
   target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
   add_test(NAME ${target} COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/tests/${target}.js
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -2,7 +2,9 @@
 # The one list of Debian packages the game, its asset pipeline and its tests need.
 # Safe to run again: apt-get skips what is already there. With --stamp FILE, the check is
 # skipped while FILE holds the hash of this list (written once every package was found), so
-# a launch on a machine already set up does not ask dpkg again.
+# a launch on a machine already set up does not ask dpkg again. The browser build also needs
+# npm (for the page's test driver; nodejs builds from elsewhere bring their own) and Debian's
+# source packages of its libraries (tools/web-deps.sh adds the deb-src entry).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git clang clang-format libclang-rt-14-dev
@@ -14,6 +16,7 @@ packages=(
   librsvg2-bin python3 python3-numpy python3-pil lame sox libsox-fmt-mp3 mpg123
   openjdk-17-jdk-headless
   xvfb xauth
+  emscripten nodejs chromium dpkg-dev
 )
 stamp=""
 if [ "${1:-}" = "--stamp" ]; then stamp=${2:?--stamp needs a file}; fi
@@ -34,6 +37,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if ! command -v npm > /dev/null; then
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
 fi
 if [ -n "$stamp" ]; then
   mkdir -p "$(dirname "$stamp")"

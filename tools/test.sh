@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything from a clean build folder with warnings as
-# errors and runs every test; then builds the fuzz targets with clang and runs them briefly on
-# their seed corpora, side by side (VEG_FUZZ_SECONDS each, default 15; 0 skips them).
+# errors and runs every test; then the browser build's tests (tools/web-test.sh); then builds
+# the fuzz targets with clang and runs them briefly on their seed corpora, side by side
+# (VEG_FUZZ_SECONDS each, default 15; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -23,6 +24,16 @@ failed=$(echo "$summary" | sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/
 # again in a real X window (a virtual one) too.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a ctest --test-dir "$build" --output-on-failure -R "Window" --timeout 120
+fi
+
+# The browser build: the test programs under node and the page in headless Chromium, on the
+# resources built above (VEG_WEB=0 skips it).
+if [ "${VEG_WEB:-1}" != 0 ]; then
+  WEB_BUILD_DIR="$build-web" VEG_WEB_RESOURCES="$build/Resources" bash tools/web-test.sh |
+    tee "$build/web-test.log"
+  web=$(grep -E "^web tests: [0-9]+ passed, [0-9]+ failed" "$build/web-test.log" | tail -n 1)
+  total=$((total + $(echo "$web" | sed -E 's/.* ([0-9]+) passed, ([0-9]+) failed/\1 + \2/')))
+  failed=$((failed + $(echo "$web" | sed -E 's/.* ([0-9]+) failed/\1/')))
 fi
 
 fuzz_seconds=${VEG_FUZZ_SECONDS:-15}

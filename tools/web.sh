@@ -30,8 +30,9 @@ if [ -n "${VEG_WEB_RESOURCES:-}" ]; then
 fi
 launcher=()
 if command -v ccache > /dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" "${launcher[@]}" > "$build.configure.log" 2>&1 ||
-  { tail -n 40 "$build.configure.log"; exit 1; }
+mkdir -p "$build"
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" "${launcher[@]}" \
+  > "$build/configure.log" 2>&1 || { tail -n 40 "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 site="$build/site"
 mkdir -p "$site"

@@ -4,6 +4,7 @@
 // dispatchResponses(), so the game sees no difference. No thread is needed.
 #ifdef __EMSCRIPTEN__
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -14,6 +15,11 @@
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+
+namespace {
+// node (where the engine's tests run) has no XMLHttpRequest, which emscripten_fetch uses.
+EM_JS(int, vegCanFetch, (), { return typeof XMLHttpRequest != 'undefined' ? 1 : 0; });
+}  // namespace
 
 namespace eng {
 
@@ -53,6 +59,14 @@ struct HttpFetch {
 
 void HttpClient::startFetch(HttpResponse* response) {
     const HttpRequest& request = *response->getHttpRequest();
+    if (!vegCanFetch()) {
+        HttpResponse::Transfer transfer;
+        transfer.error = "this environment cannot send HTTP requests";
+        response->settle(std::move(transfer));
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.push_back(response);
+        return;
+    }
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod,

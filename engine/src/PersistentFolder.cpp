@@ -7,15 +7,17 @@
 #include "engine/Log.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vegWriteBackFailed(int code) {
-    ENG_LOG("PersistentFolder: the saves could not be written to the browser's store (%d); "
-            "they are kept in memory until the next save",
-            code);
+    ENG_LOG(
+        "PersistentFolder: the saves could not be written to the browser's store (%d); "
+        "they are kept in memory until the next save",
+        code);
 }
 
 // One write-back at a time; saves made while one runs are written by one more after it (a
 // write-back copies the whole folder as it is when it starts). The page reads
 // Module.vegWriteBacks (finished) and Module.vegWriteBackRunning. Without a store mounted by
 // the page (Module.vegPersistent), as under node, there is nothing to write back to.
+// clang-format off
 EM_JS(void, vegWriteBack, (), {
     if (!Module.vegPersistent) return;
     if (Module.vegWriteBackRunning) {
@@ -37,6 +39,7 @@ EM_JS(void, vegWriteBack, (), {
     }
     run();
 });
+// clang-format on
 #endif
 
 namespace eng {
