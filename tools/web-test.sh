@@ -31,14 +31,18 @@ for program in "$build"/tests/test_*.js; do
   p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
   f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:.*/\1/p' "$log" | tail -n 1)
   s=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below:.*/\1/p' "$log" | tail -n 1)
-  left=$(awk -v p="$name" '$1 == p' tests/browser_skips.txt | wc -l)
+  left=0
+  if [ -n "$filter" ]; then
+    left=$(node --no-experimental-fetch "$program" --gtest_list_tests --gtest_filter="$filter" |
+      grep -c '^  ' || true)
+  fi
   p=${p:-0} f=${f:-0} s=${s:-0}
   if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then
     f=1  # the program itself stopped
     tail -n 20 "$log"
   fi
   [ "$f" -gt 0 ] && grep -E "^\[  FAILED  \]" "$log" | head -n 20
-  echo "web $name: $p passed, $f failed, $s skipped by themselves, $left left out"
+  echo "web $name: $p passed, $f failed, $s skipped by themselves, $left left out (tests/browser_skips.txt)"
   passed=$((passed + p))
   failed=$((failed + f))
   skipped=$((skipped + s))

@@ -34,6 +34,10 @@ mkdir -p "$build"
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" "${launcher[@]}" \
   > "$build/configure.log" 2>&1 || { tail -n 40 "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
+# The resource tests compare what is shipped with the list the asset pipeline wrote beside it.
+if [ -n "${VEG_WEB_RESOURCES:-}" ] && [ -f "$VEG_WEB_RESOURCES/../assets_manifest.json" ]; then
+  cp "$VEG_WEB_RESOURCES/../assets_manifest.json" "$build/"
+fi
 site="$build/site"
 mkdir -p "$site"
 cp tools/web/index.html "$site/"

@@ -79,6 +79,47 @@ async function run(page, url, gameArgs) {
   return page.evaluate(() => window.vegFirstFrameMs);
 }
 
+// Headless Chromium lets any page sound at once, so the browser's gesture rule shows only in a
+// windowed Chromium, launched plainly (automation relaxes the rule too) on a virtual display
+// and driven over its DevTools port: sound is held until the first key, then runs.
+async function soundWaitsForTheFirstKey(url) {
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const display = await new Promise((resolve, reject) => {
+    xvfb.on('error', reject);
+    xvfb.stdout.on('data', (d) => resolve(':' + String(d).trim()));
+  });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veg-chromium-window-'));
+  const browser = spawn(process.env.CHROMIUM || '/usr/bin/chromium', ['--no-sandbox',
+    '--no-first-run', '--user-data-dir=' + profile, '--remote-debugging-port=0',
+    '--window-size=1200,800', url + '?args=--start+menu'],
+  { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+  try {
+    const portFile = path.join(profile, 'DevToolsActivePort');
+    for (let i = 0; i < 300 && !fs.existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
+    const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
+    const cdp = await chromium.connectOverCDP('http://127.0.0.1:' + port);
+    let page;
+    for (let i = 0; i < 100 && !page; i++) {
+      page = cdp.contexts()[0].pages().find((p) => p.url().startsWith(url));
+      if (!page) await new Promise((r) => setTimeout(r, 100));
+    }
+    await page.waitForFunction(() => window.vegFirstFrameMs, null, { timeout: 60000 });
+    const state = () => page.evaluate(() => window.Module.SDL2.audioContext.state);
+    await page.waitForTimeout(1000);
+    const before = await state();
+    await page.keyboard.press('Shift');
+    await page.waitForTimeout(500);
+    const after = await state();
+    await cdp.close();
+    return { before, after };
+  } finally {
+    browser.kill();
+    xvfb.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 async function waitForStats(page, timeoutMs) {
   await page.waitForFunction(() => window.vegStats, null, { timeout: timeoutMs, polling: 500 });
   // The saves of the run's last frames reach IndexedDB before the page goes.
@@ -159,6 +200,12 @@ async function waitForStats(page, timeoutMs) {
     check(sent.length === 1 && /^sign=[0-9a-f]{32}$/.test(sent[0].body) &&
         /\/serviceconf\/getModelConf\/[0-9a-f]{24}\/model$/.test(sent[0].path),
       'the logo scene\'s signed configuration request reached the server through fetch');
+
+    const windowed = await soundWaitsForTheFirstKey(url);
+    console.log(`sound in a windowed Chromium: "${windowed.before}" before the first key,` +
+        ` "${windowed.after}" after it`);
+    check(windowed.before === 'suspended' && windowed.after === 'running',
+      'a browser that holds sound until a gesture plays it from the first key');
 
     check(errors.length === 0, 'no error on the page' + (errors.length ? ': ' + errors[0] : ''));
   } finally {
