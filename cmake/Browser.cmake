@@ -38,25 +38,16 @@ set(VEG_WEB_LINK_OPTIONS
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"callMain\",\"addRunDependency\",\"removeRunDependency\"]")
 add_link_options(${VEG_WEB_LINK_OPTIONS})
 
-# The game: its resources (and, until they ship among them, the system fonts the labels use)
-# preloaded into the page's file system; the page starts it (tools/web/index.html).
-set(VEG_WEB_FONTS
-  /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
-  /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
-  /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 function(veg_web_link_depends target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/browser-library.js)
 endfunction()
 
+# The game: its resources (the fonts among them) preloaded into the page's file system; the
+# page starts it (tools/web/index.html).
 function(veg_web_game target)
   veg_web_link_depends(${target})
-  # SHELL: keeps CMake from merging the repeated --preload-file flags into one.
-  set(_preload "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/resources")
-  foreach(_font ${VEG_WEB_FONTS})
-    list(APPEND _preload "SHELL:--preload-file ${_font}@${_font}")
-  endforeach()
-  target_link_options(${target} PRIVATE ${_preload} -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
-                      -sENVIRONMENT=web)
+  target_link_options(${target} PRIVATE "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/resources"
+                      -sEXIT_RUNTIME=0 -sINVOKE_RUN=0 -sENVIRONMENT=web)
   if(TARGET vegetable_assets)
     add_dependencies(${target} vegetable_assets)
   endif()

@@ -104,18 +104,24 @@ async function soundWaitsForTheFirstKey(url) {
       page = cdp.contexts()[0].pages().find((p) => p.url().startsWith(url));
       if (!page) await new Promise((r) => setTimeout(r, 100));
     }
-    await page.waitForFunction(() => window.vegFirstFrameMs, null, { timeout: 60000 });
-    const state = () => page.evaluate(() => window.Module.SDL2.audioContext.state);
-    await page.waitForTimeout(1000);
+    // Only plain evaluations until the key: playwright's own ones count as a gesture.
+    const session = await page.context().newCDPSession(page);
+    const value = async (expression) => (await session.send('Runtime.evaluate',
+      { expression, returnByValue: true })).result.value;
+    for (let i = 0; i < 600 && !(await value('!!window.vegFirstFrameMs')); i++)
+      await new Promise((r) => setTimeout(r, 100));
+    const state = () => value('window.Module.SDL2 ? window.Module.SDL2.audioContext.state : "none"');
+    await new Promise((r) => setTimeout(r, 1000));
     const before = await state();
-    await page.keyboard.press('Shift');
-    await page.waitForTimeout(500);
+    await page.keyboard.press('KeyQ');  // a key the game does not use; modifiers are no gesture
+    await new Promise((r) => setTimeout(r, 500));
     const after = await state();
     await cdp.close();
     return { before, after };
   } finally {
     browser.kill();
     xvfb.kill();
+    await new Promise((r) => browser.exitCode !== null ? r() : browser.on('exit', r));
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
@@ -158,7 +164,7 @@ async function waitForStats(page, timeoutMs) {
       return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
     });
     const before = await audio();
-    await page.keyboard.press('Shift');
+    await page.keyboard.press('KeyQ');  // a key the game does not use; modifiers are no gesture
     await page.waitForTimeout(500);
     const after = await audio();
     console.log(`sound: "${before}" before the first key, "${after}" after it`);
