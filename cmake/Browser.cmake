@@ -42,11 +42,11 @@ function(veg_web_link_depends target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/browser-library.js)
 endfunction()
 
-# The game: its resources (the fonts among them) preloaded into the page's file system; the
-# page starts it (tools/web/index.html).
+# The game: its resources (the fonts among them) preloaded into the page's file system where
+# FileUtils looks in a browser (/Resources); the page starts it (tools/web/index.html).
 function(veg_web_game target)
   veg_web_link_depends(${target})
-  target_link_options(${target} PRIVATE "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/resources"
+  target_link_options(${target} PRIVATE "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/Resources"
                       -sEXIT_RUNTIME=0 -sINVOKE_RUN=0 -sENVIRONMENT=web)
   if(TARGET vegetable_assets)
     add_dependencies(${target} vegetable_assets)
