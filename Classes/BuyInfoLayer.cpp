@@ -66,6 +66,8 @@ constexpr float kPanelScaleY = 0.7f;
 constexpr float kButtonY = 0.3f;
 // The standard text box's height: from 7/12 of the height down to just above the buttons.
 constexpr float kTextBoxShare = 0.22f;
+// The widest a large message is drawn: inside the panel between its two ends.
+constexpr float kLargeTextShare = 0.5f;
 constexpr const char* kFont = "Arial";
 }  // namespace
 
@@ -212,6 +214,10 @@ void AlertLayer::addText(const char* text, bool large, const eng::Color3B& colou
         if (!text_) return;
         text_->setColor(colour);
         text_->setPosition(win.width / 2, win.height / 2);
+        // A long line is drawn smaller rather than across the panel's ends.
+        const float widest = kLargeTextShare * win.width;
+        const float width = text_->getContentSize().width;
+        if (width > widest) text_->setScale(widest / width);
     } else {
         // The text starts at 7/12 of the height, and its box ends above the buttons' row
         // (a box reaching down to H/12 would lie under the buttons).

@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <set>
 
+#include <gmock/gmock.h>
 #include "MissionTable.h"
+
+#include "BuyInfoLayer.h"
+#include "OverlapCheck.h"
 #include "SelectionTestSupport.h"
 #include "engine/Image.h"
 #include "selectMissionScene.h"
@@ -70,6 +74,18 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     harness->tap(centreOf(worlds->tree(3).item));
     harness->stepSeconds(0.4);
     shoot("worlds_locked");
+    // The locked world's message stays between the panel's two ends (their rims).
+    auto* locked =
+        dynamic_cast<AlertLayer*>(worlds->getChildByTag(selectMissionScene::kLockedAlertTag));
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(locked->getText(), nullptr);
+    const overlap::Frame panel = overlap::stripFrame(locked->getLeftEnd(), "the panel");
+    overlap::Frame middle({}, "the panel's middle", panel.name, {locked->getText()});
+    for (const eng::Node* part : panel.parts)
+        if (part != locked->getLeftEnd() && part != locked->getRightEnd())
+            middle.parts.push_back(part);
+    EXPECT_THAT(overlap::problems(locked, overlap::Options().frame(panel).frame(middle)),
+                ::testing::IsEmpty());
 
     UserData::getData()->challengeOpen = false;  // the news is for a player who had not got it
     DBTool::getdata()->updateMission_star(missionChallengeOpener(), 3);
