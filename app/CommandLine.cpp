@@ -242,8 +242,6 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     const LaunchOptions& o = r.options;
     if (o.noRender && !o.headless) return fail("--no-render is for --headless runs only");
-    if (!o.replayInput.empty() && !o.headless)
-        return fail("--replay-input is for --headless runs only");
     if (o.noRender && !o.screenshot.empty())
         return fail("--screenshot needs drawing; it cannot go with --no-render");
     return r;
@@ -277,8 +275,8 @@ std::string usageText() {
            "  --verbose             log everything, not only warnings and errors (also\n"
            "                        VEGETABLE_VERBOSE=1)\n"
            "  --record-input FILE   write every input event with its frame to FILE\n"
-           "  --replay-input FILE   with --headless: play the input events of FILE at their\n"
-           "                        frames (exact when the recorded run used --fixed-dt)\n"
+           "  --replay-input FILE   play the input events of FILE at their frames, headless or\n"
+           "                        in a window (exact when the recorded run used --fixed-dt)\n"
            "  --help, --version\n"
            "Keys: arrows, Enter and Escape (or a game controller's d-pad, A and B) are up, down,\n"
            "enter and back; F11 toggles fullscreen; the mouse is the finger.\n"

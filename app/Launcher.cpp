@@ -148,8 +148,8 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         ENG_LOG("vegetable: cannot open the %s backend", o.headless ? "headless" : "window");
         return 1;
     }
-    if (!o.replayInput.empty() &&
-        !static_cast<eng::HeadlessBackend&>(*backend).loadReplay(o.replayInput)) {
+    std::vector<std::pair<uint64_t, eng::InputEvent>> journal;
+    if (!o.replayInput.empty() && !eng::HeadlessBackend::readJournal(o.replayInput, journal)) {
         backend->close();
         return 2;  // a bad value of an option, as the command line's own refusals
     }
@@ -217,6 +217,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             delegate.applicationWillEnterForeground();
         };
         app.setFrameLimit(o.frames);
+        if (!o.replayInput.empty()) app.replay(std::move(journal));
         if (record) {
             // Events are dispatched before the frame counter moves: the number is the frame
             // a headless replay polls them in.

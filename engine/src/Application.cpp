@@ -98,10 +98,27 @@ void Application::dispatch(const InputEvent& e) {
     }
 }
 
+void Application::replay(std::vector<std::pair<uint64_t, InputEvent>> journal) {
+    std::stable_sort(journal.begin(), journal.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    journal_ = std::move(journal);
+    journalNext_ = 0;
+}
+
 bool Application::step() {
     if (isQuitting()) return false;
     events_.clear();
     backend_.pollEvents(events_);
+    if (journalNext_ < journal_.size()) {
+        using T = InputEvent::Type;
+        std::erase_if(events_, [](const InputEvent& e) {
+            return e.type == T::TouchDown || e.type == T::TouchMove || e.type == T::TouchUp ||
+                   e.type == T::TouchCancel || e.type == T::Key || e.type == T::KeyUp ||
+                   e.type == T::Stick;
+        });
+        while (journalNext_ < journal_.size() && journal_[journalNext_].first <= frames_)
+            events_.push_back(journal_[journalNext_++].second);
+    }
     events_.insert(events_.end(), injected_.begin(), injected_.end());
     injected_.clear();
     for (const InputEvent& e : events_) dispatch(e);

@@ -100,6 +100,31 @@ TEST(Application, EventsScheduledAheadLandOnTheirFrame) {
     ASSERT_EQ(layer->seen.size(), 1u);
 }
 
+// A journal played by the application lands each event on its recorded frame whatever the
+// backend, and the backend's own touches meanwhile are not delivered.
+TEST(Application, AReplayedJournalLandsOnItsFramesAndHoldsLiveInputBack) {
+    vt::HarnessOptions o;
+    o.render = false;
+    vt::Harness h(o);
+    RecordingLayer* layer = runRecorder(h);
+    const uint64_t now = h.app().frames();
+    h.app().replay({{now + 3, eng::InputEvent::touch(T::TouchUp, 480, 320)},
+                    {now + 2, eng::InputEvent::touch(T::TouchDown, 480, 320)}});
+    h.backend().schedule(h.backend().frame() + 1, eng::InputEvent::touch(T::TouchDown, 0, 0));
+    h.step(2);  // frames now and now + 1: nothing recorded, the live touch held back
+    EXPECT_TRUE(layer->seen.empty());
+    h.step();
+    ASSERT_EQ(layer->seen.size(), 1u);
+    EXPECT_EQ(layer->seen[0].rfind("began", 0), 0u);
+    h.step();
+    ASSERT_EQ(layer->seen.size(), 2u);
+    EXPECT_EQ(h.app().replayLeft(), 0u);
+    // Played out: the backend's input counts again.
+    h.backend().schedule(h.backend().frame(), eng::InputEvent::touch(T::TouchDown, 0, 0));
+    h.step();
+    EXPECT_EQ(layer->seen.size(), 3u);
+}
+
 TEST(Application, BackgroundAndForegroundReachTheHooksOnceEach) {
     vt::HarnessOptions o;
     o.render = false;

@@ -69,7 +69,6 @@ TEST(CommandLine, RefusesBadValuesAndUnknownOptions) {
         {{"--headless", "--replay-input", "/no/such/input.txt"}, "--replay-input"},
         {{"--headless", "--replay-input", "/"}, "--replay-input"},
         {{"--headless", "--replay-input", "/dev/zero"}, "--replay-input"},  // endless bytes
-        {{"--replay-input", "/proc/self/status"}, "--replay-input"},        // a window run
     };
     for (const auto& c : cases) {
         ParsedCommandLine r = parse(c.args);

@@ -239,6 +239,14 @@ void HeadlessBackend::stopRecording() {
 }
 
 bool HeadlessBackend::loadReplay(const std::string& path) {
+    std::vector<std::pair<uint64_t, InputEvent>> events;
+    if (!readJournal(path, events)) return false;
+    for (const auto& [frame, e] : events) schedule(frame, e);
+    return true;
+}
+
+bool HeadlessBackend::readJournal(const std::string& path,
+                                  std::vector<std::pair<uint64_t, InputEvent>>& out) {
     // Not blocking, so a FIFO with no writer fails the regular-file check instead of hanging.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -292,7 +300,7 @@ bool HeadlessBackend::loadReplay(const std::string& path) {
     }
     std::fclose(in);
     if (refused) return false;
-    for (const auto& [frame, e] : events) schedule(frame, e);
+    out = std::move(events);
     return true;
 }
 

@@ -42,6 +42,12 @@ class Application {
 
     // Delivered at the next step after the backend's own events (the autoplay player).
     void inject(const InputEvent& event) { injected_.push_back(event); }
+    // Plays a recorded input journal ("<frame> <event>" lines, HeadlessBackend::readJournal):
+    // each event is delivered in the frame it was recorded in, on any backend. While events
+    // are left, the backend's own touches, keys and stick are ignored, so a window replays
+    // what was recorded and nothing else; closing, resizing and going away still count.
+    void replay(std::vector<std::pair<uint64_t, InputEvent>> journal);
+    std::size_t replayLeft() const { return journal_.size() - journalNext_; }
 
     // One frame; false once the loop should stop.
     bool step();
@@ -84,6 +90,8 @@ class Application {
 
     Backend& backend_;
     std::unique_ptr<Renderer> renderer_;
+    std::vector<std::pair<uint64_t, InputEvent>> journal_;  // sorted by frame
+    std::size_t journalNext_ = 0;
     uint64_t frameLimit_ = 0;
     uint64_t frames_ = 0;
     uint64_t stepped_ = 0;

@@ -188,6 +188,10 @@ class HeadlessBackend : public Backend {
     // larger than kMaxReplayBytes, or one with a line longer than kMaxReplayLine (then
     // nothing of it is queued); bad lines are skipped with a log line.
     bool loadReplay(const std::string& path);
+    // The same reading, for any backend: the events of the file with their frames, in file
+    // order (Application::replay plays them); false as loadReplay.
+    static bool readJournal(const std::string& path,
+                            std::vector<std::pair<uint64_t, InputEvent>>& out);
     static constexpr long long kMaxReplayBytes = 64ll << 20;
     static constexpr std::size_t kMaxReplayLine = 4096;  // a recorded line is under 100 bytes
     // The text form of one event and its parser (the record/replay line format).
