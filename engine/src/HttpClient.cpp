@@ -104,6 +104,11 @@ std::size_t HttpClient::pendingCount() const {
     return pending_;
 }
 
+std::size_t HttpClient::readyCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_.size();
+}
+
 void HttpClient::send(HttpRequest* request) {
     if (!request) {
         ENG_LOG("HttpClient: send() without a request");

@@ -11,9 +11,12 @@
 
 namespace eng {
 
+void captureLine(const LogLine& line);
+
 namespace {
 std::mutex gMutex;
 Log::Sink gSink;
+std::vector<LogCapture*> gCaptures;  // the live captures, in no order
 bool gQuiet = false;
 LogLevel gStderrLevel = LogLevel::Info;
 
@@ -43,8 +46,14 @@ void emit(const LogLine& line) {
 #endif
     }
     if (gSink) gSink(line);
+    captureLine(line);
 }
 }  // namespace
+
+// gMutex is held.
+void captureLine(const LogLine& line) {
+    for (LogCapture* capture : gCaptures) capture->lines_.push_back(line);
+}
 
 void Log::print(const char* fmt, ...) {
     va_list ap;
@@ -92,12 +101,16 @@ void Log::setQuiet(bool quiet) {
     gQuiet = quiet;
 }
 
+// Not a sink that restores the previous one on its end: a capture ended out of order would
+// bring back one already gone.
 LogCapture::LogCapture() {
-    previous_ = Log::setSink([this](const LogLine& l) { lines_.push_back(l); });
+    std::lock_guard<std::mutex> lock(gMutex);
+    gCaptures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-    Log::setSink(previous_);
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::erase(gCaptures, this);
 }
 
 bool LogCapture::contains(const std::string& text) const {

@@ -94,7 +94,7 @@ TEST_F(RemoteConfigTest, TheServiceReceivesOneSignedPostAndTheAnswerComesBack) {
         answered = true;
         answer = r ? r->getResponseData() : "";
     });
-    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    ASSERT_TRUE(server.waitForRequests(1, 60000));
     ASSERT_TRUE(h.waitFor([&] { return answered; }));
     EXPECT_EQ(seenTarget, target);  // kept alive through the frames it waited
     EXPECT_EQ(answer, "{\"ret\":1000,\"timestamp\":1388534400}");

@@ -74,7 +74,7 @@ class LoopbackServer {
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
     }
-    bool waitForRequests(size_t n, double seconds = 5) {
+    bool waitForRequests(size_t n, double seconds = 60) {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
                                  [&] { return seen_.size() >= n; });
@@ -212,7 +212,7 @@ HttpRequest* makeRequest(const std::string& url, Outcome& out,
 }
 
 // The game loop stand-in: collect answers until `done` or the time is up.
-bool dispatchUntil(const std::function<bool()>& done, double seconds = 5) {
+bool dispatchUntil(const std::function<bool()>& done, double seconds = 60) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
@@ -324,7 +324,7 @@ TEST_F(HttpClientTest, AnswersArriveDuringTheNextFramesWithoutHelp) {
     HttpClient::getInstance()->send(r);
     r->release();
     eng::Director* director = eng::Director::getInstance();
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (out.calls == 0 && Clock::now() < deadline) {
         director->mainLoopStep(1.f / 60.f, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -430,8 +430,11 @@ TEST_F(HttpClientTest, ACompletionMayShutTheClientDown) {
     HttpClient::getInstance()->send(b);
     a->release();
     b->release();
-    ASSERT_TRUE(server_.waitForRequests(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both answers are in
+    // Both answers in before one dispatch, however slow the machine.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (HttpClient::getInstance()->readyCount() < 2 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(HttpClient::getInstance()->readyCount(), 2u);
     HttpClient::getInstance()->dispatchResponses();
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using eng::LogLevel;
 
 TEST(LogTest, StderrShowsLinesAtOrAboveItsLevelAndTheSinkGetsThemAll) {
@@ -33,4 +35,26 @@ TEST(LogTest, StderrShowsLinesAtOrAboveItsLevelAndTheSinkGetsThemAll) {
         EXPECT_EQ(log.lines()[2].level, LogLevel::Assert);
     }
     eng::Log::setStderrLevel(before);
+}
+
+// A harness's capture and a test's own may end in either order (a test that starts a new
+// harness ends the first one while its own capture lives): each keeps every line of its
+// lifetime, and a line after one has ended never reaches it.
+TEST(LogTest, CapturesEndedInAnyOrderEachKeepTheirLines) {
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst);
+        auto first = std::make_unique<eng::LogCapture>();
+        ENG_INFO("before the second");
+        auto second = std::make_unique<eng::LogCapture>();
+        ENG_INFO("while both live");
+        (firstEndsFirst ? first : second).reset();
+        ENG_INFO("one left");
+        eng::LogCapture& left = first ? *first : *second;
+        EXPECT_EQ(left.count("while both live"), 1);
+        EXPECT_EQ(left.count("one left"), 1);
+        EXPECT_EQ(left.count("before the second"), firstEndsFirst ? 0 : 1);
+        first.reset();
+        second.reset();
+        ENG_INFO("none left");  // under AddressSanitizer: no capture already gone is touched
+    }
 }

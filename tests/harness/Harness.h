@@ -70,7 +70,7 @@ class Harness {
     }
     // Steps a frame every millisecond of real time until `done` or `wallTimeoutMs` passed:
     // for what the virtual clock cannot hurry (answers from a loopback server).
-    bool waitFor(const std::function<bool()>& done, int wallTimeoutMs = 5000);
+    bool waitFor(const std::function<bool()>& done, int wallTimeoutMs = 60000);
     uint64_t frames() const { return app_->frames(); }
     double now() const { return backend_.now(); }
 

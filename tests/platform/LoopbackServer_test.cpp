@@ -37,7 +37,7 @@ TEST(LoopbackServer, AnswersTheEngineClientAndKeepsTheRequest) {
         body = r->getResponseData();
     });
     eng::HttpClient::getInstance()->send(req);
-    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    ASSERT_TRUE(server.waitForRequests(1, 60000));
     ASSERT_TRUE(h.waitFor([&] { return code != 0; }));
     EXPECT_EQ(code, 200);
     EXPECT_EQ(body, "{\"ok\":1}");

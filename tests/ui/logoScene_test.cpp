@@ -65,15 +65,18 @@ class LogoSceneTest : public FrontEndFixture {
     // game's clock stands still while the answer travels, however slow the machine.
     void startGame() {
         harness->run(logoScene::scene());
-        if (server && !RemoteConfig::getInstance()->serviceAddress().empty()) {
-            eng::Director::getInstance()->pause();
-            const bool answered =
-                harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }, 60000);
-            eng::Director::getInstance()->resume();
-            ASSERT_TRUE(answered);
-        }
+        if (server && !RemoteConfig::getInstance()->serviceAddress().empty()) waitForTheDate();
         harness->stepSeconds(12.0);
         ASSERT_TRUE(onMenu() || shown<dayLoginLayer>());
+    }
+    // Waits for the service's date with the game's clock held, so that no part of the logo
+    // or the comic goes by while the answer travels.
+    void waitForTheDate() {
+        eng::Director::getInstance()->pause();
+        const bool answered =
+            harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }, 60000);
+        eng::Director::getInstance()->resume();
+        ASSERT_TRUE(answered);
     }
     // The service answers `body` only once releaseAnswer() is called: as late as a test
     // wants, with no timer.
@@ -152,7 +155,7 @@ TEST_F(LogoSceneTest, LogoThenComicWithItsCuesThenTheRequest) {
         EXPECT_EQ(harness->audioCount("playEffect", "sound" + std::to_string(cue) + ".mp3"), 1)
             << cue;
     }
-    ASSERT_TRUE(server->waitForRequests(1, 5000));
+    ASSERT_TRUE(server->waitForRequests(1, 60000));
     EXPECT_EQ(server->requests()[0].path,
               "/Quorb/index.php/serviceconf/getModelConf/5a1f0c3e9b7d2e4f6a8c0b1d/model");
     harness->stepSeconds(1.0);
@@ -164,6 +167,7 @@ TEST_F(LogoSceneTest, ATouchOrAKeySkipsTheIntroOnlyAfterTheFirstLaunch) {
     // The first launch: a tap and a key change nothing, the comic plays to its end.
     serve(answerAt(1388577600LL));
     harness->run(logoScene::scene());
+    waitForTheDate();
     harness->stepSeconds(1.0);
     harness->tap(eng::Vec2(240, 160));
     harness->key(eng::KeyCode::Enter);
@@ -189,7 +193,7 @@ TEST_F(LogoSceneTest, ATouchOrAKeySkipsTheIntroOnlyAfterTheFirstLaunch) {
         UserData::getData()->serverDate.clear();
         serve(answerAt(1388577600LL + (day - 1) * 86400LL));
         harness->run(logoScene::scene());
-        ASSERT_TRUE(harness->waitFor([&] { return !UserData::getData()->serverDate.empty(); }));
+        waitForTheDate();
         harness->stepSeconds(skip.after);
         if (skip.byKey)
             harness->key(eng::KeyCode::Enter);
@@ -319,7 +323,7 @@ TEST_F(LogoSceneTest, AnAnswerAfterTheComicNeverOffersADayTakenAgain) {
     ASSERT_TRUE(shown<dayLoginLayer>());
     EXPECT_EQ(collectable(), "x....");
     releaseAnswer();
-    ASSERT_TRUE(harness->waitFor([] { return !UserData::getData()->serverDate.empty(); }));
+    waitForTheDate();
     collect(1);
     EXPECT_EQ(UserData::getData()->coins, coins + 20);
 

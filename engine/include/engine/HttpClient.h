@@ -43,6 +43,8 @@ class HttpClient {
     int dispatchResponses();
     // Requests sent and not yet delivered.
     std::size_t pendingCount() const;
+    // Answers in, waiting for dispatchResponses().
+    std::size_t readyCount() const;
 
     // Tests and the harness watch what the game sends (called in send(), game thread).
     using SendObserver = std::function<void(const HttpRequest&)>;

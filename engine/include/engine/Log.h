@@ -41,7 +41,8 @@ Sink setSink(Sink sink);
 void setQuiet(bool quiet);
 }  // namespace Log
 
-// Collects log lines for the lifetime of the object (tests).
+// Collects every log line written during the lifetime of the object (tests). Captures may
+// live side by side and end in any order: each gets every line while it lives.
 class LogCapture {
   public:
     LogCapture();
@@ -55,8 +56,8 @@ class LogCapture {
     void clear() { lines_.clear(); }
 
   private:
+    friend void captureLine(const LogLine& line);
     std::vector<LogLine> lines_;
-    Log::Sink previous_;
 };
 
 }  // namespace eng
