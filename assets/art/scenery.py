@@ -271,7 +271,9 @@ def plate(n):
 
 
 def world_name(n):
-    w, h = 80, 16
+    # As tall as the plate: the game stands the name on the plate's bottom edge, so the word is
+    # drawn at the plate's middle line, clear of its rim.
+    w, h = 80, 30
     word = WORLD_NAMES[n]
     size = min(13, (w - 6) / len(word) * 1.55)
     return doc(w, h, text(w / 2, h / 2 + size * 0.36, word, size, fill="#ffffff", sw=size * 0.12))

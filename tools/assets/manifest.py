@@ -237,7 +237,7 @@ SELV = [P("selv_zuo.png", 100, 60, "scenery.tree_base"), P("selv_yuan.png", 100,
         P("selv_lock.png", 24, 28, "ui.lock"), P("selv_bonus.png", 36, 14, "ui.label", "BONUS", "#ffe14a")]
 SELV += [P(f"selv_{n}_shu.png", 100, 120, "scenery.tree", n) for n in range(1, 5)]
 SELV += [P(f"selv_{n}_bg.png", 84, 30, "scenery.plate", n) for n in range(1, 5)]
-SELV += [P(f"selv_{n}_name.png", 80, 16, "scenery.world_name", n) for n in range(1, 5)]
+SELV += [P(f"selv_{n}_name.png", 80, 30, "scenery.world_name", n) for n in range(1, 5)]
 SELV += [P(f"selv_bonus{n}.png", 34, 14, "scenery.bonus_badge", n) for n in range(1, 4)]
 SELV += [P("selv_yun1.png", 110, 44, "scenery.cloud", 1, "#ffffff"),
          P("selv_yun2.png", 90, 36, "scenery.cloud", 2, "#ffffff"),
