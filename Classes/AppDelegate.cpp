@@ -11,6 +11,7 @@
 
 #include "DBTool.h"
 #include "Navigator.h"
+#include "PayStep.h"
 #include "RemoteConfig.h"
 #include "UserData.h"
 #include "engine/AudioEngine.h"
@@ -177,6 +178,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 4. The shipped database, when the writable folder has none yet.
     //    A copy there that is damaged or lacks what the game reads is kept aside and replaced.
     DBTool::ensureSoundCopy();
+    //    A paying step cut off by the end of the last run is carried through to both files.
+    PayStep::settle();
 
     // 5./6. A profile left in the legacy form, missing, or edited outside the game starts
     //    again from the first-run values.

@@ -9,6 +9,7 @@
 #include "GangPlankSprite.h"
 #include "MissionTable.h"
 #include "Navigator.h"
+#include "PayStep.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "buyRecommend_Layer.h"
@@ -203,12 +204,13 @@ void BaseMissionScene::yes_selector(Ref* sender) {
     UserData* profile = UserData::getData();
     const int price = recommendedBoardPrice(id);
     if (profile->coins >= price) {
+        if (price > 0) {
+            PayStep step;
+            profile->coins -= price;
+            if (!step.commit()) return;  // not bought: the offer stays open
+        }
         closePurchase(false);
         profile->isbuyGangplank = true;
-        if (price > 0) {
-            profile->coins -= price;
-            profile->saveData();
-        }
         const Size w = Director::getInstance()->getWinSize();
         Label* done = Label::create("change Succeed!", "Arial", 20.f * w.width / 480.f);
         if (done) {

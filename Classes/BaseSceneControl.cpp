@@ -7,6 +7,7 @@
 #include "Navigator.h"
 #include "NormalCrossTool.h"
 #include "PauseLayer.h"
+#include "PayStep.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "ballSprite.h"
@@ -132,8 +133,11 @@ void BaseScene::endScene() {
 void BaseScene::useRelive_menuSelector(Ref* /*sender*/) {
     UserData* profile = UserData::getData();
     if (state != GameState::Revive || profile->jems < kReviveCost) return;
-    ENG_INFO("使用成功");
+    // Paid before anything comes back to life: a revive the disk refuses does not happen.
+    PayStep step;
     profile->jems -= kReviveCost;
+    if (!step.commit()) return;
+    ENG_INFO("使用成功");
     jems = profile->jems;
     if (jemDisplay) jemDisplay->setNum(jems);
     resumePlayObjects(false);
@@ -160,7 +164,6 @@ void BaseScene::useRelive_menuSelector(Ref* /*sender*/) {
     if (pauseMenu) pauseMenu->setVisible(true);
     if (jemDisplay) jemDisplay->setNum(jems);
     schedule([this](float dt) { updateMotionOfBall(dt); }, kTrailKey, kTrailInterval);
-    profile->saveData();
     state = GameState::Running;
 }
 

@@ -9,9 +9,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -89,18 +94,26 @@ class Connection {
     std::string error_;
 };
 
-// Runs one statement, or several as one transaction; logs `logFormat` with the message of
-// the statement that failed.
-void runUpdate(const char* logFormat, std::initializer_list<const Statement*> statements) {
+// Runs the statements as one transaction (a single one on its own); logs the format that
+// goes with the statement that failed, with the database's message.
+struct LoggedStatement {
+    Statement sql;
+    const char* logFormat;
+};
+
+bool runUpdate(const std::vector<LoggedStatement>& statements) {
+    if (statements.empty()) return true;
     Connection db;
     std::string error;
+    const char* logFormat = statements.front().logFormat;
     bool ok = db.get() != nullptr;
     if (!ok) error = db.openError();
     const bool grouped = statements.size() > 1;
     if (ok && grouped) ok = db.exec("BEGIN IMMEDIATE;", error);
-    for (const Statement* s : statements) {
+    for (const LoggedStatement& s : statements) {
         if (!ok) break;
-        ok = db.exec(s->text, error);
+        logFormat = s.logFormat;
+        ok = db.exec(s.sql.text, error);
     }
     if (ok && grouped) ok = db.exec("COMMIT;", error);
     if (!ok) {
@@ -109,9 +122,81 @@ void runUpdate(const char* logFormat, std::initializer_list<const Statement*> st
             db.exec("ROLLBACK;", ignored);
         }
         ENG_LOG(logFormat, error.c_str());
-        return;
+        return false;
     }
     eng::PersistentFolder::saved();
+    return true;
+}
+
+using Kind = DBTool::Change::Kind;
+
+// One row per kind of change: its letter in the text form and its operation's log line.
+struct ChangeKind {
+    Kind kind;
+    char letter;
+    const char* logFormat;
+};
+constexpr ChangeKind kChangeKinds[] = {
+    {Kind::Vegetable, 'v', "Fun[DBTool::updateVegetable_state] Run Error! Msg=%s"},
+    {Kind::Props, 'p', "Fun[DBTool::updateProps_state] Run Error! Msg=%s"},
+    {Kind::GangplankUse, 'g', "Fun[DBTool::updateGangplank_UseState] Run Error! Msg=%s"},
+    {Kind::GangplankSpent, 's', "Fun[DBTool::updateGangplank_BuyState] Run Error! Msg=%s"},
+    {Kind::MissionLock, 'l', "Fun[DBTool::updateMission_lock] Run Error! Msg=%s"},
+    {Kind::MissionStar, 't', "Fun[DBTool::updateMission_star] Run Error! Msg=%s"},
+    {Kind::MissionBestScore, 'b', "Fun[DBTool::updateMission_bestScore] Run Error! Msg=%s"},
+    {Kind::MissionReward, 'r', "Fun[DBTool::updateMission_reward] Run Error! Msg=%s"},
+};
+
+const ChangeKind& kindOf(Kind kind) {
+    for (const ChangeKind& k : kChangeKinds)
+        if (k.kind == kind) return k;
+    return kChangeKinds[0];
+}
+
+// The statements of one change, as the update operations have always written them.
+void statementsOf(const DBTool::Change& c, std::vector<LoggedStatement>& out) {
+    const char* log = kindOf(c.kind).logFormat;
+    auto add = [&](const Statement& s) { out.push_back({s, log}); };
+    switch (c.kind) {
+        case Kind::Vegetable:
+            add(c.b == 1
+                    ? format("update vegetables_info set is_open=%d where id=%d;", c.a, c.id)
+                    : format("update vegetables_info set is_open=1,is_buy=1 where id=%d;", c.id));
+            break;
+        case Kind::Props:
+            add(c.b == 1 ? format("update props_info set is_open=%d where id=%d;", c.a, c.id)
+                         : format("update props_info set is_open=1,is_buy=1 where id=%d;", c.id));
+            break;
+        case Kind::GangplankUse:
+            if (c.b != 1) break;
+            add(format("update gangplank_info set is_open=1,is_buy=1 where id==%d;", c.id));
+            add(format("update gangplank_info set is_open=0 where id!=%d;", c.id));
+            break;
+        case Kind::GangplankSpent:
+            add(format("update gangplank_info set is_buy=0,is_open=0 where id==%d;", c.id));
+            add(format("update gangplank_info set is_open=1 where id==%d;", 1));
+            break;
+        case Kind::MissionLock:
+            add(format("update mission_lock set mission_lock=1 where mission_id=%d;", c.id));
+            break;
+        case Kind::MissionStar:
+            add(format("update mission_lock set mission_star=%d where mission_id=%d;", c.a, c.id));
+            break;
+        case Kind::MissionBestScore:
+            add(format("update mission_lock set mission_bestScore=%d where mission_id=%d;", c.a,
+                       c.id));
+            break;
+        case Kind::MissionReward:
+            add(format("update mission_lock set mission_reward=%d where mission_id=%d;", c.a,
+                       c.id));
+            break;
+    }
+}
+
+bool applyChanges(const std::vector<DBTool::Change>& changes) {
+    std::vector<LoggedStatement> statements;
+    for (const DBTool::Change& c : changes) statementsOf(c, statements);
+    return runUpdate(statements);
 }
 
 // Steps through every row of one statement; a file or statement that fails gives no rows.
@@ -267,8 +352,62 @@ std::string DBTool::problemOfShipped(const std::vector<uint8_t>& bytes) {
     return problemOfOpened(db);
 }
 
+namespace {
+
+// The progress a database file holds, as the changes that would write it into another one;
+// rows of a table that cannot be read are left out (the rows read before the failure stay).
+std::vector<DBTool::Change> progressIn(const std::string& path) {
+    using Kind = DBTool::Change::Kind;
+    std::vector<DBTool::Change> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    auto each = [&](const char* sql, auto onRow) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW) onRow(stmt);
+        sqlite3_finalize(stmt);
+    };
+    auto col = [](sqlite3_stmt* stmt, int i) { return sqlite3_column_int(stmt, i); };
+    each(
+        "select mission_id,mission_lock,mission_star,mission_bestScore,mission_reward from "
+        "mission_lock order by mission_id;",
+        [&](sqlite3_stmt* r) {
+            const int id = col(r, 0);
+            if (col(r, 1) == 1) out.push_back({Kind::MissionLock, id, 0, 0});
+            out.push_back({Kind::MissionStar, id, std::clamp(col(r, 2), 0, 3), 0});
+            out.push_back({Kind::MissionBestScore, id, std::max(col(r, 3), 0), 0});
+            out.push_back({Kind::MissionReward, id, col(r, 4) == 1 ? 1 : 0, 0});
+        });
+    // Owned items: bought, then chosen or not; the board in use comes last.
+    for (auto [table, kind] :
+         {std::pair{"vegetables_info", Kind::Vegetable}, std::pair{"props_info", Kind::Props}}) {
+        const Statement sql = format("select id,is_open,is_buy from %s order by id;", table);
+        each(sql.text, [&, kind = kind](sqlite3_stmt* r) {
+            if (col(r, 2) != 1) return;
+            out.push_back({kind, col(r, 0), 0, 0});
+            out.push_back({kind, col(r, 0), col(r, 1) == 1 ? 1 : 0, 1});
+        });
+    }
+    int inUse = 0;
+    each("select id,is_open,is_buy from gangplank_info order by id;", [&](sqlite3_stmt* r) {
+        if (col(r, 2) != 1) return;
+        if (col(r, 1) == 1) inUse = col(r, 0);
+        out.push_back({Kind::GangplankUse, col(r, 0), 1, 1});
+    });
+    if (inUse > 0) out.push_back({Kind::GangplankUse, inUse, 1, 1});
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
 bool DBTool::ensureSoundCopy() {
-    if (!UserData::isExistFile(kFileName)) return copyShipped();
+    if (!UserData::isExistFile(kFileName)) return installShipped("");
     const std::string path = getDataFileUtils(kFileName);
     const std::string problem = problemOf(path);
     if (problem.empty()) return true;
@@ -278,7 +417,7 @@ bool DBTool::ensureSoundCopy() {
         "DBTool: %s cannot serve the game (%s); it is kept as %s and the shipped one is "
         "copied again",
         path.c_str(), problem.c_str(), kept.c_str());
-    return copyShipped();
+    return installShipped(kept);
 }
 
 bool DBTool::copyShipped() {
@@ -294,6 +433,30 @@ bool DBTool::copyShipped() {
         }
     }
     return UserData::copyData(kFileName);
+}
+
+bool DBTool::installShipped(const std::string& damaged) {
+    if (!copyShipped()) return false;
+    // What the damaged copy still shows of the progress comes back, and the chests the
+    // profile says were paid are marked paid whatever the copy showed: a database set up
+    // again must never pay a chest twice.
+    std::vector<Change> changes;
+    if (!damaged.empty()) {
+        const std::vector<Change> shipped = progressIn(getDataFileUtils(kFileName));
+        for (const Change& c : progressIn(damaged))
+            if (std::find(shipped.begin(), shipped.end(), c) == shipped.end()) changes.push_back(c);
+    }
+    for (int id : UserData::chestsTaken())
+        changes.push_back({Change::Kind::MissionReward, id, 1, 0});
+    if (changes.empty()) return true;
+    if (getdata()->apply(changes)) {
+        ENG_LOG("DBTool: %zu value(s) of the progress are carried into the new copy",
+                changes.size());
+        return true;
+    }
+    // The chests still pay once: the win layer asks the profile as well.
+    ENG_LOG("DBTool: the progress cannot be written into the new copy yet");
+    return true;
 }
 
 template <class Record>
@@ -331,34 +494,63 @@ void DBTool::shareddatarelease() {
 
 // --- items ---------------------------------------------------------------------------------
 
+bool DBTool::apply(const std::vector<Change>& changes) {
+    return applyChanges(changes);
+}
+
+std::string DBTool::encode(const std::vector<Change>& changes) {
+    std::string text;
+    for (const Change& c : changes) {
+        if (!text.empty()) text += ';';
+        text += kindOf(c.kind).letter;
+        for (int v : {c.id, c.a, c.b}) text += ' ' + std::to_string(v);
+    }
+    return text;
+}
+
+bool DBTool::decode(const std::string& text, std::vector<Change>& out) {
+    out.clear();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(';', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        at = end + 1;
+        const ChangeKind* kind = nullptr;
+        for (const ChangeKind& k : kChangeKinds)
+            if (!part.empty() && part[0] == k.letter) kind = &k;
+        long values[3] = {};
+        const char* p = part.c_str() + 1;
+        for (long& v : values) {
+            if (!kind || p[0] != ' ' ||
+                !(std::isdigit(static_cast<unsigned char>(p[1])) || p[1] == '-'))
+                return false;
+            char* next = nullptr;
+            errno = 0;
+            v = std::strtol(p + 1, &next, 10);
+            if (next == p + 1 || errno != 0 || v < INT_MIN || v > INT_MAX) return false;
+            p = next;
+        }
+        if (!kind || *p != '\0') return false;
+        out.push_back({kind->kind, static_cast<int>(values[0]), static_cast<int>(values[1]),
+                       static_cast<int>(values[2])});
+    }
+    return !text.empty() && text.back() != ';';
+}
+
 void DBTool::updateVegetable_BuyState(const Vegetable& v) {
-    const Statement s =
-        v.is_buy == 1
-            ? format("update vegetables_info set is_open=%d where id=%d;", v.is_open, v.id)
-            : format("update vegetables_info set is_open=1,is_buy=1 where id=%d;", v.id);
-    runUpdate("Fun[DBTool::updateVegetable_state] Run Error! Msg=%s", {&s});
+    applyChanges({{Change::Kind::Vegetable, v.id, v.is_open, v.is_buy}});
 }
 
 void DBTool::updateProps_BuyState(const PropsBall& p) {
-    const Statement s =
-        p.is_buy == 1 ? format("update props_info set is_open=%d where id=%d;", p.is_open, p.id)
-                      : format("update props_info set is_open=1,is_buy=1 where id=%d;", p.id);
-    runUpdate("Fun[DBTool::updateProps_state] Run Error! Msg=%s", {&s});
+    applyChanges({{Change::Kind::Props, p.id, p.is_open, p.is_buy}});
 }
 
 void DBTool::updateGangplank_UseState(const Gangplank& g) {
-    if (g.is_buy != 1) return;
-    const Statement use =
-        format("update gangplank_info set is_open=1,is_buy=1 where id==%d;", g.id);
-    const Statement others = format("update gangplank_info set is_open=0 where id!=%d;", g.id);
-    runUpdate("Fun[DBTool::updateGangplank_UseState] Run Error! Msg=%s", {&use, &others});
+    applyChanges({{Change::Kind::GangplankUse, g.id, g.is_open, g.is_buy}});
 }
 
 void DBTool::updateGangplank_BuyState(int id) {
-    const Statement spend =
-        format("update gangplank_info set is_buy=0,is_open=0 where id==%d;", id);
-    const Statement back = format("update gangplank_info set is_open=1 where id==%d;", 1);
-    runUpdate("Fun[DBTool::updateGangplank_BuyState] Run Error! Msg=%s", {&spend, &back});
+    applyChanges({{Change::Kind::GangplankSpent, id, 0, 0}});
 }
 
 // --- mission progress ----------------------------------------------------------------------
@@ -372,9 +564,7 @@ int DBTool::getStateOfMission(int missionId) {
 }
 
 void DBTool::updateMission_lock(int missionId) {
-    const Statement s =
-        format("update mission_lock set mission_lock=1 where mission_id=%d;", missionId);
-    runUpdate("Fun[DBTool::updateMission_lock] Run Error! Msg=%s", {&s});
+    applyChanges({{Change::Kind::MissionLock, missionId, 0, 0}});
 }
 
 int DBTool::readStarOfMissionFromDB(int missionId) {
@@ -386,9 +576,7 @@ int DBTool::getStarOfMission(int missionId) {
 }
 
 void DBTool::updateMission_star(int missionId, int star) {
-    const Statement s =
-        format("update mission_lock set mission_star=%d where mission_id=%d;", star, missionId);
-    runUpdate("Fun[DBTool::updateMission_star] Run Error! Msg=%s", {&s});
+    applyChanges({{Change::Kind::MissionStar, missionId, star, 0}});
 }
 
 int DBTool::readBestScoreOfMission(int missionId) {
@@ -400,9 +588,7 @@ int DBTool::getBestScoreOfMission(int missionId) {
 }
 
 void DBTool::updateMission_bestScore(int missionId, int score) {
-    const Statement s = format("update mission_lock set mission_bestScore=%d where mission_id=%d;",
-                               score, missionId);
-    runUpdate("Fun[DBTool::updateMission_bestScore] Run Error! Msg=%s", {&s});
+    applyChanges({{Change::Kind::MissionBestScore, missionId, score, 0}});
 }
 
 int DBTool::readRewardOfMission(int missionId) {
@@ -414,9 +600,7 @@ int DBTool::getRewardOfMission(int missionId) {
 }
 
 void DBTool::updateMission_reward(int missionId, int reward) {
-    const Statement s =
-        format("update mission_lock set mission_reward=%d where mission_id=%d;", reward, missionId);
-    runUpdate("Fun[DBTool::updateMission_reward] Run Error! Msg=%s", {&s});
+    applyChanges({{Change::Kind::MissionReward, missionId, reward, 0}});
 }
 
 int DBTool::getNumOfMission(int levelNumber) {

@@ -34,12 +34,43 @@ class DBTool {
 
     static DBTool* getdata();
 
+    // One write of an update operation, as a value: a paying step records its writes before
+    // it makes them (PayStep). Every kind sets values, so a change applied twice gives the
+    // same rows. Items: id and the record's is_open, is_buy; missions: id and value.
+    struct Change {
+        enum class Kind {
+            Vegetable,         // updateVegetable_BuyState{id, a, b}
+            Props,             // updateProps_BuyState{id, a, b}
+            GangplankUse,      // updateGangplank_UseState{id, a, b}
+            GangplankSpent,    // updateGangplank_BuyState(id)
+            MissionLock,       // updateMission_lock(id)
+            MissionStar,       // updateMission_star(id, a)
+            MissionBestScore,  // updateMission_bestScore(id, a)
+            MissionReward,     // updateMission_reward(id, a)
+        };
+        Kind kind = Kind::MissionLock;
+        int id = 0;
+        int a = 0;
+        int b = 0;
+        bool operator==(const Change&) const = default;
+    };
+    // Every statement of the changes in one transaction: all of them or none. False (with
+    // the log line of the operation whose statement failed) when the database refused.
+    bool apply(const std::vector<Change>& changes);
+    // The text form kept in the profile ("l 200 0 0;r 105 1 0"), and back; decode is false
+    // for any text that is not exactly such a list.
+    static std::string encode(const std::vector<Change>& changes);
+    static bool decode(const std::string& text, std::vector<Change>& out);
+
     // Start-up check of the copy in the writable folder: the database opens, passes SQLite's
     // integrity check and has every table and column this class reads. A copy that does not
     // is kept beside it as "vegetable_db.db.corrupt" (never deleted) and the shipped one is
     // copied again, with a log line. A missing copy is simply installed. False only when no
     // sound copy could be put in place.
     static bool ensureSoundCopy();
+    // Puts the shipped database in place and writes into it the progress that the damaged
+    // copy (its path, or "") still shows and the chests the profile says were paid.
+    static bool installShipped(const std::string& damaged);
     // Why the database file at `path` cannot serve the game; empty when it can.
     static std::string problemOf(const std::string& path);
     // The same for the bytes of the shipped database, before they are copied.

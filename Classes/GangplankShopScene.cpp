@@ -96,8 +96,8 @@ eng::MenuItem* GangplankShopScene::controlOf(int id) const {
     return shopScene::controlOf(id);
 }
 
-void GangplankShopScene::recordPurchase(int id) {
-    DBTool::getdata()->updateGangplank_UseState(Gangplank{id, 1, 1});
+std::optional<DBTool::Change> GangplankShopScene::purchaseOf(int id) const {
+    return DBTool::Change{DBTool::Change::Kind::GangplankUse, id, 1, 1};
 }
 
 void GangplankShopScene::boardUsingState(eng::Ref* sender) {

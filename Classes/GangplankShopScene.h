@@ -28,7 +28,7 @@ class GangplankShopScene : public shopScene {
     eng::Sprite* makePicture(int kind) override;
     const char* descriptionOf(int kind) override;
     void addUseControl(int id, bool chosen, bool justBought, const eng::Vec2& position) override;
-    void recordPurchase(int id) override;
+    std::optional<DBTool::Change> purchaseOf(int id) const override;
 
   private:
     RadioMenu* radio_ = nullptr;  // a child of the scrolled container

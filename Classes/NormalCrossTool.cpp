@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "PayStep.h"
 #include "UserData.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -128,27 +129,26 @@ int NormalCrossTool::creditWallJems() {
     {
         // No report may land between reading the waiting points and clearing them.
         auto hold = eng::UserDefault::lock();
-        // Reports the disk refused are taken in here, and given back if this save fails.
+        PayStep step;
+        // Reports the disk refused are taken in here, and given back if this step fails.
         const long long takenIn = UserData::takeUnwrittenWallJems();
         const long long total =
             std::max(UserData::getIntegerForKey(UserData::kWallJems), 0) + takenIn;
-        profile->wallJems = static_cast<float>(std::min<long long>(total, INT_MAX));
-        const float waiting = std::floor(profile->wallJems);
+        const float waiting = static_cast<float>(std::min<long long>(total, INT_MAX));
         // Never push jems past what an int holds; anything beyond stays waiting.
         const double room = static_cast<double>(INT_MAX) - std::max(profile->jems, 0);
         credited = static_cast<int>(std::min(static_cast<double>(waiting), room));
         if (!(waiting >= 1.f) || credited <= 0) {
+            profile->wallJems = waiting;
             UserData::keepUnwrittenWallJems(takenIn);
             return 0;
         }
         const int left = static_cast<int>(waiting) - credited;
         profile->jems += credited;
         profile->wallJems = static_cast<float>(left);
-        // The cleared points and the new jems reach the disk in the save's one commit.
+        // The cleared points and the new jems reach the disk in one commit.
         UserData::setWaitingWallJems(left);
-        if (!profile->saveData()) {
-            // The store dropped what the save carried; memory goes back to match it.
-            profile->jems -= credited;
+        if (!step.commit()) {
             profile->wallJems = waiting;
             UserData::keepUnwrittenWallJems(takenIn);
             ENG_LOG("offer wall: the profile could not be saved; %d jem(s) stay waiting", credited);

@@ -45,8 +45,8 @@ const char* PropsShopScene::descriptionOf(int kind) {
     return ballSprite::descriptionOf(kind);
 }
 
-void PropsShopScene::recordPurchase(int id) {
-    DBTool::getdata()->updateProps_BuyState(PropsBall{id, 0, 0});
+std::optional<DBTool::Change> PropsShopScene::purchaseOf(int id) const {
+    return DBTool::Change{DBTool::Change::Kind::Props, id, 0, 0};
 }
 
 void PropsShopScene::recordUse(int id, bool chosen) {

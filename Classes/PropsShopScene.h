@@ -17,6 +17,6 @@ class PropsShopScene : public shopScene {
     std::vector<ShopRow> readRows() override;
     eng::Sprite* makePicture(int kind) override;
     const char* descriptionOf(int kind) override;
-    void recordPurchase(int id) override;
+    std::optional<DBTool::Change> purchaseOf(int id) const override;
     void recordUse(int id, bool chosen) override;
 };

@@ -172,6 +172,27 @@ UserData::UserData()
     wallJems = static_cast<float>(storedWallJems());
 }
 
+UserData::Counters UserData::counters() const {
+    return {coins,      jems,     revives,       bestScore,  soundOn,    musicOn,   maxLives,
+            extraLives, wallJems, challengeOpen, stage2Open, stage3Open, stage4Open};
+}
+
+void UserData::restoreCounters(const Counters& c) {
+    coins = c.coins;
+    jems = c.jems;
+    revives = c.revives;
+    bestScore = c.bestScore;
+    soundOn = c.soundOn;
+    musicOn = c.musicOn;
+    maxLives = c.maxLives;
+    extraLives = c.extraLives;
+    wallJems = c.wallJems;
+    challengeOpen = c.challengeOpen;
+    stage2Open = c.stage2Open;
+    stage3Open = c.stage3Open;
+    stage4Open = c.stage4Open;
+}
+
 int UserData::bounded(int key, int value, int low, int high) {
     if (value >= low && value <= high) return value;
     const int kept = value < low ? low : high;
@@ -296,6 +317,32 @@ long long UserData::takeUnwrittenWallJems() {
 
 void UserData::keepUnwrittenWallJems(long long points) {
     if (points > 0) unwrittenWallJems().fetch_add(points);
+}
+
+std::vector<int> UserData::chestsTaken() {
+    const std::string text = eng::UserDefault::getInstance()->getStringForKey(kChestsKey, "");
+    std::vector<int> ids;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (id > 0 && id < 10000) ids.push_back(static_cast<int>(id));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return ids;
+}
+
+bool UserData::isChestTaken(int missionId) {
+    const std::vector<int> ids = chestsTaken();
+    return std::find(ids.begin(), ids.end(), missionId) != ids.end();
+}
+
+void UserData::storeChestTaken(int missionId) {
+    if (isChestTaken(missionId)) return;
+    std::string text = eng::UserDefault::getInstance()->getStringForKey(kChestsKey, "");
+    text += (text.empty() ? "" : ",") + std::to_string(missionId);
+    eng::UserDefault::getInstance()->setStringForKey(kChestsKey, text);
 }
 
 bool UserData::writeDefaults() {

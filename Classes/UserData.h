@@ -75,6 +75,18 @@ class UserData {
     bool stage4Open = false;
     std::string serverDate;
 
+    // The fields a paying step may change, to be put back when it fails (PayStep).
+    struct Counters {
+        int coins, jems, revives;
+        float bestScore;
+        bool soundOn, musicOn;
+        int maxLives, extraLives;
+        float wallJems;
+        bool challengeOpen, stage2Open, stage3Open, stage4Open;
+    };
+    Counters counters() const;
+    void restoreCounters(const Counters& c);
+
     // The one profile, read from the store on first access.
     static UserData* getData();
     // Drops the in-memory profile; the next getData() reads the store again.
@@ -92,6 +104,8 @@ class UserData {
     static int getIntegerForKey(int n);
     // Enciphers the value under key n and flushes the store at once.
     static void setIntegerForKey(int n, int value);
+    // The same, not flushed yet: for a step that commits it with others (PayStep).
+    static void storeIntegerForKey(int n, int value);
 
     // True when both digests match the stored coins and jems (the profile is unchanged).
     // The name is not consulted; start-up passes the legacy file name.
@@ -116,6 +130,14 @@ class UserData {
     // own save fails).
     static long long takeUnwrittenWallJems();
     static void keepUnwrittenWallJems(long long points);
+
+    // The chests already paid, kept in the profile beside the database's flags: a database
+    // set up again from the shipped one gets them back (chestsTaken) instead of paying them
+    // again. storeChestTaken sets it for the next save to commit, with the chest's coins.
+    static bool isChestTaken(int missionId);
+    static void storeChestTaken(int missionId);
+    static std::vector<int> chestsTaken();
+    static constexpr const char* kChestsKey = "chestsTaken";
 
     // The first-run profile: every default value and both digests, flushed in one step.
     // The in-memory profile, if any, is dropped so that the next getData() sees them.
@@ -146,8 +168,6 @@ class UserData {
     UserData();
     // `value` of key n kept within [low, high], with a log line when it was not.
     static int bounded(int key, int value, int low, int high);
-    // Enciphered value under key n, not flushed yet.
-    static void storeIntegerForKey(int n, int value);
     // Both digests over what is stored now, not flushed yet.
     static void storeDigests();
     static const std::string& cipherKey();

@@ -56,8 +56,8 @@ const char* VegetableShopScene::descriptionOf(int kind) {
     return VegetableSprite::descriptionOf(kind);
 }
 
-void VegetableShopScene::recordPurchase(int id) {
-    DBTool::getdata()->updateVegetable_BuyState(Vegetable{id, 0, 0});
+std::optional<DBTool::Change> VegetableShopScene::purchaseOf(int id) const {
+    return DBTool::Change{DBTool::Change::Kind::Vegetable, id, 0, 0};
 }
 
 void VegetableShopScene::recordUse(int id, bool chosen) {

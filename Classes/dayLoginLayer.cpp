@@ -5,6 +5,7 @@
 #include "CommonTools.h"
 #include "Navigator.h"
 #include "OverlayPanel.h"
+#include "PayStep.h"
 #include "UserData.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -185,12 +186,11 @@ void dayLoginLayer::getSeries_selector(eng::Ref* sender) {
         return;
     }
 
+    // The reward and the day's count are committed together, or neither.
+    PayStep step;
     UserData* profile = UserData::getData();
     profile->coins += reward.coins;
     profile->jems += reward.jems;
-    item->setEnabled(false);
-    showImage(item, kTakenFrame);
-
     eng::UserDefault* settings = eng::UserDefault::getInstance();
     // The fifth day does not count as collected, so from then on it is collectable daily.
     if (tag < kFirstTag + kDays - 1) {
@@ -199,9 +199,13 @@ void dayLoginLayer::getSeries_selector(eng::Ref* sender) {
     }
     settings->setStringForKey(UserData::kSeriesPaidKey,
                               settings->getStringForKey(UserData::kLastDateKey));
+    if (!step.commit()) {
+        collected_ = false;  // nothing was paid: the card can be tried again
+        return;
+    }
+    item->setEnabled(false);
+    showImage(item, kTakenFrame);
     if (eng::Node* plate = batch_->getChildByTag(tag)) plate->setVisible(true);
-    settings->flush();
-    profile->saveData();
     scheduleOnce([this](float dt) { closeLayer_selector(dt); }, "closeLayer_selector", kCloseDelay);
 }
 

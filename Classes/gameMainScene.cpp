@@ -13,6 +13,7 @@
 #include "Navigator.h"
 #include "NormalCrossTool.h"
 #include "OverlayPanel.h"
+#include "PayStep.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "engine/ActionInstant.h"
@@ -373,13 +374,14 @@ void gameMainScene::releaseAlertLabelCallBack(eng::Ref* /*sender*/) {
 
 void gameMainScene::addReviveNewsCallBack(float /*dt*/) {
     UserData* profile = UserData::getData();
+    PayStep step;
     profile->jems += kGiftJems;
     profile->revives += kGiftRevives;
+    if (!step.commit()) return;
     if (AlertLayer* gift = AlertLayer::create(this, &gameMainScene::releaseAlertLabelCallBack,
                                               "pb_yes.png", kGiftText, eng::Color3B{0, 0, 0})) {
         addChild(gift, kGiftZ, kGiftTag);
     }
-    profile->saveData();
 }
 
 void gameMainScene::sound_control(eng::Ref* sender) {

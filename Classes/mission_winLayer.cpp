@@ -12,6 +12,7 @@
 #include "Navigator.h"
 #include "NormalCrossTool.h"
 #include "OverlayPanel.h"
+#include "PayStep.h"
 #include "UserData.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -103,7 +104,7 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     score = std::max(score_, 0);
     levelId = levelId_;
     storedStars = db->getStarOfMission(levelId);
-    rewardTaken = db->getRewardOfMission(levelId);
+    rewardTaken = db->getRewardOfMission(levelId) == 1 || UserData::isChestTaken(levelId) ? 1 : 0;
 
     OverlayPanel::ResultFrame frame = OverlayPanel::buildResultFrame(
         this, "pb_win.png", 0, [this](eng::Node* n) { playUpdateScore(n); });
@@ -439,9 +440,13 @@ void mission_winLayer::rewardSelector(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     const int id = item ? item->getTag() : levelId;
     if (stars == 3 || storedStars == 3) {
-        const std::string text = whichMissionReward(id);
-        rewardPopup = reward_Layer::create(this, text.c_str(), "pb_yes.png",
-                                           &mission_winLayer::rewardClose_sel, kRewardGrantedTag);
+        const std::optional<std::string> text = whichMissionReward(id);
+        // A reward the disk refused is not given; the chest stays for another try.
+        rewardPopup =
+            text ? reward_Layer::create(this, text->c_str(), "pb_yes.png",
+                                        &mission_winLayer::rewardClose_sel, kRewardGrantedTag)
+                 : reward_Layer::create(this, "The reward could not be saved.", "pb_no.png",
+                                        &mission_winLayer::rewardClose_sel, kRewardRefusedTag);
     } else {
         rewardPopup = reward_Layer::create(this, "Get 3 stars to receive rewards!", "pb_no.png",
                                            &mission_winLayer::rewardClose_sel, kRewardRefusedTag);
@@ -469,20 +474,24 @@ void mission_winLayer::rewardClose_sel(eng::Ref* sender) {
     setMenusEnabled(true);
 }
 
-std::string mission_winLayer::whichMissionReward(int id) {
+std::optional<std::string> mission_winLayer::whichMissionReward(int id) {
     UserData* profile = UserData::getData();
     DBTool* db = DBTool::getdata();
     const Reward reward = rewardOf(id);
-    // The chest's action may only pay once, whatever the pop-ups did in between.
-    if (db->getRewardOfMission(id) != 1) {
+    // The chest's action may only pay once, whatever the pop-ups did in between. The coins
+    // and the chest's flag go together (the flag is kept in the profile too, so that a
+    // database set up again from the shipped one never pays the chest twice).
+    if (db->getRewardOfMission(id) != 1 && !UserData::isChestTaken(id)) {
+        PayStep step;
         profile->coins = addCapped(profile->coins, reward.coins);
         profile->jems = addCapped(profile->jems, reward.jems);
-        db->updateMission_reward(id, 1);
+        UserData::storeChestTaken(id);
+        step.write({DBTool::Change::Kind::MissionReward, id, 1, 0});
+        if (!step.commit()) return std::nullopt;
     }
     rewardTaken = 1;
     coinDisplay->setNum(profile->coins);
     jemDisplay->setNum(profile->jems);
-    profile->saveData();
     return reward.text;
 }
 

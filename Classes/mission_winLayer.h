@@ -9,6 +9,7 @@
 //          bonusCount)
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "MissionTable.h"
@@ -70,7 +71,8 @@ class mission_winLayer : public eng::Layer {
 
     void createStar(eng::Node* picture);
     // Grants the level's reward, shows the purse, marks it taken, saves; returns its text.
-    std::string whichMissionReward(int levelId);
+    // Nothing when the disk refused the reward (nothing is paid then).
+    std::optional<std::string> whichMissionReward(int levelId);
     void updateScore(float dt);
     void rewardSelector(eng::Ref* sender);
     void rewardClose_sel(eng::Ref* sender);

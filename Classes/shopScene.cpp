@@ -14,6 +14,7 @@
 #include "Navigator.h"
 #include "NormalCrossTool.h"
 #include "OverlayPanel.h"
+#include "PayStep.h"
 #include "Selector.h"
 #include "UserData.h"
 #include "engine/ActionInterval.h"
@@ -624,7 +625,8 @@ void shopScene::cancel_callBack(eng::Ref*) {
 void shopScene::buyRemembered(eng::Ref*) {
     const ShopPrice* price = findPrice(*table_, buyingId_);
     eng::MenuItem* button = controlOf(buyingId_);
-    if (!price || !isPriceButton(button)) {
+    const std::optional<DBTool::Change> purchase = purchaseOf(buyingId_);
+    if (!price || !isPriceButton(button) || !purchase) {
         closeAlert();
         return;
     }
@@ -640,14 +642,22 @@ void shopScene::buyRemembered(eng::Ref*) {
     }
     purse -= amount;
     closeAlert();
+    // The price and the item go together or not at all.
+    PayStep step;
+    profile->coins = coins_;
+    profile->jems = jems_;
+    step.write(*purchase);
+    if (!step.commit()) {
+        ENG_LOG("shopScene: %d could not be bought; nothing was charged", buyingId_);
+        coins_ = profile->coins;
+        jems_ = profile->jems;
+        refreshNumbers();
+        return;
+    }
     const eng::Vec2 position = button->getPosition();
     itemMenu_->removeChild(button, true);
     addUseControl(buyingId_, true, true, position);
-    recordPurchase(buyingId_);
-    profile->coins = coins_;
-    profile->jems = jems_;
     refreshNumbers();
-    profile->saveData();
 }
 
 void shopScene::closeShop(eng::Ref*) {

@@ -8,7 +8,10 @@
 // hooks below (which database rows, which picture, how the use control works).
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include "DBTool.h"
 
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
@@ -137,8 +140,8 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     virtual const char* descriptionOf(int /*kind*/) { return ""; }
     // Adds the use control of an owned item at `position` (in the container).
     virtual void addUseControl(int id, bool chosen, bool justBought, const eng::Vec2& position);
-    // Writes a purchase to the database.
-    virtual void recordPurchase(int /*id*/) {}
+    // The database write of a purchase (made by the paying step, with the price).
+    virtual std::optional<DBTool::Change> purchaseOf(int /*id*/) const { return std::nullopt; }
     // Writes a use toggle (chosen or not) to the database.
     virtual void recordUse(int /*id*/, bool /*chosen*/) {}
 

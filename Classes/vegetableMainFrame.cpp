@@ -9,6 +9,7 @@
 #include "DBTool.h"
 #include "Navigator.h"
 #include "OverlayPanel.h"
+#include "PayStep.h"
 #include "UserData.h"
 #include "VegetableSprite.h"
 #include "engine/ActionInstant.h"
@@ -272,15 +273,20 @@ void vegetableMainFrame::unlock_menuselector(eng::Ref*) {
                   kShortAlertZ);
         return;
     }
+    PayStep step;
     profile->coins -= price->coins;
     profile->jems -= price->jems;
     *flag = true;
+    if (!step.commit()) {
+        closeAlert();
+        refreshPurse();
+        return;
+    }
     const int index = indexOf(chosenStage_);
     setTreeClosed(index, false);
     closeAlert();
     addNewMarker(index);
     refreshPurse();
-    profile->saveData();
 }
 
 void vegetableMainFrame::refreshPurse() {
@@ -298,8 +304,11 @@ void vegetableMainFrame::openMission_selector(eng::Ref*) {
     // The alert only exists when one is due; should the profile have changed meanwhile, the
     // lowest world is the one the player was told about last.
     const WorldAnnouncement& shown = a ? *a : announcements().back();
-    UserData::setIntegerForKey(shown.profileKey, kAnnounced);
-    DBTool::getdata()->updateMission_lock(100 * shown.world);
+    // The world opens with its announcement marked as made, or the announcement stays due.
+    PayStep step;
+    UserData::storeIntegerForKey(shown.profileKey, kAnnounced);
+    step.write({DBTool::Change::Kind::MissionLock, 100 * shown.world, 0, 0});
+    step.commit();
     closeAlert();
     Navigator::toMissionWorld(shown.world);
 }

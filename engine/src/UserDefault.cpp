@@ -392,6 +392,16 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
     pending_[key] = value;
 }
 
+std::map<std::string, std::string> UserDefault::committedOfPending() {
+    std::lock_guard<std::recursive_mutex> hold(storeMutex());
+    std::map<std::string, std::string> out;
+    for (const auto& kv : pending_) {
+        auto it = committed_.find(kv.first);
+        out[kv.first] = it != committed_.end() ? it->second : std::string();
+    }
+    return out;
+}
+
 bool UserDefault::flush() {
     std::lock_guard<std::recursive_mutex> hold(storeMutex());
     if (pending_.empty()) return true;
@@ -416,9 +426,10 @@ void UserDefault::dropFailed(const std::map<std::string, std::string>& values) {
         else
             values_.erase(key);
     }
-    ENG_LOG("UserDefault: the %zu value(s) of the failed save are dropped; the store holds "
-            "what it held before",
-            values.size());
+    ENG_LOG(
+        "UserDefault: the %zu value(s) of the failed save are dropped; the store holds "
+        "what it held before",
+        values.size());
 }
 
 bool UserDefault::setStringForKeyAndFlush(const char* key, const std::string& value) {

@@ -268,6 +268,48 @@ TEST_F(AppDelegateTest, AWriteKilledHalfWayIsRolledBackAndTheProgressKept) {
     EXPECT_EQ(db->getAllStateOfvegetableArray().at(3).is_buy, 1);
 }
 
+// A copy that must be replaced gives the new one what it still shows of the progress, and
+// the chests the profile says were paid are marked paid in it whatever the copy showed.
+TEST_F(AppDelegateTest, ADatabaseSetUpAgainKeepsTheProgressAndNeverPaysAChestTwice) {
+    ASSERT_TRUE(launch());
+    DBTool* db = DBTool::getdata();
+    db->updateMission_lock(200);
+    db->updateMission_star(105, 3);
+    db->updateMission_reward(104, 1);
+    db->updateVegetable_BuyState({4, 0, 0});
+    db->updateGangplank_UseState({6, 1, 1});
+    // Chest 105 was paid; its flag reached the profile only.
+    UserData::storeChestTaken(105);
+    ASSERT_TRUE(eng::UserDefault::getInstance()->flush());
+    DBTool::shareddatarelease();
+    ASSERT_EQ(coretest::runSqlInto(dbPath(), "alter table numOfMission drop column mission_num;"),
+              "");
+
+    eng::LogCapture log;
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(log.contains("no column numOfMission.mission_num"));
+    EXPECT_TRUE(log.contains("of the progress are carried into the new copy"));
+    db = DBTool::getdata();
+    EXPECT_GT(db->getNumOfMission(1), 0) << "the shipped rows are back";
+    EXPECT_EQ(db->getStateOfMission(200), 1);
+    EXPECT_EQ(db->getStarOfMission(105), 3);
+    EXPECT_EQ(db->getRewardOfMission(104), 1);
+    EXPECT_EQ(db->getRewardOfMission(105), 1);
+    EXPECT_EQ(db->getRewardOfMission(106), 0);
+    EXPECT_EQ(db->getAllStateOfvegetableArray().at(3).is_buy, 1);
+    const auto& boards = db->getAllStateOfgangplankArray();
+    EXPECT_EQ(boards.at(5).is_open, 1);
+    EXPECT_EQ(boards.at(0).is_open, 0);
+    DBTool::shareddatarelease();
+
+    // Nothing readable left: the chests are still known.
+    std::ofstream(dbPath(), std::ios::binary | std::ios::trunc) << "not a database";
+    ASSERT_TRUE(launch());
+    db = DBTool::getdata();
+    EXPECT_EQ(db->getRewardOfMission(105), 1);
+    EXPECT_EQ(db->getStateOfMission(200), 0);
+}
+
 TEST_F(AppDelegateTest, AudioIsPreloadedInOrder) {
     ASSERT_TRUE(launch());
     std::vector<std::pair<std::string, std::string>> preloads;

@@ -9,14 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
+#include "../harness/KillingVfs.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "harness/TempDir.h"
@@ -398,63 +397,71 @@ TEST_F(UserDefaultTest, LivesInTheWritableFolderWhichMayHoldAnOlderXmlForm) {
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins"), 8);
 }
 
-// A writer process saves a counter under several keys, over and over, and is killed at
-// random instants. After every kill the store must open cleanly with all keys holding one
-// counter value, never older than the last one seen.
+// A writer process saves a counter under several keys twice and is killed on a chosen disk
+// operation: the first round on the first one, the next round on the second, and so on until
+// a writer gets through both saves. After every kill the store must open cleanly with all
+// keys holding one counter value: the one before the cut save or the one after it.
 TEST_F(UserDefaultTest, KillDuringSaveLeavesEitherTheOldOrTheNewState) {
     constexpr int kKeys = 8;
-    constexpr int kKills = 220;
+    constexpr int kSaves = 2;
     const auto key = [](int i) { return "tarrowick" + std::to_string(i + 1); };
-    UserDefault::destroyInstance();
-    std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayUs(0, 15000);
+    {
+        UserDefault* s = UserDefault::openAt(path_);
+        for (int i = 0; i < kKeys; ++i) s->setIntegerForKey(key(i).c_str(), 0);
+        ASSERT_TRUE(s->flush());
+        UserDefault::destroyInstance();
+    }
     int last = 0;
-    int midSave = 0;
-    for (int round = 0; round < kKills; ++round) {
-        // The writer reports its first finished save, so every kill lands while it is saving
-        // however slow a loaded machine makes its start.
-        int started[2];
-        ASSERT_EQ(pipe(started), 0);
-        pid_t pid = fork();
+    int kills = 0, oldState = 0, newState = 0, withJournal = 0;
+    bool finished = false;
+    for (int killAt = 1; killAt <= 200 && !finished; ++killAt) {
+        const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            close(started[0]);
+            if (killingvfs::install(killAt) != SQLITE_OK) _exit(5);
             UserDefault* s = UserDefault::openAt(path_);
-            int counter = s->getIntegerForKey("tarrowick1", 0);
-            for (bool first = true;; first = false) {
-                ++counter;
-                for (int i = 0; i < kKeys; ++i) s->setIntegerForKey(key(i).c_str(), counter);
+            const int counter = s->getIntegerForKey(key(0).c_str(), -1);
+            for (int n = 1; n <= kSaves; ++n) {
+                for (int i = 0; i < kKeys; ++i) s->setIntegerForKey(key(i).c_str(), counter + n);
                 if (!s->flush()) _exit(3);
-                if (first && write(started[1], "1", 1) != 1) _exit(4);
             }
+            _exit(0);
         }
-        close(started[1]);
-        char byte = 0;
-        ASSERT_EQ(read(started[0], &byte, 1), 1) << "the writer never finished a save";
-        close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-        kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer stopped by itself, status " << status;
-        if (fs::exists(path_ + "-journal")) ++midSave;
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "kill at " << killAt;
+            finished = true;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            ++kills;
+            if (fs::exists(path_ + "-journal")) ++withJournal;
+        }
 
         eng::LogCapture log;
         UserDefault* s = UserDefault::openAt(path_);
-        ASSERT_FALSE(log.contains("unreadable")) << "round " << round;
-        const int value = s->getIntegerForKey(key(0).c_str(), 0);
+        ASSERT_FALSE(log.contains("unreadable")) << "kill at " << killAt;
+        ASSERT_FALSE(log.contains("damaged")) << "kill at " << killAt;
+        const int value = s->getIntegerForKey(key(0).c_str(), -1);
         for (int i = 1; i < kKeys; ++i)
-            ASSERT_EQ(s->getIntegerForKey(key(i).c_str(), 0), value) << "round " << round;
-        ASSERT_GE(value, last) << "round " << round;
+            ASSERT_EQ(s->getIntegerForKey(key(i).c_str(), -1), value) << "kill at " << killAt;
+        if (finished) {
+            EXPECT_EQ(value, last + kSaves);
+        } else {
+            ASSERT_GE(value, last) << "kill at " << killAt;
+            ASSERT_LE(value, last + kSaves) << "kill at " << killAt;
+            ++(value == last ? oldState : newState);
+        }
         last = value;
         UserDefault::destroyInstance();
     }
+    EXPECT_TRUE(finished) << "the writer never got through its saves";
     EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
-    // The writer really wrote (how often depends on how busy the machine is).
-    EXPECT_GT(last, 10);
-    RecordProperty("saves_completed", last);
-    RecordProperty("kills_with_a_journal", midSave);
+    // The walk cut saves both before and after their commit, and in the middle of one.
+    EXPECT_GT(oldState, 0);
+    EXPECT_GT(newState, 0);
+    EXPECT_GT(withJournal, 0);
+    RecordProperty("kills", kills);
 }
 
 }  // namespace

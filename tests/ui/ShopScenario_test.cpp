@@ -2,12 +2,16 @@
 // and a prop bought at the hub, the next game playing with them, and a new start of the game
 // on the same data folder finding them still owned.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
 #include "AutoPlayer.h"
 #include "BaseMissionScene.h"
 #include "BaseScene.h"
@@ -31,6 +35,7 @@
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "harness/Harness.h"
+#include "harness/KillingVfs.h"
 #include "infiniteScene.h"
 #include "shopScene.h"
 
@@ -221,6 +226,75 @@ TEST_F(KeyWalk, BuysAVegetableInTheShopAndStartsALevelFromAWorldMap) {
     auto* level = dynamic_cast<BaseMissionScene*>(AutoPlayer::findGame());
     ASSERT_NE(level, nullptr) << "Enter started the level";
     EXPECT_EQ(level->missionId, 101);
+}
+
+// The game is killed on each disk operation of a purchase in turn (the first, the second,
+// ... until one gets through): the next start finds the vegetable owned and its price paid,
+// or neither, never the vegetable for nothing or the coins gone without it.
+TEST_F(ShopScenario, AKillAtAnyMomentOfAPurchaseGivesNothingForFreeAndTakesNothingForNothing) {
+    constexpr int kCoins = 500, kPrice = 200;
+    start(true);
+    UserData::getData()->coins = kCoins;
+    ASSERT_TRUE(UserData::getData()->saveData());
+    shutDown();
+    const std::string before = vt::makeTempDir("veg-shop-before-");
+    namespace fs = std::filesystem;
+    fs::copy(dataDir, before, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+    int kills = 0, bought = 0, notBought = 0;
+    bool through = false;
+    for (int killAt = 1; killAt <= 200 && !through; ++killAt) {
+        fs::remove_all(dataDir);
+        fs::copy(before, dataDir, fs::copy_options::recursive);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            killingvfs::install(0);  // every file of the game opened through it, counting
+            start(false);
+            harness->run(shopScene::scene());
+            auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+            if (!veg) ::_exit(2);
+            killingvfs::killAfter(killAt);
+            buy(veg, 2);
+            ::_exit(::testing::Test::HasFailure() ? 3 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the purchase itself failed";
+            through = true;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            ++kills;
+        }
+        // The next start, as the game makes it.
+        start(false);
+        AppDelegate::setFirstSceneFactory(nullptr);
+        ASSERT_TRUE(AppDelegate().applicationDidFinishLaunching());
+        const int coins = UserData::getData()->coins;
+        bool owned = false;
+        for (const Vegetable& v : DBTool::getdata()->getAllStateOfvegetableArray())
+            if (v.id == 2) owned = v.is_buy == 1;
+        DBTool::shareddatarelease();
+        if (owned) {
+            EXPECT_EQ(coins, kCoins - kPrice) << "kill at " << killAt;
+            ++bought;
+        } else {
+            EXPECT_EQ(coins, kCoins) << "kill at " << killAt;
+            ++notBought;
+        }
+        for (const auto& entry : fs::directory_iterator(dataDir))
+            EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos)
+                << "kill at " << killAt;
+        shutDown();
+        if (::testing::Test::HasFailure()) break;
+    }
+    vt::removeTree(before);
+    EXPECT_TRUE(through) << "no purchase got through";
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(notBought, 0);
+    EXPECT_GT(bought, 1) << "kills after the purchase was committed find it";
+    RecordProperty("kills", kills);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ class UserDefault {
     // only that value is dropped.
     bool setStringForKeyAndFlush(const char* key, const std::string& value);
 
+    // For a step that may have to undo its commit: every key set and not yet flushed, with
+    // the value the file holds for it now (empty when it holds none; an empty text reads
+    // as a missing key for booleans and integers).
+    std::map<std::string, std::string> committedOfPending();
+
     // The store's lock, held around a read-change-write that no other thread may split.
     static std::unique_lock<std::recursive_mutex> lock();
 
@@ -80,8 +85,8 @@ class UserDefault {
 
     std::string path_;
     sqlite3* db_ = nullptr;                       // open while the store is usable
-    std::map<std::string, std::string> values_;     // flushed or pending
-    std::map<std::string, std::string> pending_;    // not yet on disk
+    std::map<std::string, std::string> values_;   // flushed or pending
+    std::map<std::string, std::string> pending_;  // not yet on disk
     std::map<std::string, std::string> committed_;  // what the file holds
 };
 
