@@ -8,6 +8,7 @@
 #include "DBTool.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -409,6 +410,10 @@ std::vector<DBTool::Change> progressIn(const std::string& path) {
 bool DBTool::ensureSoundCopy() {
     if (!UserData::isExistFile(kFileName)) return installShipped("");
     const std::string path = getDataFileUtils(kFileName);
+    // Copies made by older versions were open to every local user.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(path.c_str(), st.st_mode & 0700);
     const std::string problem = problemOf(path);
     if (problem.empty()) return true;
     const std::string kept = keepAside(path);

@@ -15,6 +15,7 @@
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
+#include "engine/Node.h"
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
@@ -121,6 +122,16 @@ float NormalCrossTool::collectEarnedPoints() {
     UserData* profile = UserData::getData();
     profile->wallJems = static_cast<float>(UserData::storedWallJems());
     return profile->wallJems;
+}
+
+void NormalCrossTool::creditWhileShown(eng::Node* menu) {
+    if (!menu) return;
+    creditWallJems();
+    menu->schedule(
+        [](float) {
+            if (pendingEarnedPoints() > 0) creditWallJems();
+        },
+        kCreditKey, kCreditInterval);
 }
 
 int NormalCrossTool::creditWallJems() {

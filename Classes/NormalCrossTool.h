@@ -12,6 +12,10 @@
 
 #include <string>
 
+namespace eng {
+class Node;
+}
+
 class NormalCrossTool {
   public:
     // The shell's side, fixed by the shell's build.
@@ -50,6 +54,12 @@ class NormalCrossTool {
     // profile and shows the player what was credited. Returns the jems credited (0: nothing
     // was waiting and nothing is shown).
     static int creditWallJems();
+    // A menu that credits the points: at once, and again whenever points arrive while it
+    // shows (a report from the shell, or the game coming back to the foreground after the
+    // offer wall), on the game thread. Call from the menu's onEnter.
+    static void creditWhileShown(eng::Node* menu);
+    static constexpr const char* kCreditKey = "creditWallJems";
+    static constexpr float kCreditInterval = 0.25f;
 
   private:
     NormalCrossTool() = default;

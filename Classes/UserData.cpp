@@ -14,11 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Crypto.h"
@@ -102,11 +104,28 @@ std::string storedText(int n) {
 }
 
 // Whole file to a temporary name beside the target, flushed to the disk, then renamed over
-// it: a crash never leaves a half-copied database under the real name.
+// it: a crash never leaves a half-copied database under the real name. The temporary file
+// is always a new one, the player's alone: a link (or anything but a plain file left by a
+// copy cut short) in its place is refused, so nothing outside the folder is ever written.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& data) {
     const std::string temp = path + ".part";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ENG_LOG("UserData: %s is in the way and is not a plain file; nothing is written",
+                    temp.c_str());
+            return false;
+        }
+        ::unlink(temp.c_str());  // what a copy cut short left behind
+        fd = ::open(temp.c_str(), kFlags, 0600);
+    }
+    if (fd < 0) {
+        ENG_LOG("UserData: cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0600);  // whatever the umask
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);

@@ -77,6 +77,13 @@ gameMainScene::~gameMainScene() {
     flying_.clear();
 }
 
+void gameMainScene::onEnter() {
+    eng::Layer::onEnter();
+    // Offer-wall points are credited here as on the hub: a player comes back from the
+    // offer wall to the menu long before the hub can be reached.
+    NormalCrossTool::creditWhileShown(this);
+}
+
 void gameMainScene::onExit() {
     // The show ends with the scene: nothing in flight outlives it.
     if (vegetableBatch_) vegetableBatch_->removeAllChildrenWithCleanup(true);

@@ -49,6 +49,7 @@ class gameMainScene : public eng::Layer {
     static gameMainScene* create();
     bool init() override;
     ~gameMainScene() override;
+    void onEnter() override;
     void onExit() override;
 
     // Menu handlers.

@@ -234,8 +234,8 @@ void shopScene::addSelectShop() {
 
 void shopScene::onEnter() {
     eng::Layer::onEnter();
-    // Only the hub credits: it is where a player lands after the offer wall.
-    if (!table_) NormalCrossTool::creditWallJems();
+    // The hub credits offer-wall points, as the main menu does; not the shops above it.
+    if (!table_) NormalCrossTool::creditWhileShown(this);
 }
 
 void shopScene::keyBackClicked() {

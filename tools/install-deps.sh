@@ -17,6 +17,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xauth
   emscripten nodejs chromium dpkg-dev
+  strace stress
 )
 stamp=""
 if [ "${1:-}" = "--stamp" ]; then stamp=${2:?--stamp needs a file}; fi

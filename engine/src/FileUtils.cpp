@@ -175,6 +175,9 @@ std::string FileUtils::getWritablePath() const {
         if (ec)
             ENG_LOG("FileUtils: cannot create the writable folder %s: %s", dir.c_str(),
                     ec.message().c_str());
+        // The player's data is theirs alone, whatever the umask.
+        else
+            fs::permissions(fs::path(dir), fs::perms::owner_all, fs::perm_options::replace, ec);
     }
     return dir;
 }

@@ -4,7 +4,10 @@
 // what makes a save of several keys all-or-nothing.
 #include "engine/UserDefault.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -54,6 +57,21 @@ int query(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The store is readable by the player alone, whatever the umask: a new file is made 0600
+// before SQLite opens it (its journals then take the same mode), and one of ours that is
+// open to others is closed to them. A link is left to SQLite, which refuses nothing here.
+void keepPrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        return;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(path.c_str(), st.st_mode & 0700);
 }
 
 bool exists(const std::string& path) {
@@ -222,6 +240,7 @@ UserDefault::OpenResult UserDefault::openAndRead(std::string& why) {
         why = "no path";
         return OpenResult::Unavailable;
     }
+    keepPrivate(path_);
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -3,6 +3,7 @@
 #include "UserData.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +295,63 @@ TEST_F(UserDataTest, CopyDataWithoutTheShippedFileLeavesTheFolderAlone) {
     EXPECT_EQ(coretest::readText(dir_ + "vegetable_db.db"), "player progress");
     eng::FileUtils::getInstance()->setResourceRoot("");
     std::filesystem::remove_all(resources);
+}
+
+// A link planted where the copy writes its temporary file is never followed: the file it
+// points to, outside the data folder, stays as it was, and the copy is refused with a line.
+TEST_F(UserDataTest, ALinkInPlaceOfTheTemporaryFileIsRefused) {
+    const std::string resources = coretest::makeTempDir("res");
+    const std::string outside = coretest::makeTempDir("outside") + "victim";
+    std::ofstream(resources + "vegetable_db.db") << "shipped";
+    std::ofstream(outside) << "not the game's";
+    eng::FileUtils::getInstance()->setResourceRoot(resources);
+    std::filesystem::create_symlink(outside, dir_ + "vegetable_db.db.part");
+    eng::LogCapture log;
+    EXPECT_FALSE(UserData::copyData("vegetable_db.db"));
+    EXPECT_TRUE(log.contains("is in the way"));
+    EXPECT_EQ(coretest::readText(outside), "not the game's");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "vegetable_db.db"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "vegetable_db.db.part"));
+    // A plain file left by a copy cut short is replaced.
+    std::filesystem::remove(dir_ + "vegetable_db.db.part");
+    std::ofstream(dir_ + "vegetable_db.db.part") << "half a copy";
+    EXPECT_TRUE(UserData::copyData("vegetable_db.db"));
+    EXPECT_EQ(coretest::readText(dir_ + "vegetable_db.db"), "shipped");
+    eng::FileUtils::getInstance()->setResourceRoot("");
+    std::filesystem::remove_all(resources);
+    std::filesystem::remove_all(std::filesystem::path(outside).parent_path());
+}
+
+// Whatever the umask, the data folder is the player's alone and so are the files in it.
+TEST_F(UserDataTest, TheDataFolderAndItsFilesAreThePlayersAlone) {
+    namespace fs = std::filesystem;
+    const std::string resources = coretest::makeTempDir("res");
+    ASSERT_EQ(coretest::runSqlInto(resources + "vegetable_db.db", coretest::shippedSql()), "");
+    eng::FileUtils::getInstance()->setResourceRoot(resources);
+    const mode_t old = ::umask(0);
+    const std::string folder = dir_ + "new/data/";
+    eng::FileUtils::getInstance()->setWritablePath(folder);
+    eng::FileUtils::getInstance()->getWritablePath();
+    eng::UserDefault::destroyInstance();
+    ASSERT_TRUE(UserData::writeDefaults());
+    ASSERT_TRUE(DBTool::ensureSoundCopy());
+    ::umask(old);
+    auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(folder), fs::perms::owner_all);
+    for (const char* name : {"UserDefault.sqlite", "vegetable_db.db"})
+        EXPECT_EQ(mode(folder + name), fs::perms::owner_read | fs::perms::owner_write) << name;
+    // A copy made open to others (by an older version) is closed at the next start.
+    fs::permissions(folder + "vegetable_db.db", fs::perms::others_read, fs::perm_options::add);
+    eng::UserDefault::destroyInstance();
+    fs::permissions(folder + "UserDefault.sqlite", fs::perms::others_read, fs::perm_options::add);
+    ASSERT_TRUE(DBTool::ensureSoundCopy());
+    eng::UserDefault::getInstance();
+    for (const char* name : {"UserDefault.sqlite", "vegetable_db.db"})
+        EXPECT_EQ(mode(folder + name), fs::perms::owner_read | fs::perms::owner_write) << name;
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::getInstance()->setWritablePath(dir_);
+    eng::FileUtils::getInstance()->setResourceRoot("");
+    fs::remove_all(resources);
 }
 
 // A child process saves changing profiles in a loop and is killed with SIGKILL at random

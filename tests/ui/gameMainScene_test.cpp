@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
+#include "NormalCrossTool.h"
 #include "VegetableSprite.h"
 #include "engine/AudioEngine.h"
 #include "engine/DrawNode.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/MessageBox.h"
 #include "engine/SpriteBatchNode.h"
 #include "playhelpLayer.h"
+#include "shopScene.h"
 
 namespace {
 
@@ -110,6 +118,53 @@ TEST_F(MainMenuTest, TheWelcomeGiftComesOnceInTheLifeOfTheInstallation) {
     harness->stepSeconds(0.2);
     EXPECT_EQ(shown<gameMainScene>()->getChildByTag(gameMainScene::kGiftTag), nullptr);
     EXPECT_EQ(UserData::getData()->jems, jems + 15);
+}
+
+// Offer-wall points are credited on the main menu and on the hub: when the menu opens, when
+// a report arrives while it shows, and when the game comes back to the foreground; each
+// time once, with its message.
+TEST_F(MainMenuTest, OfferWallPointsAreCreditedOnTheMenuAndTheHubOnce) {
+    std::vector<std::string> boxes;
+    eng::setMessageBoxHandler(
+        [&](const std::string& message, const std::string&) { boxes.push_back(message); });
+    struct Screen {
+        const char* name;
+        std::function<eng::Scene*()> make;
+    };
+    const Screen screens[] = {{"main menu", [] { return gameMainScene::scene(); }},
+                              {"hub", [] { return shopScene::scene(); }}};
+    store()->setBoolForKey(UserData::kReviveNewsKey, true);
+    UserData* profile = UserData::getData();
+    profile->challengeStage = 101;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        boxes.clear();
+        int jems = profile->jems;
+        NormalCrossTool::addEarnedPoints(7);
+        harness->run(screen.make());
+        EXPECT_EQ(profile->jems, jems + 7) << "when it opens";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Congratulation,you got 7 jems");
+
+        std::thread shell([] { NormalCrossTool::addEarnedPoints(5); });
+        shell.join();
+        harness->stepSeconds(0.5);
+        EXPECT_EQ(profile->jems, jems + 12) << "while it shows";
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1], "Congratulation,you got 5 jems");
+
+        harness->background();
+        NormalCrossTool::addEarnedPoints(3);
+        harness->foreground();
+        harness->stepSeconds(0.5);
+        EXPECT_EQ(profile->jems, jems + 15) << "back in the foreground";
+        EXPECT_EQ(boxes.size(), 3u);
+        harness->stepSeconds(2.0);
+        EXPECT_EQ(boxes.size(), 3u) << "nothing is credited twice";
+        EXPECT_EQ(UserData::getIntegerForKey(UserData::kJems), jems + 15) << "saved";
+        EXPECT_EQ(NormalCrossTool::pendingEarnedPoints(), 0);
+    }
+    eng::setMessageBoxHandler(nullptr);
 }
 
 TEST_F(MainMenuTest, LockedChallengeShakesItsPadlockAndSaysWhy) {
