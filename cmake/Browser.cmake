@@ -28,10 +28,9 @@ set(VEG_PNG_LIBS "")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# Every program: the desktop loop runs unchanged (ASYNCIFY lets SDL's swap and delay yield to
-# the browser), memory grows on demand, the writable folder can be the browser's store.
+# Every program: memory grows on demand, the writable folder can be the browser's store.
 set(VEG_WEB_LINK_OPTIONS
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   --js-library ${CMAKE_CURRENT_LIST_DIR}/browser-library.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=veg_sdl_audio_helpers
@@ -46,7 +45,9 @@ endfunction()
 # FileUtils looks in a browser (/Resources); the page starts it (tools/web/index.html).
 function(veg_web_game target)
   veg_web_link_depends(${target})
+  # ASYNCIFY: the desktop loop runs unchanged, its waits yield to the browser.
   target_link_options(${target} PRIVATE "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/Resources"
+                      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                       -sEXIT_RUNTIME=0 -sINVOKE_RUN=0 -sENVIRONMENT=web)
   if(TARGET vegetable_assets)
     add_dependencies(${target} vegetable_assets)
@@ -54,10 +55,12 @@ function(veg_web_game target)
 endfunction()
 
 # A test program runs under node with the real file system (the tests read the built
-# resources and write temporary folders); ctest runs each program whole.
+# resources and write temporary folders); ctest runs each program whole. Nothing in it waits
+# for the browser (the window's tests need a page), so it needs no ASYNCIFY, and its link is
+# optimised lightly: eight large programs are linked on every change.
 function(veg_web_test target)
   veg_web_link_depends(${target})
-  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -O1)
   add_test(NAME ${target} COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/tests/${target}.js
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "NODE_PATH=/usr/share/nodejs")
