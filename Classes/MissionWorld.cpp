@@ -98,10 +98,12 @@ void MissionWorld::initRescourseData() {
             }
             return s;
         };
-        // The world's decorations, standing still but for world 2's low clouds.
+        // The world's decorations, standing still but for world 2's low clouds. The stones
+        // float in the open sky clear of the level icons and their star bars: the big one
+        // above the middle icon, the small one between the lower row's last two icons.
         if (scenery.decoration == StageDecoration::FloatingStones) {
-            place("cj1_1.png", {0.5f * w.width, 0.4f * w.height}, 0);
-            place("cj1_2.png", {0.7f * w.width, 0.2f * w.height}, 0);
+            place("cj1_1.png", {0.5f * w.width, 0.88f * w.height}, kDecorationZ);
+            place("cj1_2.png", {0.625f * w.width, 0.2f * w.height}, kDecorationZ);
         } else if (scenery.decoration == StageDecoration::CloudPlatforms) {
             place("cj3_bg1.png", {0.5f * w.width, 0.5f * w.height}, -2);
         } else if (scenery.decoration == StageDecoration::TallBackdrop) {

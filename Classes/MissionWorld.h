@@ -12,6 +12,8 @@
 class MissionWorld : public BaseMissionScene {
   public:
     static constexpr int kIconBatchZ = 2;
+    // The depth in worldBatch of the map's decorations that stand among the level icons.
+    static constexpr int kDecorationZ = 0;
 
     // The map.
     void initRescourseData();

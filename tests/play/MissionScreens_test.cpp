@@ -30,11 +30,17 @@ TEST_P(MissionScreens, AWorldMapShowsItsSixLevels) {
         startMap(world, someProgress, width(), height());
         harness->step(3);
         shoot("map" + std::to_string(world));
-        // The icons and buttons, each level icon a frame for its lock and number; the
-        // scenery crosses the window's edges by design.
+        // The icons and buttons, each level icon a frame for its lock and number, and the
+        // decorations standing among them; the rest of the scenery (background, cliffs, cloud
+        // strips) lies behind everything by design.
         overlap::Options layout;
         for (eng::Node* child : map->getChildren())
-            if (child != map->iconBatch && !dynamic_cast<eng::Menu*>(child)) layout.skip(child);
+            if (child != map->iconBatch && child != map->worldBatch &&
+                !dynamic_cast<eng::Menu*>(child))
+                layout.skip(child);
+        if (map->worldBatch)
+            for (eng::Node* piece : map->worldBatch->getChildren())
+                if (piece->getZOrder() != MissionWorld::kDecorationZ) layout.skip(piece);
         for (eng::Node* icon : map->pauseMenu->getChildren())
             layout.frame(icon, "icon " + std::to_string(icon->getTag()));
         expectTidy(map, layout, "map of world " + std::to_string(world));
