@@ -31,12 +31,12 @@ class BaseSprite : public eng::Sprite {
     // atlas frame, or none when it cannot be made.
     template <class T>
     static T* makeFromFile(const std::string& file) {
-        return adopt(new T(), [&](T& s) { return s.initWithFile(file); });
+        return eng::createAutoreleasedWith<T>([&](T& s) { return s.initWithFile(file); });
     }
     template <class T>
     static T* makeFromFrame(eng::SpriteFrame* frame) {
         if (!frame) return nullptr;
-        return adopt(new T(), [&](T& s) { return s.initWithSpriteFrame(frame); });
+        return eng::createAutoreleasedWith<T>([&](T& s) { return s.initWithSpriteFrame(frame); });
     }
 
     // The trail flying objects leave behind: one frame for every kind, faded out in 0.2 s
@@ -56,15 +56,4 @@ class BaseSprite : public eng::Sprite {
     // `callback`; nothing without a batch or the trail's frame.
     static void leaveTrail(eng::SpriteBatchNode* batchNode, eng::Node* target,
                            NodeCallback callback, const std::function<void(eng::Sprite*)>& place);
-
-  private:
-    template <class T, class Init>
-    static T* adopt(T* sprite, Init init) {
-        if (init(*sprite)) {
-            sprite->autorelease();
-            return sprite;
-        }
-        delete sprite;
-        return nullptr;
-    }
 };

@@ -32,27 +32,6 @@ const PriorityMenu::PressStyle& missionSelMenu::pressStyle() const {
     return kMissionSelPress;
 }
 
-// The three makers are the same for every kind; the macro keeps them from drifting apart.
-#define VEG_MENU_MAKERS(Kind)                                               \
-    Kind* Kind::menuWithItems(eng::MenuItem* item, ...) {                   \
-        va_list rest;                                                       \
-        va_start(rest, item);                                               \
-        std::vector<eng::MenuItem*> items = collectItems(item, rest);       \
-        va_end(rest);                                                       \
-        return makeMenu<Kind>(items);                                       \
-    }                                                                       \
-    Kind* Kind::menuWithItem(eng::MenuItem* item) {                         \
-        return makeMenu<Kind>(item ? std::vector<eng::MenuItem*>{item}      \
-                                   : std::vector<eng::MenuItem*>{});        \
-    }                                                                       \
-    Kind* Kind::createWithArray(const std::vector<eng::MenuItem*>& items) { \
-        return makeMenu<Kind>(items);                                       \
-    }
-
-VEG_MENU_MAKERS(alertMenu)
-VEG_MENU_MAKERS(normalMenu)
-VEG_MENU_MAKERS(missionSelMenu)
-
 // --- the modal layers -------------------------------------------------------------------------
 
 namespace {
@@ -72,23 +51,11 @@ constexpr const char* kFont = "Arial";
 }  // namespace
 
 EatTouchLayer* EatTouchLayer::create(const eng::Color4B& colour) {
-    auto* layer = new EatTouchLayer();
-    if (layer->init(colour)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<EatTouchLayer>(colour);
 }
 
 EatTouchLayer* EatTouchLayer::create(const eng::Color4B& colour, const char* text) {
-    auto* layer = new EatTouchLayer();
-    if (layer->init(colour, text)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<EatTouchLayer>(colour, text);
 }
 
 bool EatTouchLayer::init(const eng::Color4B& colour) {
@@ -138,35 +105,18 @@ bool EatTouchLayer::onTouchBegan(eng::Touch* /*touch*/) {
 }
 
 AlertLayer* AlertLayer::create(eng::MenuCallback selector, const char* image, const char* text) {
-    auto* layer = new AlertLayer();
-    if (layer->init(std::move(selector), image, text)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<AlertLayer>(std::move(selector), image, text);
 }
 
 AlertLayer* AlertLayer::create(eng::MenuCallback selector, const char* image, const char* text,
                                const eng::Color3B& colour) {
-    auto* layer = new AlertLayer();
-    if (layer->init(std::move(selector), image, text, colour)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<AlertLayer>(std::move(selector), image, text, colour);
 }
 
 AlertLayer* AlertLayer::create(eng::MenuCallback first, eng::MenuCallback second, const char* text,
                                const char* firstImage, const char* secondImage) {
-    auto* layer = new AlertLayer();
-    if (layer->init(std::move(first), std::move(second), text, firstImage, secondImage)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<AlertLayer>(std::move(first), std::move(second), text,
+                                               firstImage, secondImage);
 }
 
 bool AlertLayer::buildFrame() {

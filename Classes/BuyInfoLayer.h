@@ -38,14 +38,9 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace eng
 
-class alertMenu : public PriorityMenu {
+class alertMenu : public PriorityMenuOf<alertMenu> {
   public:
     static constexpr int kPriority = INT_MIN;
-
-    // Items ended by nullptr.
-    static alertMenu* menuWithItems(eng::MenuItem* item, ...);
-    static alertMenu* menuWithItem(eng::MenuItem* item);
-    static alertMenu* createWithArray(const std::vector<eng::MenuItem*>& items);
 
     int touchPriority() const override { return kPriority; }
     const PressStyle& pressStyle() const override;
@@ -53,13 +48,9 @@ class alertMenu : public PriorityMenu {
     alertMenu() = default;
 };
 
-class normalMenu : public PriorityMenu {
+class normalMenu : public PriorityMenuOf<normalMenu> {
   public:
     static constexpr int kPriority = INT_MIN + 1;
-
-    static normalMenu* menuWithItems(eng::MenuItem* item, ...);
-    static normalMenu* menuWithItem(eng::MenuItem* item);
-    static normalMenu* createWithArray(const std::vector<eng::MenuItem*>& items);
 
     int touchPriority() const override { return kPriority; }
     const PressStyle& pressStyle() const override;
@@ -67,13 +58,9 @@ class normalMenu : public PriorityMenu {
     normalMenu() = default;
 };
 
-class missionSelMenu : public PriorityMenu {
+class missionSelMenu : public PriorityMenuOf<missionSelMenu> {
   public:
     static constexpr int kPriority = 128;
-
-    static missionSelMenu* menuWithItems(eng::MenuItem* item, ...);
-    static missionSelMenu* menuWithItem(eng::MenuItem* item);
-    static missionSelMenu* createWithArray(const std::vector<eng::MenuItem*>& items);
 
     int touchPriority() const override { return kPriority; }
     const PressStyle& pressStyle() const override;

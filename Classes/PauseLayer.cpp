@@ -29,14 +29,8 @@ eng::MenuItemToggle* makeSwitch(const char* onFrame, const char* offFrame,
 
 PauseLayer* PauseLayer::create(eng::MenuCallback resumeSelector, eng::MenuCallback menuSelector,
                                eng::MenuCallback restartSelector, int mode) {
-    auto* layer = new PauseLayer();
-    if (layer->init(std::move(resumeSelector), std::move(menuSelector), std::move(restartSelector),
-                    mode)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<PauseLayer>(std::move(resumeSelector), std::move(menuSelector),
+                                               std::move(restartSelector), mode);
 }
 
 bool PauseLayer::init(eng::MenuCallback resumeSelector, eng::MenuCallback menuSelector,

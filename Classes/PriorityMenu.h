@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Menu.h"
+#include "engine/Ref.h"
 
 class PriorityMenu : public eng::Menu {
   public:
@@ -47,13 +48,7 @@ class PriorityMenu : public eng::Menu {
     // initialisation fails.
     template <class M>
     static M* makeMenu(const std::vector<eng::MenuItem*>& items) {
-        M* menu = new M();
-        if (menu->initWithArray(items)) {
-            menu->autorelease();
-            return menu;
-        }
-        delete menu;
-        return nullptr;
+        return eng::createAutoreleasedWith<M>([&](M& menu) { return menu.initWithArray(items); });
     }
     // The engine's look-up, minus items drawn at no size: an item still at scale 0 (waiting
     // to come in) has no inverse transform, and must not catch touches meant for others.
@@ -69,4 +64,26 @@ class PriorityMenu : public eng::Menu {
     // A key press looks and sounds like a finger's.
     void keyPressDown(eng::MenuItem* item) override { press(item); }
     void keyPressUp() override { releaseAndActivate(); }
+};
+
+// The makers every kind M of priority menu shares (M derives from PriorityMenuOf<M>): from a
+// null-ended list of items, from one item or from a vector.
+template <class M>
+class PriorityMenuOf : public PriorityMenu {
+  public:
+    // Items ended by nullptr.
+    static M* menuWithItems(eng::MenuItem* item, ...) {
+        va_list rest;
+        va_start(rest, item);
+        std::vector<eng::MenuItem*> items = collectItems(item, rest);
+        va_end(rest);
+        return makeMenu<M>(items);
+    }
+    static M* menuWithItem(eng::MenuItem* item) {
+        return makeMenu<M>(item ? std::vector<eng::MenuItem*>{item}
+                                : std::vector<eng::MenuItem*>{});
+    }
+    static M* createWithArray(const std::vector<eng::MenuItem*>& items) {
+        return makeMenu<M>(items);
+    }
 };

@@ -13,13 +13,8 @@ constexpr float kGrowScale = 1.1f;
 constexpr float kScaleDuration = 0.07f;
 
 RadioMenu* makeRadioMenu(const std::vector<eng::MenuItem*>& items) {
-    auto* menu = new RadioMenu();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return eng::createAutoreleasedWith<RadioMenu>(
+        [&](RadioMenu& obj) { return obj.initWithArray(items); });
 }
 }  // namespace
 

@@ -63,13 +63,8 @@ GangPlankSprite* buyRecommend_Layer::showRecommend(int levelId) {
 
 buyRecommend_Layer* buyRecommend_Layer::create(eng::MenuCallback noSelector,
                                                eng::MenuCallback yesSelector, int levelId) {
-    auto* layer = new buyRecommend_Layer();
-    if (layer->init(std::move(noSelector), std::move(yesSelector), levelId)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<buyRecommend_Layer>(std::move(noSelector),
+                                                       std::move(yesSelector), levelId);
 }
 
 bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback yesSelector,

@@ -46,13 +46,7 @@ eng::Scene* dayLoginLayer::scene() {
 }
 
 dayLoginLayer* dayLoginLayer::create() {
-    auto* layer = new dayLoginLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<dayLoginLayer>();
 }
 
 dayLoginLayer::~dayLoginLayer() {

@@ -15,13 +15,7 @@ constexpr float kOpenSeconds = 0.3f;
 }
 
 gameInfoLayer* gameInfoLayer::create(eng::MenuCallback closeSelector, int tag) {
-    auto* layer = new gameInfoLayer();
-    if (layer->init(std::move(closeSelector), tag)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<gameInfoLayer>(std::move(closeSelector), tag);
 }
 
 gameInfoLayer::~gameInfoLayer() {

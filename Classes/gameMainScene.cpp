@@ -64,13 +64,7 @@ eng::Scene* gameMainScene::scene() {
 }
 
 gameMainScene* gameMainScene::create() {
-    auto* layer = new gameMainScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<gameMainScene>();
 }
 
 gameMainScene::~gameMainScene() {

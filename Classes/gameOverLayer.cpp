@@ -55,14 +55,8 @@ gameOverLayer::~gameOverLayer() = default;
 
 gameOverLayer* gameOverLayer::create(eng::MenuCallback menuSelector, int previousBest, int score,
                                      int coinsHeld, int jemsHeld, int stage, int bonusCount) {
-    auto* layer = new gameOverLayer();
-    if (layer->init(std::move(menuSelector), previousBest, score, coinsHeld, jemsHeld, stage,
-                    bonusCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<gameOverLayer>(std::move(menuSelector), previousBest, score,
+                                                  coinsHeld, jemsHeld, stage, bonusCount);
 }
 
 int gameOverLayer::stageScore(int score, int challengeStage) {

@@ -8,13 +8,7 @@
 #include "engine/SpriteBatchNode.h"
 
 helpGameStartLayer* helpGameStartLayer::create() {
-    auto* layer = new helpGameStartLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<helpGameStartLayer>();
 }
 
 bool helpGameStartLayer::init() {

@@ -79,13 +79,7 @@ eng::Scene* logoScene::scene() {
 }
 
 logoScene* logoScene::create() {
-    auto* layer = new logoScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<logoScene>();
 }
 
 bool logoScene::init() {

@@ -34,14 +34,8 @@ mission_loseLayer::mission_loseLayer() {
 mission_loseLayer* mission_loseLayer::create(eng::MenuCallback restartSelector, int score,
                                              int livesLeft, int coinsHeld, int spareCount,
                                              int levelId, int bonusCount) {
-    auto* layer = new mission_loseLayer();
-    if (layer->init(std::move(restartSelector), score, livesLeft, coinsHeld, spareCount, levelId,
-                    bonusCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<mission_loseLayer>(std::move(restartSelector), score, livesLeft,
+                                                      coinsHeld, spareCount, levelId, bonusCount);
 }
 
 bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /*livesLeft*/,

@@ -27,14 +27,9 @@ mission_reliveLayer* mission_reliveLayer::create(eng::MenuCallback skipSelector,
                                                  NodeCallback timeoutSelector,
                                                  eng::MenuCallback useSelector,
                                                  eng::MenuCallback spareSelector, int id) {
-    auto* layer = new mission_reliveLayer();
-    if (layer->init(std::move(skipSelector), std::move(timeoutSelector), std::move(useSelector),
-                    std::move(spareSelector), id)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<mission_reliveLayer>(
+        std::move(skipSelector), std::move(timeoutSelector), std::move(useSelector),
+        std::move(spareSelector), id);
 }
 
 bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback timeoutSelector,

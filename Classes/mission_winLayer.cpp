@@ -62,14 +62,9 @@ mission_winLayer::~mission_winLayer() = default;
 mission_winLayer* mission_winLayer::create(eng::MenuCallback restartSelector,
                                            eng::MenuCallback nextSelector, int goalScore, int score,
                                            int livesLeft, int levelId, int bonusCount) {
-    auto* layer = new mission_winLayer();
-    if (layer->init(std::move(restartSelector), std::move(nextSelector), goalScore, score,
-                    livesLeft, levelId, bonusCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<mission_winLayer>(std::move(restartSelector),
+                                                     std::move(nextSelector), goalScore, score,
+                                                     livesLeft, levelId, bonusCount);
 }
 
 int mission_winLayer::rating(int goalScore, int score, int livesLeft, int levelId) {

@@ -10,23 +10,11 @@
 #include "engine/Texture2D.h"
 
 numProcess* numProcess::create(eng::SpriteBatchNode* batchNode, const std::string& prefix) {
-    auto* display = new numProcess();
-    if (display->init(batchNode, prefix)) {
-        display->autorelease();
-        return display;
-    }
-    delete display;
-    return nullptr;
+    return eng::createAutoreleased<numProcess>(batchNode, prefix);
 }
 
 numProcess* numProcess::create(const std::string& file, const std::string& prefix) {
-    auto* display = new numProcess();
-    if (display->init(file, prefix)) {
-        display->autorelease();
-        return display;
-    }
-    delete display;
-    return nullptr;
+    return eng::createAutoreleased<numProcess>(file, prefix);
 }
 
 bool numProcess::init(eng::SpriteBatchNode* batch, const std::string& prefix) {

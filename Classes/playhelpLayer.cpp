@@ -62,13 +62,7 @@ HelpFrame buildHelpFrame(eng::Node* owner, eng::SpriteBatchNode* batch, eng::Men
 }
 
 playhelpLayer* playhelpLayer::create(eng::MenuCallback closeSelector, int tag) {
-    auto* layer = new playhelpLayer();
-    if (layer->init(std::move(closeSelector), tag)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<playhelpLayer>(std::move(closeSelector), tag);
 }
 
 playhelpLayer::~playhelpLayer() {

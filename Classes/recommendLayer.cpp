@@ -40,14 +40,8 @@ GangPlankSprite* recommendLayer::showRecommend(int levelId) {
 recommendLayer* recommendLayer::create(eng::MenuCallback startSelector,
                                        eng::MenuCallback boardSelector,
                                        eng::MenuCallback backSelector, int levelId) {
-    auto* layer = new recommendLayer();
-    if (layer->init(std::move(startSelector), std::move(boardSelector), std::move(backSelector),
-                    levelId)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<recommendLayer>(
+        std::move(startSelector), std::move(boardSelector), std::move(backSelector), levelId);
 }
 
 bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boardSelector,

@@ -9,13 +9,7 @@
 
 reward_Layer* reward_Layer::create(const char* text, const char* buttonImage,
                                    eng::MenuCallback selector, int tag) {
-    auto* layer = new reward_Layer();
-    if (layer->init(text, buttonImage, std::move(selector), tag)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleased<reward_Layer>(text, buttonImage, std::move(selector), tag);
 }
 
 bool reward_Layer::init(const char* text, const char* buttonImage, eng::MenuCallback selector,

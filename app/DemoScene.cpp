@@ -47,13 +47,8 @@ eng::Texture2D* DemoLayer::vegetableTexture() {
 }
 
 DemoLayer* DemoLayer::create(const std::string& title) {
-    auto* layer = new DemoLayer();
-    if (layer->initWithTitle(title)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createAutoreleasedWith<DemoLayer>(
+        [&](DemoLayer& obj) { return obj.initWithTitle(title); });
 }
 
 eng::Scene* DemoLayer::scene(const std::string& title) {

@@ -6,6 +6,7 @@ namespace {
 class Probe : public eng::Ref {
 public:
     bool init() { return true; }
+    bool init(bool ok) { return ok; }
 };
 }  // namespace
 
@@ -22,6 +23,20 @@ TEST(Ref, AutoreleasedObjectLivesUntilDrainUnlessRetained) {
     EXPECT_EQ(eng::Ref::liveCount(), base + 1);
     EXPECT_EQ(kept->getReferenceCount(), 1u);
     kept->release();
+    EXPECT_EQ(eng::Ref::liveCount(), base);
+}
+
+TEST(Ref, AFailedSetUpLeavesNothingBehind) {
+    auto& pool = eng::AutoreleasePool::instance();
+    pool.drain();
+    const auto base = eng::Ref::liveCount();
+    EXPECT_EQ(eng::createAutoreleased<Probe>(false), nullptr);
+    EXPECT_EQ(eng::createAutoreleasedWith<Probe>([](Probe&) { return false; }), nullptr);
+    EXPECT_EQ(eng::Ref::liveCount(), base);
+    Probe* made = eng::createAutoreleasedWith<Probe>([](Probe& p) { return p.init(true); });
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(pool.contains(made));
+    pool.drain();
     EXPECT_EQ(eng::Ref::liveCount(), base);
 }
 

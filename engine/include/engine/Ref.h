@@ -67,16 +67,23 @@ private:
     T* p_ = nullptr;
 };
 
-// The usual create(): construct, init, autorelease; nullptr when init fails.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+// The one way to make an autoreleased object: construct, set up with `setUp(obj)`,
+// autorelease; nullptr (and nothing left behind) when the set-up fails.
+template <class T, class SetUp>
+T* createAutoreleasedWith(SetUp&& setUp) {
     T* obj = new T();
-    if (obj->init(std::forward<Args>(args)...)) {
+    if (setUp(*obj)) {
         obj->autorelease();
         return obj;
     }
     delete obj;
     return nullptr;
+}
+
+// The usual create(): the set-up is init(args...).
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    return createAutoreleasedWith<T>([&](T& obj) { return obj.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace eng
