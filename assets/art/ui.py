@@ -433,8 +433,11 @@ def big_star(full):
 
 def rating(word, color):
     w, h = 100, 46
+    # The word stays between the ribbon's notches (76 wide): a bold capital with its outline is
+    # about 0.62 of the size wide on average, so a long word is drawn smaller.
+    size = min(17, 74 / (max(1, len(word)) * 0.62))
     s = path("M6,10 H94 L88,23 L94,36 H6 L12,23 Z", fill=shade(color, 0.55), stroke=INK, sw=1.4)
-    s += text(50, 29, word, 17, fill=color, sw=1.6)
+    s += text(50, 23 + size * 0.36, word, size, fill=color, sw=1.6)
     return doc(w, h, s)
 
 

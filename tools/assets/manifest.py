@@ -150,7 +150,7 @@ PB += [
     P("pb_x.png", 12, 12, "ui.times"),
     P("pb_t40.png", 16, 100, "ui.panel_end", "recommend"),
     P("pb_t41.png", 30, 100, "ui.panel_tile", "recommend"),
-    P("pb_tuijian.png", 130, 26, "ui.title", "RECOMMENDED", "#ffe14a"),
+    P("pb_tuijian.png", 130, 26, "ui.label", "RECOMMENDED", "#ffe14a"),
     P("pb_lock.png", 20, 24, "ui.lock"),
     P("pb_small_nstar.png", 60, 18, "ui.star_bar"),
     P("pb_small_selv.png", 60, 60, "ui.level_icon"),
