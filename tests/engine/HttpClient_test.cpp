@@ -1,4 +1,4 @@
-// The HTTP client against a loopback server of our own: answers come back on the game
+// The HTTP client against the tests' loopback server: answers come back on the game
 // thread only, failures (404, refused, timeout, bad address, other schemes) are reported as
 // such, nothing secret reaches the log, and shutdown neither hangs nor leaks.
 #include "engine/HttpClient.h"
@@ -11,9 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "engine/HttpResponse.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
+#include "harness/LoopbackServer.h"
 
 using eng::HttpClient;
 using eng::HttpRequest;
@@ -31,144 +30,26 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A one-connection-per-request HTTP/1.1 server on 127.0.0.1 with a few fixed routes:
-// /ok -> 200 "hello", /echo -> 200 with the request body, /missing -> 404 "nope",
-// /huge -> 200 with 17 MB, /slow -> never answers (until the server stops).
-class LoopbackServer {
-  public:
-    struct Seen {
-        std::string method, target, body;
-        std::vector<std::string> headers;
-    };
-
-    LoopbackServer() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(listener_, 16);
-        acceptor_ = std::thread([this] { acceptLoop(); });
+// The server's routes: /ok -> 200 "hello", /echo -> 200 with the request body, /missing ->
+// 404 "nope", /huge -> 200 with 17 MB, /slow -> never answers (until the client hangs up).
+vt::LoopbackServer::Response route(const vt::LoopbackServer::Request& request) {
+    const std::string path = request.path.substr(0, request.path.find('?'));
+    vt::LoopbackServer::Response r;
+    r.contentType = "text/plain";
+    if (path == "/ok") {
+        r.body = "hello";
+    } else if (path == "/echo") {
+        r.body = request.body;
+    } else if (path == "/huge") {
+        r.body.assign(17u << 20, 'x');
+    } else if (path == "/slow") {
+        r.hold = true;
+    } else {
+        r.status = 404;
+        r.body = "nope";
     }
-    ~LoopbackServer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        shutdown(listener_, SHUT_RDWR);
-        close(listener_);
-        acceptor_.join();
-        for (std::thread& t : handlers_) t.join();
-    }
-
-    std::string url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + target;
-    }
-    std::vector<Seen> seen() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return seen_;
-    }
-    bool waitForRequests(size_t n, double seconds = 60) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                                 [&] { return seen_.size() >= n; });
-    }
-
-  private:
-    void acceptLoop() {
-        for (;;) {
-            int client = accept(listener_, nullptr, nullptr);
-            if (client < 0) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (stop_) return;
-                continue;
-            }
-            handlers_.emplace_back([this, client] { serve(client); });
-        }
-    }
-
-    void serve(int client) {
-        std::string in;
-        char buf[4096];
-        size_t headerEnd;
-        while ((headerEnd = in.find("\r\n\r\n")) == std::string::npos) {
-            ssize_t n = recv(client, buf, sizeof buf, 0);
-            if (n <= 0) {
-                close(client);
-                return;
-            }
-            in.append(buf, static_cast<size_t>(n));
-        }
-        Seen req;
-        std::string head = in.substr(0, headerEnd);
-        size_t lineEnd = head.find("\r\n");
-        std::string requestLine = head.substr(0, lineEnd);
-        size_t sp1 = requestLine.find(' '), sp2 = requestLine.rfind(' ');
-        req.method = requestLine.substr(0, sp1);
-        req.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-        size_t contentLength = 0;
-        for (size_t pos = lineEnd; pos != std::string::npos && pos < head.size();) {
-            size_t next = head.find("\r\n", pos + 2);
-            std::string line = head.substr(
-                pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
-            req.headers.push_back(line);
-            if (line.rfind("Content-Length:", 0) == 0) contentLength = std::stoul(line.substr(15));
-            pos = next;
-        }
-        req.body = in.substr(headerEnd + 4);
-        while (req.body.size() < contentLength) {
-            ssize_t n = recv(client, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            req.body.append(buf, static_cast<size_t>(n));
-        }
-        const std::string path = req.target.substr(0, req.target.find('?'));
-        const std::string body = req.body;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            seen_.push_back(std::move(req));
-        }
-        changed_.notify_all();
-
-        int status = 200;
-        std::string answer;
-        if (path == "/ok") {
-            answer = "hello";
-        } else if (path == "/echo") {
-            answer = body;
-        } else if (path == "/huge") {
-            answer.assign(17u << 20, 'x');
-        } else if (path == "/slow") {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait_for(lock, std::chrono::seconds(20), [&] { return stop_; });
-            close(client);
-            return;
-        } else {
-            status = 404;
-            answer = "nope";
-        }
-        std::string out = "HTTP/1.1 " + std::to_string(status) +
-                          (status == 200 ? " OK" : " Not Found") +
-                          "\r\nContent-Length: " + std::to_string(answer.size()) +
-                          "\r\nConnection: close\r\n\r\n" + answer;
-        send(client, out.data(), out.size(), MSG_NOSIGNAL);
-        close(client);
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stop_ = false;
-    std::vector<Seen> seen_;
-    std::thread acceptor_;
-    std::vector<std::thread> handlers_;  // touched by the acceptor only, then joined
-};
+    return r;
+}
 
 // A port nobody listens on: bound once, then closed.
 int closedPort() {
@@ -229,6 +110,8 @@ class HttpClientTest : public ::testing::Test {
         eng::AutoreleasePool::instance().drain();
         baseRefs_ = eng::Ref::liveCount();
         eng::Log::setQuiet(true);
+        ASSERT_TRUE(server_.ok());
+        server_.respondWith(route);
     }
     void TearDown() override {
         HttpClient::destroyInstance();
@@ -236,7 +119,7 @@ class HttpClientTest : public ::testing::Test {
         EXPECT_EQ(eng::Ref::liveCount(), baseRefs_) << "requests or responses leaked";
         eng::Log::setQuiet(false);
     }
-    LoopbackServer server_;
+    vt::LoopbackServer server_;
     size_t baseRefs_ = 0;
 };
 
@@ -246,7 +129,7 @@ TEST_F(HttpClientTest, AnswerArrivesOnTheGameThreadAndOnlyWhenCollected) {
     r->setTag("conf");
     HttpClient::getInstance()->send(r);
     r->release();  // the client keeps it until the completion has run
-    ASSERT_TRUE(server_.waitForRequests(1));
+    ASSERT_TRUE(server_.waitForRequests(1, 60000));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(out.calls, 0) << "a completion ran off the game thread";
     EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 1u);
@@ -272,10 +155,10 @@ TEST_F(HttpClientTest, PostCarriesTheBodyAndHeaders) {
     HttpClient::getInstance()->send(r);
     r->release();
     ASSERT_TRUE(dispatchUntil([&] { return out.calls > 0; }));
-    auto seen = server_.seen();
+    auto seen = server_.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
-    EXPECT_EQ(seen[0].target, "/echo");
+    EXPECT_EQ(seen[0].path, "/echo");
     EXPECT_EQ(seen[0].body, "sign=0123456789abcdef");
     EXPECT_NE(std::find(seen[0].headers.begin(), seen[0].headers.end(), "X-Vegetable: 1"),
               seen[0].headers.end());
@@ -403,7 +286,7 @@ TEST_F(HttpClientTest, ShutdownCutsAStalledExchangeShortAndRunsNoCompletion) {
     HttpClient::getInstance()->send(b);
     a->release();
     b->release();
-    ASSERT_TRUE(server_.waitForRequests(1));
+    ASSERT_TRUE(server_.waitForArrivals(1, 60000));
     const auto start = Clock::now();
     HttpClient::destroyInstance();
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 3.0);

@@ -1,6 +1,6 @@
 // LoopbackServer: poll-driven accept loop on one thread; each connection is read, answered
-// and closed before the next is taken, which keeps the order of requests the order of
-// answers.
+// (or held until the client hangs up) and closed before the next is taken, which keeps the
+// order of requests the order of answers.
 #include "LoopbackServer.h"
 
 #include <arpa/inet.h>
@@ -93,7 +93,23 @@ std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
 bool LoopbackServer::waitForRequests(std::size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return seen_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [&] { return answered_ >= count; });
+}
+
+bool LoopbackServer::waitForArrivals(std::size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return seen_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                           [&] { return requests_.size() >= count; });
+}
+
+void LoopbackServer::holdOpen(int fd) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    char buf[4096];
+    while (!stop_ && std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        if (::recv(fd, buf, sizeof buf, 0) <= 0) return;  // the client hung up
+    }
 }
 
 void LoopbackServer::serve() {
@@ -145,8 +161,11 @@ void LoopbackServer::answer(int fd) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         handler = handler_;
+        requests_.push_back(req);
     }
+    seen_.notify_all();
     Response r = handler(req);
+    if (r.hold) return holdOpen(fd);
     if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) +
                       "\r\nContent-Type: " + r.contentType +
@@ -155,7 +174,7 @@ void LoopbackServer::answer(int fd) {
     sendAll(fd, out);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(std::move(req));
+        ++answered_;
     }
     seen_.notify_all();
 }

@@ -1,7 +1,8 @@
 // LoopbackServer: a tiny HTTP server on 127.0.0.1 that stands in for the remote services in
 // tests (the configuration service). It answers every request with the response it was
 // given (or one made by a handler) and keeps each request it saw. One request per
-// connection; requests are read whole (headers, then Content-Length bytes of body).
+// connection; requests are read whole (headers, then Content-Length bytes of body). It can
+// also stall: hold a connection unanswered until the client gives up.
 #pragma once
 
 #include <atomic>
@@ -27,6 +28,9 @@ class LoopbackServer {
         std::string body;
         std::string contentType = "application/json";
         int delayMs = 0;  // wait this long before answering (timeouts)
+        // Never answer: keep the connection until the client hangs up (its timeout, its
+        // shutdown) or the server stops, at most a minute.
+        bool hold = false;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -44,13 +48,18 @@ class LoopbackServer {
     void respond(Response response);
     void respondWith(Handler handler);
 
+    // Every request read so far, answered or not, in the order they came.
     std::vector<Request> requests() const;
     // Waits until `count` requests have been answered; false after `timeoutMs`.
     bool waitForRequests(std::size_t count, int timeoutMs) const;
+    // Waits until `count` requests have been read, answered or not (a held one).
+    bool waitForArrivals(std::size_t count, int timeoutMs) const;
 
   private:
     void serve();
     void answer(int fd);
+    // Until the client hangs up or the server stops.
+    void holdOpen(int fd) const;
 
     int listenFd_ = -1;
     int port_ = 0;
@@ -59,6 +68,7 @@ class LoopbackServer {
     mutable std::mutex mutex_;
     mutable std::condition_variable seen_;
     std::vector<Request> requests_;
+    std::size_t answered_ = 0;
     Handler handler_;
 };
 
