@@ -142,6 +142,8 @@ void TreeSelectionLayer::addTrees(const std::array<int, kTreeCount>& tags, eng::
             badge->setPosition(bonus->getPositionX() + bonus->getContentSize().width / 2,
                                bonus->getPositionY());
             t.trunk->addChild(badge, 1);
+            t.bonus = bonus;
+            t.badge = badge;
         }
 
         t.plate = treeSprite(numbered(n, "_bg.png"));

@@ -41,6 +41,8 @@ class TreeSelectionLayer : public eng::Layer {
         eng::Sprite* name = nullptr;
         eng::MenuItem* item = nullptr;
         eng::Sprite* lock = nullptr;  // only on trees 2 to 4
+        eng::Sprite* bonus = nullptr;  // the BONUS word and its stars, over the plate
+        eng::Sprite* badge = nullptr;
     };
 
     const Tree& tree(int index) const { return trees_[static_cast<size_t>(index)]; }

@@ -156,10 +156,16 @@ void vegetableMainFrame::addNewMarker(int index) {
     const Tree& t = tree(index);
     eng::Sprite* marker = OverlayPanel::frameSprite(kNewMarker);
     const eng::Size plate = t.plate->getContentSize();
-    const eng::Vec2 at = t.plate->convertToWorldSpace(eng::Vec2(plate.width / 2, plate.height));
+    eng::Vec2 at = t.plate->convertToWorldSpace(eng::Vec2(plate.width / 2, plate.height));
+    const float d = 20.f / 640.f * win.height;
+    // Where the BONUS stars stand over the plate, the marker bobs above them, never over them.
+    if (t.bonus) {
+        const float top = t.trunk->convertToWorldSpace(eng::Vec2(0.f, t.bonus->getBoundingBox().getMaxY())).y;
+        const float clear = top + d + 0.5f * marker->getContentSize().height + 2.f * win.width / 480.f;
+        at.y = std::max(at.y, clear);
+    }
     marker->setPosition(at);
     addChild(marker, kMarkerZ);
-    const float d = 20.f / 640.f * win.height;
     marker->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::MoveTo::create(kBobSeconds, at + eng::Vec2(0, d)),
                               eng::MoveTo::create(kBobSeconds, at - eng::Vec2(0, d)), nullptr)));

@@ -96,6 +96,33 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     shoot("worlds_challenge_news");
 }
 
+// Every stage open and new: each marker bobs clear of its tree's BONUS word and stars.
+TEST_P(SelectionScreens, NewMarkersBobClearOfTheBonusStars) {
+    UserData* profile = UserData::getData();
+    profile->challengeOpen = true;
+    profile->stage2Open = profile->stage3Open = profile->stage4Open = true;
+    vegetableMainFrame* frame = open<vegetableMainFrame>(&vegetableMainFrame::scene);
+    ASSERT_NE(frame, nullptr);
+    harness->stepSeconds(0.5);
+    shoot("stages_new");
+    auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() ||
+               a.getMaxY() <= b.getMinY() || b.getMaxY() <= a.getMinY();
+    };
+    for (int step = 0; step < 12; ++step) {  // one whole bob, up and down
+        for (int i = 1; i < TreeSelectionLayer::kTreeCount; ++i) {
+            const TreeSelectionLayer::Tree& t = frame->tree(i);
+            const eng::Sprite* marker = frame->getNewMarker(t.tag);
+            ASSERT_NE(marker, nullptr) << i;
+            ASSERT_NE(t.bonus, nullptr) << i;
+            const eng::Rect m = overlap::worldBox(marker);
+            EXPECT_TRUE(apart(m, overlap::worldBox(t.bonus)) && apart(m, overlap::worldBox(t.badge)))
+                << "tree " << i << " at step " << step << ": marker " << overlap::describe(m);
+        }
+        harness->stepSeconds(0.25);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSizes, SelectionScreens, ::testing::Values(480, 960));
 
 }  // namespace
