@@ -47,6 +47,8 @@ constexpr float kButtonY = 0.3f;
 constexpr float kTextBoxShare = 0.22f;
 // The widest a large message is drawn: inside the panel between its two ends.
 constexpr float kLargeTextShare = 0.5f;
+// The least room a large message keeps from a panel end, in points at the 480-wide size.
+constexpr float kTextRoom = 10.f;
 constexpr const char* kFont = "Arial";
 }  // namespace
 
@@ -164,8 +166,12 @@ void AlertLayer::addText(const char* text, bool large, const eng::Color3B& colou
         if (!text_) return;
         text_->setColor(colour);
         text_->setPosition(win.width / 2, win.height / 2);
-        // A long line is drawn smaller rather than across the panel's ends.
-        const float widest = kLargeTextShare * win.width;
+        // A long line is drawn smaller rather than across the panel's ends, with room to spare
+        // from both: the tiles end a little right of the window's middle, so the nearer (left)
+        // end's inner rim decides.
+        const float room = std::min(win.width / 2 - leftEnd_->getBoundingBox().getMaxX(),
+                                    rightEnd_->getBoundingBox().getMinX() - win.width / 2);
+        const float widest = std::min(kLargeTextShare * win.width, 2.f * (room - kTextRoom * unit));
         const float width = text_->getContentSize().width;
         if (width > widest) text_->setScale(widest / width);
     } else {

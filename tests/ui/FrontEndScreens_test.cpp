@@ -4,8 +4,11 @@
 // the screen (many colours); the files land in <build>/screens/ for a person to look at.
 #include <filesystem>
 
+#include <gmock/gmock.h>
+
 #include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
+#include "OverlapCheck.h"
 #include "dayLoginLayer.h"
 #include "engine/Image.h"
 #include "engine/KeypadDispatcher.h"
@@ -61,6 +64,20 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->getChildByTag(gameMainScene::kGiftTag), nullptr);
     shoot("menu_gift");
+    {  // the gift's message stays between the panel's two ends (their rims)
+        auto* gift = dynamic_cast<AlertLayer*>(menu->getChildByTag(gameMainScene::kGiftTag));
+        ASSERT_NE(gift, nullptr);
+        const overlap::Frame panel = overlap::stripFrame(gift->getLeftEnd(), "the panel");
+        overlap::Options layout;
+        layout.frame(panel).frame(
+            overlap::stripMiddle(panel, gift->getLeftEnd(), gift->getRightEnd(), {gift->getText()}));
+        EXPECT_THAT(overlap::problems(gift, layout), ::testing::IsEmpty());
+        // ... with room to spare on both sides, off the ends' inner rims.
+        const eng::Rect text = overlap::worldBox(gift->getText());
+        const float room = 8.f * static_cast<float>(GetParam()) / 480.f;
+        EXPECT_GE(text.getMinX() - overlap::worldBox(gift->getLeftEnd()).getMaxX(), room);
+        EXPECT_GE(overlap::worldBox(gift->getRightEnd()).getMinX() - text.getMaxX(), room);
+    }
     menu->releaseAlertLabelCallBack(nullptr);
     harness->stepSeconds(2.0);
     shoot("menu");

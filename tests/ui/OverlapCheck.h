@@ -132,6 +132,16 @@ inline Frame stripFrame(const eng::Node* leftEnd, std::string name = "the panel"
     return f;
 }
 
+// The middle of a panel strip: its parts but the two ends (and their rims), nested in the strip,
+// holding the text that must stay off the ends.
+inline Frame stripMiddle(const Frame& strip, const eng::Node* leftEnd, const eng::Node* rightEnd,
+                         std::vector<const eng::Node*> holds) {
+    Frame middle({}, strip.name + "'s middle", strip.name, std::move(holds));
+    for (const eng::Node* part : strip.parts)
+        if (part != leftEnd && part != rightEnd) middle.parts.push_back(part);
+    return middle;
+}
+
 // A result layer's frames: its panel strip and its purse; the crest over the panel's top edge
 // is meant to cross it.
 inline Options resultLayout(const eng::Node* panelLeft, const eng::Node* purse,

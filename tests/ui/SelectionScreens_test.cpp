@@ -80,10 +80,8 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     ASSERT_NE(locked, nullptr);
     ASSERT_NE(locked->getText(), nullptr);
     const overlap::Frame panel = overlap::stripFrame(locked->getLeftEnd(), "the panel");
-    overlap::Frame middle({}, "the panel's middle", panel.name, {locked->getText()});
-    for (const eng::Node* part : panel.parts)
-        if (part != locked->getLeftEnd() && part != locked->getRightEnd())
-            middle.parts.push_back(part);
+    const overlap::Frame middle =
+        overlap::stripMiddle(panel, locked->getLeftEnd(), locked->getRightEnd(), {locked->getText()});
     EXPECT_THAT(overlap::problems(locked, overlap::Options().frame(panel).frame(middle)),
                 ::testing::IsEmpty());
 
