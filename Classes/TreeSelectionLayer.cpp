@@ -179,11 +179,13 @@ void TreeSelectionLayer::setTreeClosed(int index, bool closed) {
     Tree& t = trees_[static_cast<size_t>(index)];
     if (!t.item) return;
     if (t.lock) t.lock->setVisible(closed);
+    // The name keeps its white word and dark outline: grey on the greyed plate could hardly be
+    // read, and the lock and the grey tree already say the world is closed.
     const eng::Color3B tint = closed ? kClosedTint : kWhite;
     for (eng::Node* node : {static_cast<eng::Node*>(t.crown), static_cast<eng::Node*>(t.plate),
-                            static_cast<eng::Node*>(t.glow), static_cast<eng::Node*>(t.name),
-                            static_cast<eng::Node*>(t.item)})
+                            static_cast<eng::Node*>(t.glow), static_cast<eng::Node*>(t.item)})
         if (node) node->setColor(tint);
+    if (t.name) t.name->setColor(kWhite);
 }
 
 eng::Layer* TreeSelectionLayer::messageAlert(eng::MenuCallback press, const char* button,

@@ -75,6 +75,8 @@ TEST_F(WorldSelection, OpenWorldsLeadToTheirMaps) {
     EXPECT_FALSE(screen->tree(2).lock->isVisible());
     EXPECT_EQ(screen->tree(2).crown->getColor().g, 255);
     EXPECT_EQ(screen->tree(1).crown->getColor().g, 166);
+    EXPECT_EQ(screen->tree(1).name->getColor(), (eng::Color3B{255, 255, 255}))
+        << "a closed world's name stays readable";
     press(screen->tree(2).item);
     EXPECT_EQ(visits, std::vector<std::string>{"world:3"});
     ASSERT_NE(openWorlds(), nullptr);
