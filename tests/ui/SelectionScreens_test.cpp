@@ -40,6 +40,24 @@ class SelectionScreens : public SelectionTest, public ::testing::WithParamInterf
         ASSERT_TRUE(harness->screenshot(path)) << path;
         EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
     }
+    // The whole selection screen: each tree (base and crown, and the lock hung across the
+    // crown's top) a frame that holds its plate; the background and the drifting clouds lie
+    // behind by design.
+    static void expectTidyScreen(const TreeSelectionLayer* screen, const std::string& name) {
+        overlap::Options layout;
+        const eng::Node* trees = screen->tree(0).trunk->getParent();
+        for (const eng::Node* child : screen->getChildren())
+            if (child != trees && child != screen->getTreeMenu() && !dynamic_cast<const eng::Layer*>(child))
+                layout.skip(child);
+        for (int i = 0; i < TreeSelectionLayer::kTreeCount; ++i) {
+            const TreeSelectionLayer::Tree& t = screen->tree(i);
+            std::vector<const eng::Node*> parts{t.trunk, t.crown};
+            if (t.lock) parts.push_back(t.lock);
+            layout.frame(overlap::Frame(parts, "tree " + std::to_string(i + 1), "", {t.item}));
+        }
+        const std::vector<std::string> problems = overlap::problems(screen, layout);
+        EXPECT_THAT(problems, ::testing::IsEmpty()) << name;
+    }
     std::string prefix;
 };
 
@@ -71,6 +89,7 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     ASSERT_NE(worlds, nullptr);
     harness->stepSeconds(1.0);
     shoot("worlds");
+    expectTidyScreen(worlds, "world selection");
     harness->tap(centreOf(worlds->tree(3).item));
     harness->stepSeconds(0.4);
     shoot("worlds_locked");
