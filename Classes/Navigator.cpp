@@ -108,11 +108,11 @@ static eng::Scene* made(const Factory& factory, Args... args) {
     return factory ? factory(args...) : nullptr;
 }
 
-bool Navigator::restartChallenge(int stage) {
+bool Navigator::restartChallenge(int stage, Transition transition) {
     prepare();
     stagePlayedLast = validStage(stage);
     return replaceWith(challengeFactory ? challengeFactory(stagePlayedLast) : nullptr,
-                       "the challenge game");
+                       "the challenge game", transition);
 }
 
 bool Navigator::toShopHub(int stage) {
@@ -149,4 +149,9 @@ bool Navigator::toMissionWorld(int world, Transition transition) {
 bool Navigator::startMissionLevel(int levelId) {
     prepare();
     return replaceWith(made(missionLevelFactory, levelId), "the mission level");
+}
+
+bool Navigator::toScreen(const ScreenFactory& make, const char* where, Transition transition) {
+    prepare();
+    return replaceWith(made(make), where, transition);
 }

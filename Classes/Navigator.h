@@ -35,13 +35,14 @@ class Navigator {
     // Forgets every maker (tests).
     static void reset();
 
-    // A new challenge game of `stage` (1 to 4; anything else plays stage 1).
-    static bool restartChallenge(int stage);
-    // The shop hub, from which the player starts the next game of `stage`.
-    static bool toShopHub(int stage);
     // How a move looks; the screens name theirs.
     enum class Transition { None, ProgressInOut, ProgressOutIn, FadeDown, FadeUp, MoveInFromTop };
     static constexpr float kTransitionSeconds = 0.5f;
+
+    // A new challenge game of `stage` (1 to 4; anything else plays stage 1).
+    static bool restartChallenge(int stage, Transition transition = Transition::None);
+    // The shop hub, from which the player starts the next game of `stage`.
+    static bool toShopHub(int stage);
 
     // The challenge stage selection.
     static bool toChallengeStageSelection(Transition transition = Transition::None);
@@ -53,6 +54,10 @@ class Navigator {
     static bool toMissionWorld(int world, Transition transition = Transition::None);
     // Mission level `levelId` (101 to 406), new.
     static bool startMissionLevel(int levelId);
+    // A screen only its caller knows how to make (the daily reward after the logo); `where`
+    // names it in the log when it cannot be made.
+    static bool toScreen(const ScreenFactory& make, const char* where,
+                         Transition transition = Transition::None);
 
     // The stage played last (set by restartChallenge and toShopHub), 1 when none.
     static int lastStage();

@@ -285,5 +285,5 @@ void logoScene::finishAnimate() {
 }
 
 void logoScene::seriesLoginCallback(float /*dt*/) {
-    eng::Director::getInstance()->replaceScene(dayLoginLayer::scene());
+    Navigator::toScreen(dayLoginLayer::scene, "the daily reward");
 }

@@ -26,8 +26,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/TransitionScene.h"
-#include "infiniteScene.h"
 #include "numProcess.h"
 
 namespace {
@@ -37,7 +35,6 @@ const eng::Color3B kWhite{255, 255, 255};
 constexpr unsigned kPageBatchCapacity = 1000;
 constexpr int kFirstStageTag = 101;
 constexpr int kLastStageTag = 104;
-constexpr float kTransitionSeconds = 0.5f;
 // The use toggle's positions.
 constexpr unsigned kChosen = 0;
 constexpr unsigned kNotChosen = 1;
@@ -282,10 +279,7 @@ void shopScene::StartGame(eng::Ref* sender) {
     if (!item) return;
     const int tag = item->getTag();
     if (tag < kFirstStageTag || tag > kLastStageTag) return;
-    eng::Scene* game = makeChallengeScene(tag - 100);
-    if (!game) return;
-    eng::Director::getInstance()->replaceScene(
-        eng::TransitionMoveInT::create(kTransitionSeconds, game));
+    Navigator::restartChallenge(tag - 100, Navigator::Transition::MoveInFromTop);
 }
 
 void shopScene::backMainFrame(eng::Ref*) {

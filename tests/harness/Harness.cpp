@@ -26,6 +26,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "infiniteScene.h"
 
 #ifndef VEG_RESOURCES_DIR
 #define VEG_RESOURCES_DIR ""
@@ -74,7 +75,9 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
         backend_.open(config);
     }
     app_ = std::make_unique<eng::Application>(backend_);
-    registerShopPages();  // as the launcher's start-up does
+    // As the launcher's start-up does: the hub's pages, and the game its start button begins.
+    registerShopPages();
+    Navigator::setChallengeFactory(makeChallengeScene);
 
     auto* director = eng::Director::getInstance();
     if (options_.gameDesign) {

@@ -3,6 +3,7 @@
 // register; without any maker the player stays where they are.
 #include "Navigator.h"
 #include "UiTestSupport.h"
+#include "engine/TransitionScene.h"
 
 using namespace uitest;
 
@@ -76,6 +77,24 @@ TEST_F(NavigatorTest, AMakerThatFailsLeavesThePlayerWhereTheyAre) {
     Navigator::setChallengeFactory([](int) { return nullptr; });
     EXPECT_FALSE(Navigator::restartChallenge(2));
     EXPECT_EQ(next(), nullptr);
+}
+
+TEST_F(NavigatorTest, AStartFromTheHubSlidesInAndACallersScreenGoesTheSameWay) {
+    registerChallenge();
+    EXPECT_TRUE(Navigator::restartChallenge(2, Navigator::Transition::MoveInFromTop));
+    EXPECT_EQ(started, std::vector<int>{2});
+    EXPECT_EQ(Navigator::lastStage(), 2);
+    EXPECT_NE(dynamic_cast<eng::TransitionMoveInT*>(next()), nullptr);
+    eng::Director::getInstance()->mainLoopStep(0.f, nullptr);
+
+    eng::Scene* reward = nullptr;
+    EXPECT_TRUE(Navigator::toScreen([&reward] { return reward = eng::Scene::create(); },
+                                    "the daily reward"));
+    EXPECT_EQ(next(), reward);
+
+    eng::LogCapture log;
+    EXPECT_FALSE(Navigator::toScreen([] { return nullptr; }, "the daily reward"));
+    EXPECT_TRUE(log.contains("Navigator: no scene for the daily reward"));
 }
 
 }  // namespace
