@@ -59,6 +59,17 @@ eng::UserDefault* store() {
     return eng::UserDefault::getInstance();
 }
 
+// A day counted and shown whose card was never taken (the game closed on the reward layer)
+// is offered again, its count unchanged; a day already paid never is.
+bool rewardLeftUntaken() {
+    eng::UserDefault* settings = store();
+    const int series = settings->getIntegerForKey(UserData::kSeriesDayKey);
+    const int collected = settings->getIntegerForKey(UserData::kCollectedDaysKey);
+    if (series <= collected) return false;
+    const std::string last = settings->getStringForKey(UserData::kLastDateKey);
+    return last.empty() || settings->getStringForKey(UserData::kSeriesPaidKey) != last;
+}
+
 }  // namespace
 
 int diffday(const std::string& first, const std::string& second, const char* format) {
@@ -198,7 +209,7 @@ void logoScene::animateVisiable(eng::Node* node) {
 
 bool logoScene::applyConfAnswer(std::string_view body) {
     ENG_INFO("flashExchange: \r\n%.*s",
-            static_cast<int>(std::min<std::size_t>(body.size(), kLoggedAnswerBytes)), body.data());
+             static_cast<int>(std::min<std::size_t>(body.size(), kLoggedAnswerBytes)), body.data());
     const std::optional<RemoteConfig::ModelConf> conf = RemoteConfig::parseModelConf(body);
     if (!conf) return false;
     for (const RemoteConfig::Switch& s : conf->switches) ENG_INFO("name str : %s", s.name.c_str());
@@ -259,10 +270,11 @@ bool logoScene::decideLogin() {
         settings->setBoolForKey(UserData::kSeriesPendingKey, true);
         settings->flush();
     }
-    if (!settings->getBoolForKey(UserData::kSeriesPendingKey, true)) return false;
+    if (!settings->getBoolForKey(UserData::kSeriesPendingKey, true)) return rewardLeftUntaken();
     settings->setBoolForKey(UserData::kSeriesPendingKey, false);
     const int series = settings->getIntegerForKey(UserData::kSeriesDayKey);
-    if (series < kLongestSeries) settings->setIntegerForKey(UserData::kSeriesDayKey, std::max(series, 0) + 1);
+    if (series < kLongestSeries)
+        settings->setIntegerForKey(UserData::kSeriesDayKey, std::max(series, 0) + 1);
     settings->flush();
     return true;
 }

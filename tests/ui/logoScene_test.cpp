@@ -352,6 +352,35 @@ TEST_F(LogoSceneTest, ADayTakenWithoutNetworkIsNotPaidAgainWhenTheDateArrives) {
     EXPECT_EQ(collectable(), ".x...");
 }
 
+// The game closed on the reward layer before its card was taken: the next start the same
+// day offers that card again, with or without the network, and once taken it is not offered
+// a third time.
+TEST_F(LogoSceneTest, ARewardLeftUntakenIsOfferedAgainTheSameDay) {
+    UserData* profile = UserData::getData();
+    const int coins = profile->coins;
+    const int jems = profile->jems;
+    startOn(1);
+    ASSERT_EQ(collectable(), "x....");
+    startOn(1);  // started again without taking it
+    ASSERT_EQ(collectable(), "x....");
+    collect(1);
+    startOn(1);
+    EXPECT_TRUE(onMenu());
+    EXPECT_EQ(profile->coins, coins + 20);
+
+    startOn(2);
+    ASSERT_EQ(collectable(), ".x...");
+    offline();
+    UserData::getData()->serverDate.clear();
+    startGame();
+    ASSERT_EQ(collectable(), ".x...");
+    collect(2);
+    startGame();
+    EXPECT_TRUE(onMenu());
+    EXPECT_EQ(profile->jems, jems + 1);
+    EXPECT_EQ(series().days, 2);
+}
+
 TEST_F(LogoSceneTest, AServerDateBeforeTheLastCountedDayPaysNothing) {
     startOn(5);
     collect(1);
