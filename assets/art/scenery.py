@@ -216,13 +216,14 @@ WORLD_NAMES = {1: "SUNSET", 2: "REDWOOD", 3: "RAIN FOREST", 4: "MYSTERY VALLEY"}
 
 
 def tree_base():
-    w, h = 100, 60
+    # Tall enough that the BONUS row at 0.55 of its height stands clear above the plate.
+    w, h = 100, 70
     g = uid("tb")
     defs = lin(g, "#8ae05a", "#3a9a2a")
-    s = path("M2,58 Q4,14 50,12 Q96,14 98,58 Z", fill=f"url(#{g})", stroke=INK, sw=1.6)
-    s += path("M14,40 Q50,26 86,40", stroke="#bff58a", sw=2, opacity=0.6)
+    s = path("M2,68 Q4,18 50,16 Q96,18 98,68 Z", fill=f"url(#{g})", stroke=INK, sw=1.6)
+    s += path("M14,46 Q50,32 86,46", stroke="#bff58a", sw=2, opacity=0.6)
     for (x, c) in ((20, "#ff6ab0"), (74, "#ffe14a"), (60, "#ffffff")):
-        s += circle(x, 48, 2.6, fill=c, stroke=INK, sw=0.7)
+        s += circle(x, 58, 2.6, fill=c, stroke=INK, sw=0.7)
     return doc(w, h, s, defs)
 
 

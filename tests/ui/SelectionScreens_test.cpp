@@ -53,6 +53,7 @@ class SelectionScreens : public SelectionTest, public ::testing::WithParamInterf
             const TreeSelectionLayer::Tree& t = screen->tree(i);
             std::vector<const eng::Node*> parts{t.trunk, t.crown};
             if (t.lock) parts.push_back(t.lock);
+            if (t.badge) layout.skip(t.badge);  // the BONUS word's stars, one piece with it
             layout.frame(overlap::Frame(parts, "tree " + std::to_string(i + 1), "", {t.item}));
         }
         const std::vector<std::string> problems = overlap::problems(screen, layout);
@@ -76,6 +77,7 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     frame = open<vegetableMainFrame>(&vegetableMainFrame::scene);
     harness->stepSeconds(1.0);
     shoot("stages");
+    expectTidyScreen(frame, "stage selection");
     press(frame->tree(2).item);
     shoot("stages_unlock");
     press(buttonsOf(frame->getAlert()).back());

@@ -233,7 +233,7 @@ FENGMIAN += [P(f"hudie_m{v}{i}.png", 26, 22, "ui.butterfly", v, i, 4) for v in "
              for i in range(1, 5)]
 
 # ---- selv: the trees of the stage and world selection ----------------------------------------
-SELV = [P("selv_zuo.png", 100, 60, "scenery.tree_base"), P("selv_yuan.png", 100, 40, "scenery.glow"),
+SELV = [P("selv_zuo.png", 100, 70, "scenery.tree_base"), P("selv_yuan.png", 100, 40, "scenery.glow"),
         P("selv_lock.png", 24, 28, "ui.lock"), P("selv_bonus.png", 36, 14, "ui.label", "BONUS", "#ffe14a")]
 SELV += [P(f"selv_{n}_shu.png", 100, 120, "scenery.tree", n) for n in range(1, 5)]
 SELV += [P(f"selv_{n}_bg.png", 84, 30, "scenery.plate", n) for n in range(1, 5)]
