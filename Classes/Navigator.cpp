@@ -1,6 +1,7 @@
 // Navigator: scene replacements towards the screens the overlays lead to (see the header).
 #include "Navigator.h"
 
+#include "UserData.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -14,12 +15,22 @@ Navigator::ScreenFactory mainMenuFactory;
 Navigator::ScreenFactory worldSelectionFactory;
 Navigator::StageFactory missionWorldFactory;
 Navigator::StageFactory missionLevelFactory;
-int stagePlayedLast = 1;
 Navigator::BeforeMove beforeMove;
 bool designChanged = false;
 
 int validStage(int stage) {
     return stage >= 1 && stage <= 4 ? stage : 1;
+}
+
+// The stage is kept in one place, the profile's `challengeStage` (101 to 104), which the stage
+// selection, the hub and the game over read and write too.
+int storedStage() {
+    return validStage(UserData::getData()->challengeStage - 100);
+}
+int storeStage(int stage) {
+    stage = validStage(stage);
+    UserData::getData()->challengeStage = 100 + stage;
+    return stage;
 }
 }  // namespace
 
@@ -65,11 +76,10 @@ void Navigator::reset() {
     mainMenuFactory = {};
     worldSelectionFactory = {};
     missionWorldFactory = {};
-    stagePlayedLast = 1;
 }
 
 int Navigator::lastStage() {
-    return stagePlayedLast;
+    return storedStage();
 }
 
 bool Navigator::replaceWith(eng::Scene* scene, const char* where, Transition transition) {
@@ -110,16 +120,16 @@ static eng::Scene* made(const Factory& factory, Args... args) {
 
 bool Navigator::restartChallenge(int stage, Transition transition) {
     prepare();
-    stagePlayedLast = validStage(stage);
-    return replaceWith(challengeFactory ? challengeFactory(stagePlayedLast) : nullptr,
-                       "the challenge game", transition);
+    stage = storeStage(stage);
+    return replaceWith(challengeFactory ? challengeFactory(stage) : nullptr, "the challenge game",
+                       transition);
 }
 
 bool Navigator::toShopHub(int stage) {
     prepare();
-    stagePlayedLast = validStage(stage);
-    if (shopHubFactory) return replaceWith(shopHubFactory(stagePlayedLast), "the shop hub");
-    return restartChallenge(stagePlayedLast);
+    stage = storeStage(stage);
+    if (shopHubFactory) return replaceWith(shopHubFactory(stage), "the shop hub");
+    return restartChallenge(stage);
 }
 
 bool Navigator::toChallengeStageSelection(Transition transition) {
@@ -127,7 +137,7 @@ bool Navigator::toChallengeStageSelection(Transition transition) {
     if (stageSelectionFactory) {
         return replaceWith(stageSelectionFactory(), "the challenge stage selection", transition);
     }
-    return restartChallenge(stagePlayedLast);
+    return restartChallenge(storedStage());
 }
 
 bool Navigator::toMainMenu(Transition transition) {

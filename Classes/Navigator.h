@@ -59,7 +59,8 @@ class Navigator {
     static bool toScreen(const ScreenFactory& make, const char* where,
                          Transition transition = Transition::None);
 
-    // The stage played last (set by restartChallenge and toShopHub), 1 when none.
+    // The stage played last, 1 to 4: the profile's `challengeStage`, the one place it is kept
+    // (set by the stage selection, restartChallenge and toShopHub); 1 when none.
     static int lastStage();
 
   private:

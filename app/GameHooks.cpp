@@ -89,10 +89,8 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
             profile->challengeStage = 101;
         return shopScene::scene();
     });
-    Navigator::setShopHubFactory([](int stage) {
-        UserData::getData()->challengeStage = 100 + stage;
-        return shopScene::scene();
-    });
+    // Navigator has stored the stage in the profile, where the hub reads it.
+    Navigator::setShopHubFactory([](int) { return shopScene::scene(); });
     // The front end: the logo scene starts every ordinary run, the main menu is reached from
     // it and from every screen that goes back.
     targets.add("logo", [](int) { return logoScene::scene(); });

@@ -3,6 +3,7 @@
 // register; without any maker the player stays where they are.
 #include "Navigator.h"
 #include "UiTestSupport.h"
+#include "UserData.h"
 #include "engine/TransitionScene.h"
 
 using namespace uitest;
@@ -77,6 +78,19 @@ TEST_F(NavigatorTest, AMakerThatFailsLeavesThePlayerWhereTheyAre) {
     Navigator::setChallengeFactory([](int) { return nullptr; });
     EXPECT_FALSE(Navigator::restartChallenge(2));
     EXPECT_EQ(next(), nullptr);
+}
+
+TEST_F(NavigatorTest, TheStageIsTheProfilesOne) {
+    registerChallenge();
+    UserData* profile = UserData::getData();
+    profile->challengeStage = 104;  // as the stage selection records it
+    EXPECT_EQ(Navigator::lastStage(), 4);
+    EXPECT_TRUE(Navigator::toChallengeStageSelection());  // no selection: stage 4 anew
+    EXPECT_TRUE(Navigator::toShopHub(2));                 // no hub: stage 2 anew
+    EXPECT_EQ(started, (std::vector<int>{4, 2}));
+    EXPECT_EQ(profile->challengeStage, 102);
+    profile->challengeStage = 0;  // none chosen
+    EXPECT_EQ(Navigator::lastStage(), 1);
 }
 
 TEST_F(NavigatorTest, AStartFromTheHubSlidesInAndACallersScreenGoesTheSameWay) {
