@@ -23,6 +23,15 @@ TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
     gameMainScene* menu = shown<gameMainScene>();
     ASSERT_NE(menu, nullptr);
     EXPECT_THAT(overlap::problems(menu->getMenu()), ::testing::IsEmpty());
+    // The whole menu: the buttons and the title; the background, the decorations around the
+    // title, the butterflies and the vegetables thrown for show are scenery, the gift's alert
+    // an overlay of its own.
+    overlap::Options screen;
+    for (const eng::Node* child : menu->getChildren())
+        if (child != menu->getMenu() && child != menu->getTitleBatch()) screen.skip(child);
+    for (const eng::Node* piece : menu->getTitleBatch()->getChildren())
+        if (piece->getTag() != gameMainScene::kTitleTag) screen.skip(piece);
+    EXPECT_THAT(overlap::problems(menu, screen), ::testing::IsEmpty()) << "the whole menu";
 
     press(menu->getItem(gameMainScene::kAboutTag));
     harness->stepSeconds(0.6);
