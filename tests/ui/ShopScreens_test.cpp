@@ -169,6 +169,18 @@ TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
     harness->run(shopScene::scene());
     harness->stepSeconds(0.6);
     shoot("hub_first_visit");
+    {  // The whole hub: its entries, their captions, Back and START clear of each other; the
+       // background is scenery and the first-visit finger points at an entry on purpose.
+        auto* hub = dynamic_cast<shopScene*>(
+            eng::Director::getInstance()->getRunningScene()->getChildByTag(shopScene::kHubTag));
+        ASSERT_NE(hub, nullptr);
+        overlap::Options screen;
+        for (const eng::Node* child : hub->getChildren())
+            if (child != hub->getBackMenu() && child != hub->getShopMenu() &&
+                !dynamic_cast<const eng::SpriteBatchNode*>(child))
+                screen.skip(child);
+        EXPECT_THAT(overlap::problems(hub, screen), ::testing::IsEmpty()) << "the hub";
+    }
 
     auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
     ASSERT_NE(veg, nullptr);
