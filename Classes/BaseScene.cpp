@@ -8,6 +8,7 @@
 
 #include "AnimationManager.h"
 #include "AppDelegate.h"
+#include "BaseSceneHelpers.h"
 #include "BuyInfoLayer.h"
 #include "CatchScore.h"
 #include "CommonTools.h"
@@ -43,20 +44,11 @@
 #include "numProcess.h"
 
 using namespace eng;
+using namespace basescene;
 
 namespace {
 
 constexpr const char* kBonusEndKey = "bonusEnd";
-
-Size win() {
-    return Director::getInstance()->getWinSize();
-}
-float rnd(float a, float b) {
-    return CommonTools::randomValueBetween(a, b);
-}
-float unit() {
-    return CommonTools::randomValueBetween(0.f, 1.f);
-}
 
 // A kind from the owned list, by the stages' rule: specials only through the 0.1 branch,
 // ordinary kinds only through the 0.9 branch, anything else becomes kind 1.
@@ -67,18 +59,6 @@ int pickOwnedKind(const std::vector<Vegetable>& owned) {
     const int id = owned[static_cast<size_t>(index)].id;
     if (unit() < 0.1f) return (id >= 11 && id <= 14) ? id : VEGETABLE_1;
     return (id >= 2 && id <= 10) ? id : VEGETABLE_1;
-}
-
-template <class T>
-void eraseRetained(std::vector<T*>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
-    list.erase(it);
-    item->release();
-}
-
-AudioEngine* audio() {
-    return AudioEngine::getInstance();
 }
 
 }  // namespace

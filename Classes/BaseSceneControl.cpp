@@ -2,6 +2,7 @@
 // its result. The rest of the game is in BaseScene.cpp.
 #include "AppDelegate.h"
 #include "BaseScene.h"
+#include "BaseSceneHelpers.h"
 #include "BuyInfoLayer.h"
 #include "GangPlankSprite.h"
 #include "Navigator.h"
@@ -27,14 +28,11 @@
 #include "numProcess.h"
 
 using namespace eng;
+using namespace basescene;
 
 namespace {
 
 constexpr int kReviveCost = 15;
-
-AudioEngine* audio() {
-    return AudioEngine::getInstance();
-}
 
 }  // namespace
 

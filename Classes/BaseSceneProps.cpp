@@ -7,6 +7,7 @@
 #include "AnimationManager.h"
 #include "AppDelegate.h"
 #include "BaseScene.h"
+#include "BaseSceneHelpers.h"
 #include "CommonTools.h"
 #include "GangPlankSprite.h"
 #include "UserData.h"
@@ -28,32 +29,7 @@
 #include "numProcess.h"
 
 using namespace eng;
-
-namespace {
-
-Size win() {
-    return Director::getInstance()->getWinSize();
-}
-float rnd(float a, float b) {
-    return CommonTools::randomValueBetween(a, b);
-}
-float unit() {
-    return CommonTools::randomValueBetween(0.f, 1.f);
-}
-
-template <class T>
-void eraseRetained(std::vector<T*>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
-    list.erase(it);
-    item->release();
-}
-
-AudioEngine* audio() {
-    return AudioEngine::getInstance();
-}
-
-}  // namespace
+using namespace basescene;
 
 ballSprite* BaseScene::throwBall(int kind, bool left, float duration) {
     const Size w = win();
