@@ -10,34 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "harness/Programs.h"
 #include "harness/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string findJdkTool(const char* tool) {
-    std::vector<std::string> candidates;
-    if (const char* home = std::getenv("JAVA_HOME"))
-        candidates.push_back(std::string(home) + "/bin/" + tool);
-    candidates.push_back(std::string("/usr/lib/jvm/java-17-openjdk-amd64/bin/") + tool);
-    candidates.push_back(std::string("/usr/bin/") + tool);
-    for (const std::string& c : candidates)
-        if (access(c.c_str(), X_OK) == 0) return c;
-    return "";
-}
-
-// Runs a command; returns its exit status and puts its output in `out`.
-int run(const std::string& command, std::string& out) {
-    out.clear();
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VEG_TEST_SANITIZED 1
@@ -51,7 +29,7 @@ TEST(JavaBridgeJvm, LibraryLoadedByAnAppClassLoaderCallsTheShellFromAnyThread) {
 #ifdef VEG_TEST_SANITIZED
     GTEST_SKIP() << "a sanitized library cannot be loaded by a plain JVM";
 #endif
-    const std::string javac = findJdkTool("javac"), java = findJdkTool("java");
+    const std::string javac = vt::findJdkTool("javac"), java = vt::findJdkTool("java");
     if (javac.empty() || java.empty()) GTEST_SKIP() << "no JDK (javac and java) found";
     const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable_test.so";
     if (!fs::exists(lib)) GTEST_SKIP() << lib << " was not built (no JDK when configured?)";
@@ -63,17 +41,17 @@ TEST(JavaBridgeJvm, LibraryLoadedByAnAppClassLoaderCallsTheShellFromAnyThread) {
          fs::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
         if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
     std::string out;
-    ASSERT_EQ(run(javac + " -d '" + classes + "/app'" + sources, out), 0) << out;
+    ASSERT_EQ(vt::runCommand(javac + " -d '" + classes + "/app'" + sources, out), 0) << out;
     // Only the loader is on the class path: the shell's classes come from a class loader of
     // their own, as an app's do on a phone.
     const fs::path loader = "com/vornik/vegetable/AppLoader.class";
     fs::create_directories(fs::path(classes) / "boot" / loader.parent_path());
     fs::rename(fs::path(classes) / "app" / loader, fs::path(classes) / "boot" / loader);
     // -Xcheck:jni makes the VM police every JNI call the bridge makes.
-    const int rc =
-        run(java + " -Xcheck:jni -cp '" + classes + "/boot' com.vornik.vegetable.AppLoader '" +
-                classes + "/app' com.vornik.vegetable.BridgeCheck '" + lib + "'",
-            out);
+    const int rc = vt::runCommand(java + " -Xcheck:jni -cp '" + classes +
+                                      "/boot' com.vornik.vegetable.AppLoader '" + classes +
+                                      "/app' com.vornik.vegetable.BridgeCheck '" + lib + "'",
+                                  out);
     fs::remove_all(classes);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("BRIDGE OK"), std::string::npos) << out;

@@ -23,6 +23,7 @@
 #include "NormalCrossTool.h"
 #include "UiTestSupport.h"
 #include "engine/LayerColor.h"
+#include "harness/Programs.h"
 
 using namespace uitest;
 
@@ -458,28 +459,6 @@ TEST(JniLibrary, ExportsTheLoadHookAndTheOfferWallEntry) {
 #endif
 #endif
 
-std::string jdkTool(const char* tool) {
-    std::vector<std::string> candidates;
-    if (const char* home = std::getenv("JAVA_HOME"))
-        candidates.push_back(std::string(home) + "/bin/" + tool);
-    candidates.push_back(std::string("/usr/lib/jvm/java-17-openjdk-amd64/bin/") + tool);
-    candidates.push_back(std::string("/usr/bin/") + tool);
-    for (const std::string& c : candidates)
-        if (::access(c.c_str(), X_OK) == 0) return c;
-    return "";
-}
-
-int runCommand(const std::string& command, std::string& out) {
-    out.clear();
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The Java test shell (jni/java) compiled and run in a real JVM: `mainClass` with the
 // library's path and `args`. `skip` says why this machine cannot run it.
 struct JvmRun {
@@ -489,7 +468,7 @@ struct JvmRun {
 };
 JvmRun runJavaShell(const std::string& mainClass, const std::string& args) {
     JvmRun run;
-    const std::string javac = jdkTool("javac"), java = jdkTool("java");
+    const std::string javac = vt::findJdkTool("javac"), java = vt::findJdkTool("java");
     const std::string lib = std::string(VEG_BINARY_DIR) + "/libvegetable_test.so";
     if (javac.empty() || java.empty()) {
         run.skip = "no JDK (javac and java) found";
@@ -504,10 +483,11 @@ JvmRun runJavaShell(const std::string& mainClass, const std::string& args) {
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(VEG_SOURCE_DIR) + "/jni/java"))
         if (entry.path().extension() == ".java") sources += " '" + entry.path().string() + "'";
-    if (classes.empty() || runCommand(javac + " -d '" + classes + "'" + sources, run.out) != 0) {
+    if (classes.empty() ||
+        vt::runCommand(javac + " -d '" + classes + "'" + sources, run.out) != 0) {
         run.out = "the Java shell did not compile: " + run.out;
     } else {
-        run.rc = runCommand(
+        run.rc = vt::runCommand(
             java + " -Xcheck:jni -cp '" + classes + "' " + mainClass + " '" + lib + "' " + args,
             run.out);
     }
