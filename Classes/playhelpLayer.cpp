@@ -83,7 +83,8 @@ bool playhelpLayer::init(eng::MenuCallback closeSelector, int tag) {
     frameBatch_ = OverlayPanel::makeBatch(kAtlas);
     if (!frameBatch_) return false;
     addChild(frameBatch_);
-    const HelpFrame frame = buildHelpFrame(this, frameBatch_, std::move(closeSelector), tag);
+    frame_ = buildHelpFrame(this, frameBatch_, std::move(closeSelector), tag);
+    const HelpFrame& frame = frame_;
     if (!frame.menu) return false;
     menu_ = frame.menu;
     close_ = frame.close;

@@ -61,6 +61,7 @@ class playhelpLayer : public eng::Layer, public eng::ScrollViewDelegate {
     eng::MenuItem* getCloseButton() const { return close_; }
     alertMenu* getMenu() const { return menu_; }
     eng::ScrollView* getScrollView() const { return scroll_; }
+    const HelpFrame& getFrame() const { return frame_; }
     // Dot 1 to 6.
     eng::Sprite* getDot(int page) const;
     // Does the dot show the lit frame?
@@ -75,6 +76,7 @@ class playhelpLayer : public eng::Layer, public eng::ScrollViewDelegate {
     eng::Vec2 swipeStart_;
     eng::ScrollView* scroll_ = nullptr;
     eng::SpriteBatchNode* frameBatch_ = nullptr;
+    HelpFrame frame_;
     alertMenu* menu_ = nullptr;
     eng::MenuItem* back_ = nullptr;
     eng::MenuItem* forward_ = nullptr;

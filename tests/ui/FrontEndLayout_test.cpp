@@ -39,7 +39,18 @@ TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
     ASSERT_NE(book, nullptr);
     for (int page = 1; page <= 6; ++page) {
         EXPECT_THAT(overlap::problems(book->getMenu()), ::testing::IsEmpty()) << "page " << page;
+        // The whole book: the page seen through its window, the arrows and the row of dots on
+        // the frame (the pages beyond the window are not drawn); the close button hangs on the
+        // frame's top right corner on purpose.
+        overlap::Options whole;
+        whole.frame(overlap::stripFrame(book->getFrame().left, "the book's frame"))
+            .skip(book->getCloseButton());
+        std::vector<const eng::Node*> dots;
+        for (int dot = 1; dot <= playhelpLayer::kPages; ++dot) dots.push_back(book->getDot(dot));
+        whole.together(dots, "the page dots");
+        EXPECT_THAT(overlap::problems(book, whole), ::testing::IsEmpty()) << "book, page " << page;
         book->adjustScrollView(-10.f);
+        harness->stepSeconds(0.3);
     }
 
     harness->run(dayLoginLayer::scene());

@@ -10,14 +10,16 @@
 // of its shown digits. What is left alone: a node and its own descendants (a lock drawn on its
 // button, wings on a crown, the "x" beside a jem are compositions of one piece), the nodes of
 // `ignore` with everything under them (decorations meant to cross an edge), and the parts of
-// a frame. Two pieces touch when their boxes come closer than `gap` design points at the
-// 480-wide size (scaled with the window). A frame is one or more nodes whose boxes together
+// a frame. Nodes named `together` make one piece, the box round them (a row of page dots
+// drawn edge to edge). Two pieces touch when their boxes come closer than `gap` design points at
+// the 480-wide size (scaled with the window). A frame is one or more nodes whose boxes together
 // make the rectangle pieces lie on (a panel strip, a purse); a piece that overlaps a frame
 // must lie wholly inside it, and frames must not overlap one another, except that a frame may
 // be nested in another (`within`: a text panel on a card), when it must lie wholly inside that
 // one. A frame can also name the pieces it holds (`holds`: a card's text in its panel), which
 // must lie wholly inside it even where they do not reach its edge. Boxes are axis-aligned world
-// boxes of the content rectangles.
+// boxes of the content rectangles; under a clipping scroll view (at or below the root) a box is
+// cut to the view's rectangle, and what lies wholly outside it is not drawn, so is no piece.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +34,7 @@
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "numProcess.h"
 
@@ -51,6 +54,7 @@ struct Frame {
 struct Options {
     std::vector<Frame> frames;
     std::vector<const eng::Node*> ignore;
+    std::vector<std::pair<std::vector<const eng::Node*>, std::string>> groups;
     float gap = 1.f;           // at 480 points wide
     bool insideWindow = true;  // every piece lies inside the window
 
@@ -63,6 +67,10 @@ struct Options {
     }
     Options& skip(const eng::Node* node) {
         ignore.push_back(node);
+        return *this;
+    }
+    Options& together(std::vector<const eng::Node*> nodes, std::string name) {
+        groups.emplace_back(std::move(nodes), std::move(name));
         return *this;
     }
 };
@@ -106,6 +114,25 @@ inline std::string describe(const eng::Rect& r) {
     std::snprintf(buf, sizeof buf, "[%.1f,%.1f %.1fx%.1f]", r.origin.x, r.origin.y, r.size.width,
                   r.size.height);
     return buf;
+}
+
+// The part of `box` a player sees of node `n`: cut to the view rectangle of every clipping
+// scroll view between `n` and `root` (both included). Empty when none of it is seen.
+inline eng::Rect clipped(const eng::Node* n, const eng::Node* root, eng::Rect box) {
+    for (const eng::Node* a = n; a; a = a->getParent()) {
+        if (auto* view = dynamic_cast<const eng::ScrollView*>(a);
+            view && view->isClippingToBounds()) {
+            const eng::Size v = view->getViewSize();
+            const eng::Rect r = worldBox(view, eng::Rect(0, 0, v.width, v.height));
+            const float x0 = std::max(box.origin.x, r.origin.x);
+            const float y0 = std::max(box.origin.y, r.origin.y);
+            const float x1 = std::min(box.origin.x + box.size.width, r.origin.x + r.size.width);
+            const float y1 = std::min(box.origin.y + box.size.height, r.origin.y + r.size.height);
+            box = eng::Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+        }
+        if (a == root) break;
+    }
+    return box;
 }
 
 // Shown on the stage: the node and every ancestor visible.
@@ -175,7 +202,7 @@ inline std::vector<Piece> pieces(const eng::Node* root, const Options& options =
         for (const auto& d : number->getDigitSprites()) {
             digits.insert(d.get());
             if (!d->getParent() || !shown(d.get())) continue;
-            const eng::Rect b = worldBox(d.get());
+            const eng::Rect b = clipped(d.get(), root, worldBox(d.get()));
             if (b.size.width <= 0.f || b.size.height <= 0.f) continue;
             box = any ? unite(box, b) : b;
             any = true;
@@ -191,13 +218,27 @@ inline std::vector<Piece> pieces(const eng::Node* root, const Options& options =
         const bool drawn =
             item || dynamic_cast<const eng::Sprite*>(n) || dynamic_cast<const eng::Label*>(n);
         if (drawn && !digits.count(n) && !parts.count(n) && shown(n)) {
-            const eng::Rect b = worldBox(n);
+            const eng::Rect b = clipped(n, root, worldBox(n));
             if (b.size.width > 0.f && b.size.height > 0.f)
                 out.push_back({n, b, std::string(item ? "button " : "sprite ") + describe(b)});
         }
         if (item) continue;  // a button is one piece with its images
         for (const eng::Node* c : n->getChildren())
             if (c) walk.push_back(c);
+    }
+    for (const auto& [members, name] : options.groups) {
+        eng::Rect box;
+        bool any = false;
+        for (auto p = out.begin(); p != out.end();) {
+            if (std::find(members.begin(), members.end(), p->node) == members.end()) {
+                ++p;
+                continue;
+            }
+            box = any ? unite(box, p->box) : p->box;
+            any = true;
+            p = out.erase(p);
+        }
+        if (any) out.push_back({members.front(), box, name + " " + describe(box)});
     }
     return out;
 }

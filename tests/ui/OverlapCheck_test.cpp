@@ -137,3 +137,42 @@ TEST_F(OverlapCheckTest, NestedFramesAndTheTextAFrameHolds) {
     EXPECT_THAT(layout(), Contains(HasSubstr("the panel sticks out of the card")));
     EXPECT_THAT(layout(), Contains(HasSubstr("overlaps the panel")));
 }
+
+TEST_F(OverlapCheckTest, AScrollViewShowsOnlyWhatLiesInItsView) {
+    // A 100 x 100 view at (100, 100) onto two pages side by side, and an arrow 5 points right
+    // of the view, where the second page lies under the clip.
+    eng::Node* strip = eng::Node::create();
+    box(strip, 10, 10, 80, 80);
+    box(strip, 110, 10, 80, 80);
+    eng::ScrollView* view = eng::ScrollView::create(eng::Size(100, 100), strip);
+    view->setPosition(100, 100);
+    root->addChild(view);
+    box(root, 205, 130, 20, 20);
+    EXPECT_THAT(overlap::pieces(root), SizeIs(2)) << "the second page is not drawn";
+    EXPECT_THAT(overlap::problems(root), IsEmpty());
+    // Turned 30 points on: the second page's seen part is 20 wide, still 5 from the arrow.
+    view->setContentOffset(eng::Vec2(-30, 0));
+    EXPECT_THAT(
+        overlap::pieces(root),
+        Contains(::testing::Field(&overlap::Piece::what, HasSubstr("[180.0,110.0 20.0x80.0]"))));
+    EXPECT_THAT(overlap::problems(root), IsEmpty());
+    // A view that does not clip shows the whole page, over the arrow.
+    view->setClippingToBounds(false);
+    EXPECT_THAT(overlap::problems(root), ElementsAre(HasSubstr("touches")));
+}
+
+TEST_F(OverlapCheckTest, NodesTakenTogetherAreOnePieceBoxedRoundThem) {
+    // Three dots edge to edge, and a button 3 points right of the last one.
+    std::vector<const eng::Node*> dots;
+    for (int i = 0; i < 3; ++i) dots.push_back(box(root, 100.f + 10.f * i, 50, 10, 10));
+    eng::Sprite* button = box(root, 133, 50, 20, 10);
+    EXPECT_THAT(overlap::problems(root), SizeIs(2)) << "dot by dot they touch";
+    overlap::Options row;
+    row.together(dots, "the dots");
+    EXPECT_THAT(overlap::pieces(root, row),
+                Contains(::testing::Field(&overlap::Piece::what,
+                                          HasSubstr("the dots [100.0,50.0 30.0x10.0]"))));
+    EXPECT_THAT(overlap::problems(root, row), IsEmpty());
+    button->setPosition(130, 50);  // against the row
+    EXPECT_THAT(overlap::problems(root, row), ElementsAre(HasSubstr("the dots")));
+}
