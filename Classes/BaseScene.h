@@ -109,17 +109,9 @@ class BaseScene : public eng::Layer {
     // The kind a normal-phase spawn may use in this frame.
     int chooseKind();
 
-    // Read by tests, the stats line and the built-in player.
+    // Read by tests, the stats line and the built-in player; the state changes only through
+    // the game's own transitions. Everything else of a game is read through its fields below.
     GameState getGameState() const { return state; }
-    GangPlankSprite* getBoard() const { return board; }
-    const std::vector<VegetableSprite*>& getVegetables() const { return vegetables; }
-    const std::vector<ballSprite*>& getBalls() const { return balls; }
-    const std::vector<magicBottle*>& getBottles() const { return bottles; }
-    eng::Scheduler* getPlayClock() const { return playClock; }
-    eng::ActionManager* getVegetableClock() const { return vegetableClock; }
-    mission_reliveLayer* getReliveLayer() const { return reliveLayer; }
-    PauseLayer* getPauseLayer() const { return pauseLayer; }
-    eng::MenuItem* getPauseButton() const { return pauseButton; }
 
     // Counters of this game, for the stats line and the built-in player.
     int thrownCount = 0;

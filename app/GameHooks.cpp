@@ -45,7 +45,7 @@ class ChallengeStats : public GameStats {
         out.thrown = game->thrownCount;
         out.saved = game->savedCount;
         out.lost = game->lostCount;
-        if (auto* mission = dynamic_cast<BaseMissionScene*>(game); mission && mission->getBoard()) {
+        if (auto* mission = dynamic_cast<BaseMissionScene*>(game); mission && mission->board) {
             out.level = mission->missionId;
             out.target = mission->goalTarget;
             out.stars = mission->starsEarned();

@@ -76,7 +76,7 @@ BaseScene* AutoPlayer::findGame() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     for (Node* child : scene->getChildren())
-        if (auto* game = dynamic_cast<BaseScene*>(child); game && game->getBoard()) return game;
+        if (auto* game = dynamic_cast<BaseScene*>(child); game && game->board) return game;
     return nullptr;
 }
 
@@ -84,7 +84,7 @@ MissionWorld* AutoPlayer::findMissionMap() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     for (Node* child : scene->getChildren())
-        if (auto* map = dynamic_cast<MissionWorld*>(child); map && !map->getBoard()) return map;
+        if (auto* map = dynamic_cast<MissionWorld*>(child); map && !map->board) return map;
     return nullptr;
 }
 
@@ -167,7 +167,7 @@ bool AutoPlayer::predict(const Node* node, float low, float high, float bandLow,
 }
 
 float AutoPlayer::chooseBoardX(BaseScene* game) {
-    GangPlankSprite* board = game->getBoard();
+    GangPlankSprite* board = game->board;
     const Size win = Director::getInstance()->getWinSize();
     const float boardHalfHeight = board->getContentSize().height * 0.5f;
     const float bandLow = board->baseY - boardHalfHeight, bandHigh = board->baseY + boardHalfHeight;
@@ -204,19 +204,19 @@ float AutoPlayer::chooseBoardX(BaseScene* game) {
         t.halfWidth = halfWidth;
         (isWanted ? wanted : hazards).push_back(t);
     };
-    for (VegetableSprite* v : game->getVegetables()) {
+    for (VegetableSprite* v : game->vegetables) {
         if (v->isSaved) continue;
         const Size s = v->getContentSize();
         const bool spoiled = v->kind == VEGETABLE_15;
         consider(v, 0.f, 0.25f * s.height, !spoiled, !spoiled, s.width * 0.5f);
     }
-    for (ballSprite* b : game->getBalls()) {
+    for (ballSprite* b : game->balls) {
         if (b->isCaught) continue;
         const float r = b->radius();
         const bool bomb = b->kind == BALL_5 && !bombSafe;
         consider(b, -r, r, !bomb, false, r, false, bomb);
     }
-    for (magicBottle* m : game->getBottles()) {
+    for (magicBottle* m : game->bottles) {
         if (m->isCaught || spellSafe) continue;
         const Rect box = m->getBoundingBox();
         const float y = m->getPositionY();
@@ -430,7 +430,7 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
         if (MissionWorld* map = findMissionMap()) answerMap(map);
         return;
     }
-    GangPlankSprite* board = game->getBoard();
+    GangPlankSprite* board = game->board;
     const Size win = Director::getInstance()->getWinSize();
     switch (game->getGameState()) {
         case BaseScene::GameState::Waiting:
@@ -448,7 +448,7 @@ void AutoPlayer::step(std::vector<InputEvent>& out) {
             break;
         case BaseScene::GameState::Revive: {
             touchUp();
-            mission_reliveLayer* offer = game->getReliveLayer();
+            mission_reliveLayer* offer = game->reliveLayer;
             if (!offer) return;
             const bool revive = options_.takeRevive && UserData::getData()->jems >= kReviveCost;
             MenuItem* button = revive ? offer->getReviveItem() : offer->getSkipItem();

@@ -180,7 +180,7 @@ void FrontEndPlayer::step(std::vector<InputEvent>& out) {
     ++framesOnScreen_;
 
     // A world map is a play layer without a board: it is played as a screen.
-    if (BaseScene* game = AutoPlayer::findGame(); game && game->getBoard()) {
+    if (BaseScene* game = AutoPlayer::findGame(); game && game->board) {
         onGame(out);
         return;
     }

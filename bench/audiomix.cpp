@@ -198,10 +198,10 @@ int runPass(const Options& o) {
             if (!game) continue;
             if (game->getGameState() == BaseScene::GameState::Running &&
                 static_cast<double>(f) / 60.0 > o.bombAfter) {
-                for (ballSprite* b : game->getBalls())
+                for (ballSprite* b : game->balls)
                     if (b->kind == BALL_5 && b->getPositionY() < 0.6f * 640.f) {
                         b->stopAllActions();
-                        b->setPosition(game->getBoard()->getPosition());
+                        b->setPosition(game->board->getPosition());
                     }
             }
             if (!resultSeen && game->getGameState() == BaseScene::GameState::Ended) {

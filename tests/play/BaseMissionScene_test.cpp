@@ -97,16 +97,16 @@ TEST_F(MissionRules, APanTakesNoBallsEffect) {
     ballSprite* slow = placeBall(BALL_1, true);
     ballSprite* stretch = placeBall(BALL_2, true);
     harness->step();
-    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 1.f);
+    EXPECT_FLOAT_EQ(game->playClock->getTimeScale(), 1.f);
     EXPECT_FALSE(board()->isStretched);
     // Caught all the same: gone from play.
     for (ballSprite* b : {slow, stretch})
-        EXPECT_EQ(std::count(mission->getBalls().begin(), mission->getBalls().end(), b), 0);
+        EXPECT_EQ(std::count(mission->balls.begin(), mission->balls.end(), b), 0);
 
     board()->isPan = false;
     placeBall(BALL_1, true);
     harness->step();
-    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 0.8f) << "off the pan it works";
+    EXPECT_FLOAT_EQ(game->playClock->getTimeScale(), 0.8f) << "off the pan it works";
 }
 
 TEST_F(MissionRules, TheLastVegetableSeenOffWinsAndTheWinIsShownASecondLater) {
@@ -182,7 +182,7 @@ TEST_F(MissionRules, TheGameFollowsTheLevelTable) {
     row->opensChallenge = true;
     row->opens = 0;
     startLevel(105, [](UserData& p) { p.isbuyGangplank = true; });
-    EXPECT_EQ(mission->getBoard()->kind, GANGPLANK_3);
+    EXPECT_EQ(mission->board->kind, GANGPLANK_3);
     EXPECT_EQ(BaseMissionScene::recommendedBoardPrice(105), 33);
     EXPECT_EQ(mission_winLayer::rewardOf(105).coins, 7);
     EXPECT_EQ(missionChallengeOpener(), 105);
@@ -201,8 +201,8 @@ TEST_F(MissionRules, ALostLevelChangesNeitherCoinsNorProgress) {
     harness->step();
     ASSERT_EQ(mission->getGameState(), BaseScene::GameState::Revive);
     ASSERT_TRUE(hasChild<mission_reliveLayer>(mission));
-    EXPECT_EQ(mission->getReliveLayer()->getZOrder(), 10);
-    mission->displyLoser_Selector(mission->getReliveLayer()->getSkipItem());
+    EXPECT_EQ(mission->reliveLayer->getZOrder(), 10);
+    mission->displyLoser_Selector(mission->reliveLayer->getSkipItem());
     harness->step();
     EXPECT_EQ(mission->getGameState(), BaseScene::GameState::Lost);
     ASSERT_NE(mission->loseLayer, nullptr);
@@ -374,7 +374,7 @@ TEST_F(MissionMaps, TheFirstRecommendationMustBeTakenBeforeTheLevelStarts) {
     MissionWorld* level = running();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->missionId, 203);
-    EXPECT_EQ(level->getBoard()->kind, GANGPLANK_8) << "the rented gold board";
+    EXPECT_EQ(level->board->kind, GANGPLANK_8) << "the rented gold board";
 }
 
 TEST_F(MissionMaps, ALaterRecommendationCanBeDeclined) {
@@ -397,7 +397,7 @@ TEST_F(MissionMaps, ALaterRecommendationCanBeDeclined) {
     MissionWorld* level = running();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->missionId, 104);
-    EXPECT_EQ(level->getBoard()->kind, GANGPLANK_1);
+    EXPECT_EQ(level->board->kind, GANGPLANK_1);
 }
 
 TEST_F(MissionMaps, WorldOneBoardsCostCouponsUntilTheRewardThenTwentyCoins) {

@@ -33,9 +33,9 @@ TEST_F(BaseSceneTest, NothingIsThrownBeforeTheFirstTouchWhichStartsTheGameWithCu
     start();
     EXPECT_FALSE(game->boardBatch->isVisible());
     EXPECT_FALSE(game->hudBatch->isVisible());
-    EXPECT_FALSE(game->getPauseButton()->isVisible());
+    EXPECT_FALSE(game->pauseButton->isVisible());
     harness->stepSeconds(5.0);
-    EXPECT_TRUE(game->getVegetables().empty());
+    EXPECT_TRUE(game->vegetables.empty());
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Waiting);
     ASSERT_NE(game->getChildByTag(BaseScene::kStartHintTag), nullptr);
 
@@ -44,9 +44,9 @@ TEST_F(BaseSceneTest, NothingIsThrownBeforeTheFirstTouchWhichStartsTheGameWithCu
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
     EXPECT_EQ(game->getChildByTag(BaseScene::kStartHintTag), nullptr);
     EXPECT_TRUE(game->boardBatch->isVisible());
-    EXPECT_TRUE(game->getPauseButton()->isVisible());
+    EXPECT_TRUE(game->pauseButton->isVisible());
     harness->stepSeconds(2.0);
-    EXPECT_FALSE(game->getVegetables().empty());
+    EXPECT_FALSE(game->vegetables.empty());
 }
 
 TEST_F(BaseSceneTest, DragMovesTheBoardWithinItsBounds) {
@@ -208,33 +208,33 @@ TEST_F(BaseSceneTest, PauseFreezesPlayAndTheFuseAndResumeRestoresThem) {
     start();
     firstTouch();
     harness->stepSeconds(2.0);
-    ASSERT_FALSE(game->getVegetables().empty());
-    VegetableSprite* v = game->getVegetables().front();
+    ASSERT_FALSE(game->vegetables.empty());
+    VegetableSprite* v = game->vegetables.front();
     // A bomb comes into play the way the game throws it, with its fuse.
     ballSprite* bomb = placeBall(BALL_5, false);
     bomb->setPositionY(win().height);
     bomb->runAction(eng::MoveBy::create(5.f, Vec2(0, -win().height)));
     UserData::getData()->bombEffectId = eng::AudioEngine::getInstance()->playEffect("sound19.mp3");
     game->updateMagicBottle(0);
-    ASSERT_FALSE(game->getBottles().empty());
-    magicBottle* bottle = game->getBottles().front();
+    ASSERT_FALSE(game->bottles.empty());
+    magicBottle* bottle = game->bottles.front();
 
-    harness->tap(game->getPauseButton()->convertToWorldSpace(
-        Vec2(game->getPauseButton()->getContentSize().width / 2,
-             game->getPauseButton()->getContentSize().height / 2)));
+    harness->tap(game->pauseButton->convertToWorldSpace(
+        Vec2(game->pauseButton->getContentSize().width / 2,
+             game->pauseButton->getContentSize().height / 2)));
     harness->step();
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
-    EXPECT_TRUE(game->getPauseLayer()->isVisible());
+    EXPECT_TRUE(game->pauseLayer->isVisible());
     EXPECT_EQ(harness->audioCount("pauseEffect"), 1);
     const Vec2 vp = v->getPosition(), bp = bomb->getPosition(), mp = bottle->getPosition();
-    const size_t count = game->getVegetables().size();
+    const size_t count = game->vegetables.size();
     harness->stepSeconds(3.0);
     EXPECT_EQ(v->getPosition(), vp);
     EXPECT_EQ(bomb->getPosition(), bp);
     EXPECT_EQ(bottle->getPosition(), mp);
-    EXPECT_EQ(game->getVegetables().size(), count);
+    EXPECT_EQ(game->vegetables.size(), count);
 
-    game->resumeSelector(game->getPauseLayer()->getResumeItem());
+    game->resumeSelector(game->pauseLayer->getResumeItem());
     harness->step(2);
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
     EXPECT_EQ(harness->audioCount("resumeEffect"), 1);
@@ -248,7 +248,7 @@ TEST_F(BaseSceneTest, WaveTimingSpawnsAndTheIntervalSequence) {
     game->lives = 1000;  // nobody plays: the game must not end on lost vegetables
     // The first vegetable comes on the first frame past 1.5 s of play.
     int frame = 0;
-    while (game->getVegetables().empty() && frame < 200) {
+    while (game->vegetables.empty() && frame < 200) {
         harness->step();
         ++frame;
     }
@@ -356,7 +356,7 @@ TEST_F(BaseSceneTest, TheGameEndsInTheFrameTheLastHeartIsLost) {
     VegetableSprite* second = placeVegetable(VEGETABLE_1, true);
     harness->step();
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive);
-    EXPECT_NE(game->getReliveLayer(), nullptr);
+    EXPECT_NE(game->reliveLayer, nullptr);
     EXPECT_FALSE(second->isSaved);  // handled no more after the end
     EXPECT_EQ(effects(*harness, 8), 0);
 }
@@ -397,7 +397,7 @@ TEST_F(BaseSceneTest, EffectsEndTogetherTenSecondsAfterTheLastCatch) {
     const float full = board()->fullWidth;
     placeBall(BALL_1, true);
     harness->step();
-    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 0.8f);
+    EXPECT_FLOAT_EQ(game->playClock->getTimeScale(), 0.8f);
     harness->stepSeconds(5.0);
     placeBall(BALL_2, true);
     harness->step();
@@ -405,10 +405,10 @@ TEST_F(BaseSceneTest, EffectsEndTogetherTenSecondsAfterTheLastCatch) {
     EXPECT_NEAR(board()->getContentSize().width, 0.8f * full, 0.5f);
     harness->stepSeconds(9.5);
     EXPECT_TRUE(board()->isStretched);
-    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 0.8f);
+    EXPECT_FLOAT_EQ(game->playClock->getTimeScale(), 0.8f);
     harness->stepSeconds(0.6);
     EXPECT_FALSE(board()->isStretched);
-    EXPECT_FLOAT_EQ(game->getPlayClock()->getTimeScale(), 1.f);
+    EXPECT_FLOAT_EQ(game->playClock->getTimeScale(), 1.f);
     EXPECT_NEAR(board()->getContentSize().width, 0.5f * full, 0.5f);
 }
 
@@ -416,17 +416,17 @@ TEST_F(BaseSceneTest, ThreeBottlesOfOneThrowLandAcrossTheScreen) {
     start();
     firstTouch();
     game->unschedule("frame");  // the bottles fly undisturbed by the catch pass
-    for (int tries = 0; tries < 50 && game->getBottles().size() != 3; ++tries) {
-        for (auto* b : std::vector<magicBottle*>(game->getBottles())) {
+    for (int tries = 0; tries < 50 && game->bottles.size() != 3; ++tries) {
+        for (auto* b : std::vector<magicBottle*>(game->bottles)) {
             b->stopAllActions();
             b->setPositionY(-1000.f);
         }
         game->magicBottleHandle(0);
         game->updateMagicBottle(0);
     }
-    ASSERT_EQ(game->getBottles().size(), 3u);
+    ASSERT_EQ(game->bottles.size(), 3u);
     board()->setVisible(false);  // let them fall
-    std::vector<magicBottle*> b(game->getBottles().begin(), game->getBottles().end());
+    std::vector<magicBottle*> b(game->bottles.begin(), game->bottles.end());
     for (auto* x : b) x->retain();
     const double t0 = harness->now();
     const float W = win().width;
@@ -455,7 +455,7 @@ TEST_F(BaseSceneTest, AReviveNeedsFifteenJemsAndRestoresAllHeartsWithProtection)
         placeVegetable(VEGETABLE_1, false);
         harness->step();
         ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
-        game->useRelive_menuSelector(game->getReliveLayer()->getReviveItem());
+        game->useRelive_menuSelector(game->reliveLayer->getReviveItem());
         harness->step();
         if (jems == 14) {
             EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive);
@@ -492,7 +492,7 @@ TEST_F(BaseSceneTest, SkippingTheReviveShowsTheResultAndSingleUseBoardsAreConsum
     placeVegetable(VEGETABLE_1, false);
     harness->step();
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
-    game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
+    game->displyLoser_Selector(game->reliveLayer->getSkipItem());
     harness->step();
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Ended);
     bool shown = false;
@@ -507,7 +507,7 @@ TEST_F(BaseSceneTest, EveryStageBuildsAndPlaysAtBothSizes) {
             EXPECT_EQ(game->stage, stage);
             firstTouch();
             harness->stepSeconds(3.0);
-            EXPECT_FALSE(game->getVegetables().empty()) << "stage " << stage;
+            EXPECT_FALSE(game->vegetables.empty()) << "stage " << stage;
             EXPECT_EQ(game->clouds.size(), stage == 1 ? 7u : 4u);
             TearDown();
         }
@@ -573,7 +573,7 @@ TEST_F(BaseSceneTest, BackOrMenuPausesPlayAndPressingItAgainResumes) {
         const int cues = effects(*harness, 23);
         pressKey(*harness, k);
         EXPECT_EQ(game->getGameState(), BaseScene::GameState::Paused);
-        EXPECT_TRUE(game->getPauseLayer()->isVisible());
+        EXPECT_TRUE(game->pauseLayer->isVisible());
         EXPECT_EQ(effects(*harness, 23), cues + 1);  // the pause button's own cue
         // Nothing moves while paused, whatever keys come.
         const size_t thrown = game->thrownCount;
@@ -581,7 +581,7 @@ TEST_F(BaseSceneTest, BackOrMenuPausesPlayAndPressingItAgainResumes) {
         EXPECT_EQ(game->thrownCount, thrown);
         pressKey(*harness, k);
         EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
-        EXPECT_FALSE(game->getPauseLayer()->isVisible());
+        EXPECT_FALSE(game->pauseLayer->isVisible());
         TearDown();
     }
 }
@@ -592,7 +592,7 @@ TEST_F(BaseSceneTest, OnThePauseLayerTheArrowsAndEnterPressTheFocusedButton) {
     harness->touchUp(board()->getPosition());
     pressKey(*harness, eng::KeyCode::Back);
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
-    PauseLayer* pause = game->getPauseLayer();
+    PauseLayer* pause = game->pauseLayer;
     eng::Menu* menu = pause->getMenu();
     EXPECT_EQ(menu->getFocusedItem(), pause->getResumeItem());
     ASSERT_TRUE(UserData::getData()->musicOn);
@@ -625,8 +625,8 @@ TEST_F(BaseSceneTest, TheReviveOfferAndTheResultTakeTheirKeys) {
         harness->stepSeconds(0.3);  // the offer pops in
         if (round == 0) {
             // Enter takes the focused REVIVE.
-            EXPECT_EQ(game->getReliveLayer()->getMenu()->getFocusedItem(),
-                      game->getReliveLayer()->getReviveItem());
+            EXPECT_EQ(game->reliveLayer->getMenu()->getFocusedItem(),
+                      game->reliveLayer->getReviveItem());
             pressKey(*harness, eng::KeyCode::Enter);
             EXPECT_EQ(game->getGameState(), BaseScene::GameState::Running);
             EXPECT_EQ(UserData::getData()->jems, 25);

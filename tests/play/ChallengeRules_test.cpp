@@ -116,7 +116,7 @@ TEST_F(ChallengeRules, AReviveEndsThePanAfreshAndTheBoardEndsAtItsOwnLength) {
     placeVegetable(VEGETABLE_1, false);
     harness->step();
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Revive);
-    game->useRelive_menuSelector(game->getReliveLayer()->getReviveItem());
+    game->useRelive_menuSelector(game->reliveLayer->getReviveItem());
     harness->step();
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
     EXPECT_FALSE(board()->isPan);
@@ -165,13 +165,13 @@ TEST_F(ChallengeRules, TheWaysOutOfTheReviveOfferAndTheFuse) {
             harness->tap(item->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
             harness->step();
         };
-        if (way == Skip) press(game->getReliveLayer()->getSkipItem());
+        if (way == Skip) press(game->reliveLayer->getSkipItem());
         if (way == Expire) harness->stepSeconds(mission_reliveLayer::kCountdownSeconds + 0.5);
-        if (way == Revive) press(game->getReliveLayer()->getReviveItem());
+        if (way == Revive) press(game->reliveLayer->getReviveItem());
         EXPECT_EQ(game->getGameState(),
                   way == Revive ? BaseScene::GameState::Running : BaseScene::GameState::Ended)
             << way;
-        EXPECT_EQ(game->getReliveLayer(), nullptr);
+        EXPECT_EQ(game->reliveLayer, nullptr);
         EXPECT_EQ(showsResult(game), way != Revive);
         EXPECT_EQ(harness->audioCount("stopEffect") - stops, way == Skip ? 1 : 0) << way;
         EXPECT_EQ(harness->audioCount("resumeEffect") - resumes, way == Skip ? 0 : 1) << way;
@@ -190,10 +190,10 @@ TEST_F(ChallengeRules, ABombOnAPlainBoardHidesItAndStopsPlayBeforeTheOffer) {
     EXPECT_EQ(effects(*harness, 13), 1);
     EXPECT_FALSE(game->isScheduled("frame"));
     EXPECT_FALSE(game->isScheduled("trail"));
-    EXPECT_EQ(game->getReliveLayer(), nullptr);  // the explosion plays first
+    EXPECT_EQ(game->reliveLayer, nullptr);  // the explosion plays first
     const int thrown = game->thrownCount;
     harness->stepSeconds(2.0);
-    EXPECT_NE(game->getReliveLayer(), nullptr);
+    EXPECT_NE(game->reliveLayer, nullptr);
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Revive);
     EXPECT_EQ(game->thrownCount, thrown);
     EXPECT_EQ(game->lives, lives);
@@ -209,7 +209,7 @@ TEST_F(ChallengeRules, EmptyItemListsStillPlay) {
     game->lives = 1000;
     harness->stepSeconds(30.0);
     EXPECT_GT(game->thrownCount, 10);
-    for (auto* v : game->getVegetables())
+    for (auto* v : game->vegetables)
         EXPECT_TRUE(v->kind == VEGETABLE_1 || v->kind == VEGETABLE_15) << v->kind;
 }
 
@@ -281,8 +281,8 @@ TEST_F(ChallengeRules, AReviveAfterABombRestartsPlayAndTheMusic) {
     placeBall(BALL_5, true);
     harness->step();
     harness->stepSeconds(2.0);
-    ASSERT_NE(game->getReliveLayer(), nullptr);
-    game->useRelive_menuSelector(game->getReliveLayer()->getReviveItem());
+    ASSERT_NE(game->reliveLayer, nullptr);
+    game->useRelive_menuSelector(game->reliveLayer->getReviveItem());
     harness->step();
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
     EXPECT_TRUE(board()->isVisible());
@@ -314,7 +314,7 @@ TEST_F(ChallengeRules, ACaughtSpoiledVegetableCostsAHeart) {
         // The landing's growth comes first, then the shortening.
         EXPECT_NEAR(board()->getContentSize().width, pan ? width : 1.05f * 0.7f * width, 0.5f)
             << pan;
-        EXPECT_EQ(game->getVegetables().size(), 1u);
+        EXPECT_EQ(game->vegetables.size(), 1u);
         harness->stepSeconds(1.0);
         EXPECT_FALSE(game->redFrame->isVisible());
         TearDown();

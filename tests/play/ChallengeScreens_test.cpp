@@ -80,13 +80,13 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
     shoot("play");
 
-    game->pauseSelector(game->getPauseButton());
+    game->pauseSelector(game->pauseButton);
     harness->step(2);
     shoot("pause");
-    PauseLayer* pause = game->getPauseLayer();
+    PauseLayer* pause = game->pauseLayer;
     tidy(pause, overlap::Options().frame(overlap::stripFrame(pause->getPanel().left)), "pause");
     // A key shows the focus marker on the pause layer's buttons; a touch hides it again.
-    eng::Menu* pauseMenu = game->getPauseLayer()->getMenu();
+    eng::Menu* pauseMenu = game->pauseLayer->getMenu();
     EXPECT_FALSE(pauseMenu->isFocusMarkerShown());
     harness->key(eng::KeyCode::Up);
     harness->step();
@@ -100,9 +100,9 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
 
     game->endScene();
     harness->stepSeconds(0.5);
-    ASSERT_NE(game->getReliveLayer(), nullptr);
+    ASSERT_NE(game->reliveLayer, nullptr);
     shoot("revive");
-    mission_reliveLayer* offer = game->getReliveLayer();
+    mission_reliveLayer* offer = game->reliveLayer;
     // The finger points at REVIVE on purpose.
     tidy(offer,
          overlap::Options()
@@ -110,7 +110,7 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
              .skip(offer->getFinger()),
          "revive offer");
 
-    game->displyLoser_Selector(game->getReliveLayer()->getSkipItem());
+    game->displyLoser_Selector(game->reliveLayer->getSkipItem());
     harness->stepSeconds(2.5);  // the result's elements come in over 1.6 s
     shoot("result");
     gameOverLayer* result = nullptr;

@@ -59,8 +59,8 @@ class KeyWalk : public FrontEndFixture {
     // it. Anywhere else, Back.
     void stepBack(std::string& path) {
         BaseScene* g = game();
-        if (g && g->getBoard() && g->getGameState() == BaseScene::GameState::Paused) {
-            PauseLayer* pause = g->getPauseLayer();
+        if (g && g->board && g->getGameState() == BaseScene::GameState::Paused) {
+            PauseLayer* pause = g->pauseLayer;
             eng::Menu* menu = pause->getMenu();
             const eng::KeyCode tries[] = {eng::KeyCode::Left, eng::KeyCode::Left,
                                           eng::KeyCode::Down, eng::KeyCode::Left,

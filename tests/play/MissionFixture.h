@@ -30,7 +30,7 @@ class MissionFixture : public PlayFixture {
         startScene([levelId] { return makeMissionLevelScene(levelId); }, width, height, setup);
         mission = dynamic_cast<MissionWorld*>(game);
         ASSERT_NE(mission, nullptr);
-        ASSERT_NE(mission->getBoard(), nullptr);
+        ASSERT_NE(mission->board, nullptr);
     }
     void startLevel(int levelId) {
         startLevel(levelId, [](UserData&) {});

@@ -35,7 +35,7 @@ class PlayFixture : public ::testing::Test {
     void start(int stage, int width, int height, Setup setup) {
         startScene([stage] { return makeChallengeScene(stage); }, width, height, setup);
         ASSERT_NE(game, nullptr);
-        ASSERT_NE(game->getBoard(), nullptr);
+        ASSERT_NE(game->board, nullptr);
     }
     // Starts the scene `make` gives; `game` is its play layer, if it has one.
     template <class Make, class Setup>
@@ -60,7 +60,7 @@ class PlayFixture : public ::testing::Test {
     }
 
     eng::Size win() const { return eng::Director::getInstance()->getWinSize(); }
-    GangPlankSprite* board() const { return game->getBoard(); }
+    GangPlankSprite* board() const { return game->board; }
 
     // The first touch, away from every button.
     void firstTouch() {
@@ -74,7 +74,7 @@ class PlayFixture : public ::testing::Test {
         EXPECT_NE(v, nullptr);
         if (!v) return nullptr;
         v->setAnchorPoint({0.5f, 0.f});
-        v->setActionManager(game->getVegetableClock());
+        v->setActionManager(game->vegetableClock);
         v->setArray(kind);
         v->jumpKind = 1;
         v->direction = 1;

@@ -134,8 +134,8 @@ TEST_F(ShopScenario, CoinsEarnedInPlayBuyWhatTheNextGamePlaysWithAndARestartKeep
     ASSERT_NE(game, nullptr) << "the hub's start button plays";
     EXPECT_TRUE(has(ids(game->ownedVegetables), 2));
     EXPECT_TRUE(has(ids(game->ownedProps), 4));
-    ASSERT_NE(game->getBoard(), nullptr);
-    EXPECT_EQ(game->getBoard()->kind, 6);
+    ASSERT_NE(game->board, nullptr);
+    EXPECT_EQ(game->board->kind, 6);
 
     // A new start of the game on the same folder.
     start(false);

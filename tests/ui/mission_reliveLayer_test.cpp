@@ -180,7 +180,7 @@ class ReviveInAGame : public PlayFixture {
         harness->touchUp(board()->getPosition());
         game->endScene();
         harness->stepSeconds(0.3);
-        return game->getReliveLayer();
+        return game->reliveLayer;
     }
     static eng::Vec2 centre(const eng::Node* n) {
         eng::Size s = n->getContentSize();

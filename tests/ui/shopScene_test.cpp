@@ -283,7 +283,7 @@ TEST_F(ShopTest, AGameWithBoard3PutsItBackOnSaleWithBoard1Selected) {
     harness->stepSeconds(1.0);
     BaseScene* game = AutoPlayer::findGame();
     ASSERT_NE(game, nullptr) << "the start button starts the game";
-    EXPECT_EQ(game->getBoard()->kind, 3) << "this game still plays with board 3";
+    EXPECT_EQ(game->board->kind, 3) << "this game still plays with board 3";
 
     harness->run(shopScene::scene());
     boardShop = enter<GangplankShopScene>(shopScene::kBoardShopTag);
