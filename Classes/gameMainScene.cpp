@@ -43,6 +43,11 @@ constexpr float kPageSeconds = 0.5f;
 constexpr float kGiftDelay = 0.05f;
 constexpr float kShareDelay = 0.05f;
 constexpr int kLockZ = 2;
+// The padlock hangs on the challenge button's top right corner, beyond the word's last letter
+// and above its capitals (its centre in shares of its own size from that corner).
+constexpr float kLockAcross = 0.4f;  // past the button's right edge, less half its width
+constexpr float kLockUp = 0.1f;      // below the button's top edge
+constexpr float kLockShake = 0.3f;   // the shake's swing, of its width
 constexpr int kAlertZ = 4;
 constexpr int kGiftZ = 20;
 constexpr int kPageZ = 2;
@@ -174,16 +179,20 @@ bool gameMainScene::init() {
     items.push_back(sound_);
     items.push_back(music_);
 
+    eng::MenuItem* mission = nullptr;
+    for (eng::MenuItem* item : items)
+        if (item->getTag() == kMissionTag) mission = item;
     if (DBTool::getdata()->getStarOfMission(missionChallengeOpener()) == 0) {
         lock_ = OverlayPanel::frameSprite("pb_lock.png");
-        const eng::Size s = challenge_->getContentSize();
-        lock_->setPosition(s.width / 2, s.height / 2);
+        lock_->setPosition(lockRest());
         challenge_->addChild(lock_, kLockZ);
     }
 
     menu_ = alertMenu::createWithArray(items);
     if (!menu_) return false;
     menu_->setPosition(0, 0);
+    // The keys start on the way on: challenge mode, or missions while it is locked.
+    menu_->setFocusedItem(lock_ ? mission : challenge_);
     addChild(menu_, 1);
     addChild(vegetableBatch_, -1);
 
@@ -202,6 +211,13 @@ bool gameMainScene::init() {
                      kGiftDelay);
     }
     return true;
+}
+
+eng::Vec2 gameMainScene::lockRest() const {
+    const eng::Size button = challenge_->getContentSize();
+    const eng::Size lock = lock_ ? lock_->getContentSize() : eng::Size();
+    return eng::Vec2(button.width - (0.5f - kLockAcross) * lock.width,
+                     button.height - kLockUp * lock.height);
 }
 
 eng::MenuItem* gameMainScene::getItem(int tag) const {
@@ -322,17 +338,16 @@ void gameMainScene::selectItemSelector(eng::Ref* sender) {
             } else if (lock_ && !lockAlert_) {
                 lock_->setTag(kShakenLockTag);
                 playSoundEffect(SoundCue::Choose);
-                const eng::Size s = challenge_->getContentSize();
+                // About its corner, never across the word.
+                const eng::Vec2 rest = lockRest();
+                const eng::Vec2 swing(kLockShake * lock_->getContentSize().width, 0.f);
                 lock_->stopAllActions();
                 lock_->runAction(eng::Sequence::create(
                     eng::Repeat::create(
-                        eng::Sequence::create(
-                            eng::MoveTo::create(0.05f, eng::Vec2(0.25f * s.width, 0.5f * s.height)),
-                            eng::MoveTo::create(0.05f, eng::Vec2(0.75f * s.width, 0.5f * s.height)),
-                            nullptr),
+                        eng::Sequence::create(eng::MoveTo::create(0.05f, rest - swing),
+                                              eng::MoveTo::create(0.05f, rest + swing), nullptr),
                         3),
-                    eng::MoveTo::create(0.01f, eng::Vec2(0.5f * s.width, 0.5f * s.height)),
-                    eng::DelayTime::create(0.4f), nullptr));
+                    eng::MoveTo::create(0.01f, rest), eng::DelayTime::create(0.4f), nullptr));
                 lockAlert_ = AlertLayer::create(this, &gameMainScene::close_lockCallBack,
                                                 "pb_yes.png", kLockText, eng::Color3B{20, 50, 70});
                 if (lockAlert_) addChild(lockAlert_, kAlertZ);

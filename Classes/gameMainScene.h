@@ -2,9 +2,10 @@
 // the screen, butterflies and vegetables thrown across for show (each leaving a glowing
 // trail), and the items: challenge mode (locked with a padlock until the last level of
 // world 1 has a star), mission mode, the help book, the information page, more games,
-// sharing, rating, and the sound and music switches. The remote's up and down keys walk a
-// visible marker over the items in menu order, enter presses the marked one, back asks the
-// shell to quit. The first visit of an installation brings a welcome gift.
+// sharing, rating, and the sound and music switches. The keys move the focus by screen
+// position, starting on challenge mode (on missions while it is locked), enter presses the
+// focused item, back asks the shell to quit. The first visit of an installation brings a
+// welcome gift.
 #pragma once
 
 #include <vector>
@@ -81,6 +82,8 @@ class gameMainScene : public eng::Layer {
     eng::MenuItemToggle* getSoundToggle() const { return sound_; }
     eng::MenuItemToggle* getMusicToggle() const { return music_; }
     eng::Sprite* getLockMarker() const { return lock_; }
+    // Where the padlock rests on the challenge button (in the button's space).
+    eng::Vec2 lockRest() const;
     eng::Node* getHelpLayer() const { return helpLayer_; }
     eng::Node* getInfoLayer() const { return infoLayer_; }
     AlertLayer* getLockAlert() const { return lockAlert_; }

@@ -59,6 +59,63 @@ TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
     EXPECT_THAT(overlap::problems(shown<dayLoginLayer>()->getMenu()), ::testing::IsEmpty());
 }
 
+// The padlock of the locked challenge button is drawn on the button, whose word is part of its
+// picture: the word's box is read from a drawn frame (its white letters), and the padlock must
+// keep clear of it, of the mission button above and of the window's edges.
+TEST_P(FrontEndLayout, ThePadlockHangsClearOfTheChallengeWord) {
+    boot(GetParam(), GetParam() * 2 / 3, true);
+    store()->setBoolForKey(UserData::kReviveNewsKey, true);
+    harness->run(gameMainScene::scene());
+    harness->stepSeconds(1.0);
+    gameMainScene* menu = shown<gameMainScene>();
+    ASSERT_NE(menu, nullptr);
+    eng::Sprite* lock = menu->getLockMarker();
+    ASSERT_NE(lock, nullptr);
+    const eng::MenuItem* challenge = menu->getItem(gameMainScene::kChallengeTag);
+    const float unit = static_cast<float>(GetParam()) / 480.f;
+
+    lock->setVisible(false);
+    harness->step();
+    const eng::Image frame = harness->frame();
+    ASSERT_FALSE(frame.empty());
+    const eng::Rect button = overlap::worldBox(challenge);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float y = button.getMinY(); y < button.getMaxY(); y += 0.5f)
+        for (float x = button.getMinX(); x < button.getMaxX(); x += 0.5f) {
+            const eng::Vec2 at = harness->toWindow(eng::Vec2(x, y));
+            const int px = static_cast<int>(at.x), py = static_cast<int>(at.y);
+            if (px < 0 || py < 0 || px >= frame.width() || py >= frame.height()) continue;
+            const uint8_t* p = frame.pixelAt(px, py);
+            if (p[0] < 235 || p[1] < 235 || p[2] < 235) continue;  // the letters' white
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_LT(x0, x1) << "no word found on the button";
+    // The letters' dark outline lies around their white, 3 points wide at the 480 size.
+    const float outline = 3.f * unit;
+    const eng::Rect word(x0 - outline, y0 - outline, x1 - x0 + 2 * outline, y1 - y0 + 2 * outline);
+    lock->setVisible(true);
+    harness->step();
+
+    const eng::Rect padlock = overlap::worldBox(lock);
+    auto apart = [unit](const eng::Rect& a, const eng::Rect& b) {
+        return a.getMaxX() + unit <= b.getMinX() || b.getMaxX() + unit <= a.getMinX() ||
+               a.getMaxY() + unit <= b.getMinY() || b.getMaxY() + unit <= a.getMinY();
+    };
+    EXPECT_TRUE(apart(padlock, word)) << "the padlock " << overlap::describe(padlock)
+                                      << " covers the word " << overlap::describe(word);
+    const eng::Rect mission = overlap::worldBox(menu->getItem(gameMainScene::kMissionTag));
+    EXPECT_TRUE(apart(padlock, mission)) << "the padlock " << overlap::describe(padlock)
+                                         << " touches MISSION " << overlap::describe(mission);
+    // It is seen to belong to the button: it lies over a part of it.
+    EXPECT_TRUE(padlock.intersectsRect(button)) << overlap::describe(padlock);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Rect window(0, 0, win.width, win.height);
+    EXPECT_TRUE(
+        window.containsPoint(padlock.origin) &&
+        window.containsPoint(padlock.origin + eng::Vec2(padlock.size.width, padlock.size.height)))
+        << overlap::describe(padlock);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSizes, FrontEndLayout, ::testing::Values(480, 960));
 
 }  // namespace

@@ -91,8 +91,9 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
     EXPECT_FALSE(menu->getMenu()->isFocusMarkerShown());
     shoot("menu_locked_keys");
     menu->close_lockCallBack(nullptr);
-    harness->key(eng::KeyCode::Left);  // from the challenge button to the help button
-    harness->key(eng::KeyCode::Up);    // and up to the information button
+    // The focus is still where the menu started it, on the mission button (challenge mode is
+    // locked): straight across to the information button.
+    harness->key(eng::KeyCode::Left);
     harness->stepSeconds(0.2);
     shoot("menu_keys");
 

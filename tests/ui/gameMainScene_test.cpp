@@ -257,7 +257,37 @@ TEST_F(MainMenuTest, SwitchesChangeTheProfileAndTheMusic) {
     EXPECT_TRUE(UserData::getData()->soundOn);
 }
 
+// The keys start on the way on that is open: challenge mode, or missions while challenge mode
+// is locked (a fresh player's only way on); the locked button can still be reached and says why.
+TEST_F(MainMenuTest, TheKeysStartOnTheWayOnThatIsOpen) {
+    struct Case {
+        bool challengeOpen;
+        int focusTag;
+        int sceneAfterEnter;
+    };
+    for (const Case c : {Case{false, gameMainScene::kMissionTag, kWorldsTag},
+                         Case{true, gameMainScene::kChallengeTag, kStagesTag}}) {
+        SCOPED_TRACE(c.challengeOpen ? "challenge open" : "challenge locked");
+        DBTool::getdata()->updateMission_star(106, c.challengeOpen ? 1 : 0);
+        open();
+        ASSERT_EQ(menu->getMenu()->getFocusedItem(), menu->getItem(c.focusTag));
+        harness->key(eng::KeyCode::Enter);
+        harness->stepSeconds(0.7);
+        EXPECT_EQ(sceneTag(), c.sceneAfterEnter);
+    }
+    DBTool::getdata()->updateMission_star(106, 0);
+    open();
+    harness->key(eng::KeyCode::Down);
+    ASSERT_EQ(menu->getMenu()->getFocusedItem(), menu->getItem(gameMainScene::kChallengeTag));
+    harness->key(eng::KeyCode::Enter);
+    harness->stepSeconds(0.2);
+    EXPECT_NE(menu->getLockAlert(), nullptr);
+    EXPECT_EQ(cue(7), 1);
+    EXPECT_EQ(shown<gameMainScene>(), menu);
+}
+
 TEST_F(MainMenuTest, ArrowsMoveByScreenPositionAndEnterPressesTheFocusedItem) {
+    DBTool::getdata()->updateMission_star(106, 1);  // the walk starts on the challenge button
     open();
     eng::Menu* keys = menu->getMenu();
     auto focused = [keys] { return keys->getFocusedItem(); };
