@@ -21,12 +21,14 @@
 #include "NormalCrossTool.h"
 #include "PropsShopScene.h"
 #include "RadioMenu.h"
+#include "ShopPages.h"
 #include "ShopTestSupport.h"
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/MessageBox.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -116,42 +118,156 @@ class ShopTest : public ::testing::Test, protected ShopFixture {
 
 // --- prices ------------------------------------------------------------------------------
 
-TEST(ShopPrices, EveryPriceComesOutAsTheWholeNumberOfTheTables) {
-    struct Case {
-        const ShopTable& table;
-        int id;
-        ShopPrice::Currency currency;
-        int price;
-    };
-    const ShopTable& veg = VegetableShopScene::table();
-    const ShopTable& board = GangplankShopScene::table();
-    const ShopTable& prop = PropsShopScene::table();
-    const Case cases[] = {
-        {veg, 2, ShopPrice::Coins, 200},    {veg, 3, ShopPrice::Coins, 300},
-        {veg, 4, ShopPrice::Coins, 500},    {veg, 5, ShopPrice::Coins, 800},
-        {veg, 6, ShopPrice::Coins, 1200},   {veg, 7, ShopPrice::Coins, 1700},
-        {veg, 8, ShopPrice::Coins, 2300},   {veg, 9, ShopPrice::Coins, 3000},
-        {veg, 10, ShopPrice::Coins, 5000},  {veg, 11, ShopPrice::Jems, 10},
-        {veg, 12, ShopPrice::Jems, 25},     {veg, 13, ShopPrice::Jems, 20},
-        {veg, 14, ShopPrice::Jems, 60},     {board, 1, ShopPrice::Jems, 0},
-        {board, 2, ShopPrice::Jems, 2},     {board, 3, ShopPrice::Coins, 200},
-        {board, 4, ShopPrice::Jems, 3},     {board, 5, ShopPrice::Coins, 150},
-        {board, 6, ShopPrice::Coins, 1000}, {board, 7, ShopPrice::Coins, 2000},
-        {board, 8, ShopPrice::Jems, 77},    {prop, 1, ShopPrice::Coins, 4000},
-        {prop, 2, ShopPrice::Jems, 30},     {prop, 3, ShopPrice::Jems, 50},
-        {prop, 4, ShopPrice::Coins, 1500},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.table.question) + " #" + std::to_string(c.id));
-        const ShopPrice* p = shopScene::findPrice(c.table, c.id);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->currency, c.currency);
-        EXPECT_EQ(shopScene::priceOf(*p), c.price);
+// What each item on sale costs, as the player sees it on its price button and pays for it.
+struct ListedPrice {
+    int shopTag;
+    int id;
+    ShopPrice::Currency currency;
+    int price;
+};
+const ListedPrice kListedPrices[] = {
+    {shopScene::kVegetableShopTag, 2, ShopPrice::Coins, 200},
+    {shopScene::kVegetableShopTag, 3, ShopPrice::Coins, 300},
+    {shopScene::kVegetableShopTag, 4, ShopPrice::Coins, 500},
+    {shopScene::kVegetableShopTag, 5, ShopPrice::Coins, 800},
+    {shopScene::kVegetableShopTag, 6, ShopPrice::Coins, 1200},
+    {shopScene::kVegetableShopTag, 7, ShopPrice::Coins, 1700},
+    {shopScene::kVegetableShopTag, 8, ShopPrice::Coins, 2300},
+    {shopScene::kVegetableShopTag, 9, ShopPrice::Coins, 3000},
+    {shopScene::kVegetableShopTag, 10, ShopPrice::Coins, 5000},
+    {shopScene::kVegetableShopTag, 11, ShopPrice::Jems, 10},
+    {shopScene::kVegetableShopTag, 12, ShopPrice::Jems, 25},
+    {shopScene::kVegetableShopTag, 13, ShopPrice::Jems, 20},
+    {shopScene::kVegetableShopTag, 14, ShopPrice::Jems, 60},
+    {shopScene::kBoardShopTag, 1, ShopPrice::Jems, 0},
+    {shopScene::kBoardShopTag, 2, ShopPrice::Jems, 2},
+    {shopScene::kBoardShopTag, 3, ShopPrice::Coins, 200},
+    {shopScene::kBoardShopTag, 4, ShopPrice::Jems, 3},
+    {shopScene::kBoardShopTag, 5, ShopPrice::Coins, 150},
+    {shopScene::kBoardShopTag, 6, ShopPrice::Coins, 1000},
+    {shopScene::kBoardShopTag, 7, ShopPrice::Coins, 2000},
+    {shopScene::kBoardShopTag, 8, ShopPrice::Jems, 77},
+    {shopScene::kPropsShopTag, 1, ShopPrice::Coins, 4000},
+    {shopScene::kPropsShopTag, 2, ShopPrice::Jems, 30},
+    {shopScene::kPropsShopTag, 3, ShopPrice::Jems, 50},
+    {shopScene::kPropsShopTag, 4, ShopPrice::Coins, 1500},
+};
+
+// A vegetable shop built from the copy in table() instead of its own: the pages, buttons and
+// purchases are the shared ones, so it shows whether they follow the table they are given.
+class RetabledVegetableShop : public VegetableShopScene {
+  public:
+    static ShopTable& table() {
+        static ShopTable t;
+        return t;
     }
-    for (int id : {1, 15}) EXPECT_EQ(shopScene::findPrice(veg, id), nullptr) << id;
-    EXPECT_EQ(shopScene::findPrice(board, 9), nullptr);
-    // A share that is not exact in binary still gives its whole number.
-    EXPECT_EQ(shopScene::priceOf({1, ShopPrice::Jems, 0.29}), 29);
+    static shopScene* make() { return eng::createAutoreleased<RetabledVegetableShop>(); }
+    bool init() override { return initShop(table()); }
+};
+
+class ShopPriceTest : public ShopTest {
+  protected:
+    struct Shown {
+        int currency = -1;  // ShopPrice::Currency, -1 without an icon
+        long long amount = -1;
+    };
+    // The icon and number on the price button of `id`.
+    static Shown shownPrice(const shopScene* s, int id) {
+        Shown shown;
+        const eng::MenuItem* button = s->controlOf(id);
+        if (!button || !s->isPriceButton(button)) return shown;
+        eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+        for (eng::Node* child : button->getChildren()) {
+            if (auto* number = dynamic_cast<const numProcess*>(child)) {
+                shown.amount = shownValue(number, "pb_s");
+            } else if (auto* icon = dynamic_cast<const eng::Sprite*>(child)) {
+                if (icon->isFrameDisplayed(frames->findSpriteFrame("pb_zz.png")))
+                    shown.currency = ShopPrice::Coins;
+                else if (icon->isFrameDisplayed(frames->findSpriteFrame("pb_bs.png")))
+                    shown.currency = ShopPrice::Jems;
+            }
+        }
+        return shown;
+    }
+    static int& purse(ShopPrice::Currency currency) {
+        UserData* profile = UserData::getData();
+        return currency == ShopPrice::Coins ? profile->coins : profile->jems;
+    }
+    static ShopPrice::Currency other(ShopPrice::Currency currency) {
+        return currency == ShopPrice::Coins ? ShopPrice::Jems : ShopPrice::Coins;
+    }
+    // One short of the price buys nothing; the price exactly buys the item, takes all of it
+    // and leaves the other currency alone.
+    void expectSoldAt(shopScene* s, int id, ShopPrice::Currency currency, int price) {
+        constexpr int kOtherPurse = 7777;
+        purse(other(currency)) = kOtherPurse;
+        if (price > 0) {
+            purse(currency) = price - 1;
+            buy(s, id);
+            EXPECT_TRUE(s->isPriceButton(s->controlOf(id))) << "bought one short of the price";
+            EXPECT_EQ(purse(currency), price - 1);
+        }
+        purse(currency) = price;
+        buy(s, id);
+        EXPECT_FALSE(s->isPriceButton(s->controlOf(id))) << "not bought at the price";
+        EXPECT_NE(s->controlOf(id), nullptr) << "no use control in the price button's place";
+        EXPECT_EQ(purse(currency), 0);
+        EXPECT_EQ(purse(other(currency)), kOtherPurse);
+    }
+};
+
+TEST_F(ShopPriceTest, EveryItemOnSaleShowsItsPriceAndCostsExactlyThat) {
+    for (int tag :
+         {shopScene::kVegetableShopTag, shopScene::kBoardShopTag, shopScene::kPropsShopTag}) {
+        SCOPED_TRACE(tag);
+        // Board 1 is every player's from the start: put it back on sale to see its price.
+        openHub();
+        DBTool::getdata()->updateGangplank_BuyState(1);
+        DBTool::shareddatarelease();
+        auto* s = enter<shopScene>(tag);
+        ASSERT_NE(s, nullptr);
+        for (const ListedPrice& c : kListedPrices) {
+            if (c.shopTag != tag) continue;
+            SCOPED_TRACE(c.id);
+            reveal(s, c.id);
+            const Shown shown = shownPrice(s, c.id);
+            EXPECT_EQ(shown.currency, c.currency);
+            EXPECT_EQ(shown.amount, c.price);
+            expectSoldAt(s, c.id, c.currency, c.price);
+        }
+    }
+}
+
+// The shop takes what its table says: a price, a currency or a missing row changed in a copy
+// of the table is what the pages show and what a purchase takes.
+TEST_F(ShopPriceTest, AChangedTableIsWhatTheShopShowsAndCharges) {
+    ShopTable& changed = RetabledVegetableShop::table();
+    changed = VegetableShopScene::table();
+    for (ShopPrice& p : changed.prices) {
+        if (p.id == 2) p.units = 4.5;                   // 200 coins in the shipped table
+        if (p.id == 3) p = {3, ShopPrice::Jems, 0.07};  // 300 coins
+    }
+    std::erase_if(changed.prices, [](const ShopPrice& p) { return p.id == 4; });  // 500 coins
+    openHub();
+    shopScene::setPageMaker(shopScene::kVegetableShopTag, &RetabledVegetableShop::make);
+    auto* s = enter<RetabledVegetableShop>(shopScene::kVegetableShopTag);
+    registerShopPages();
+    ASSERT_NE(s, nullptr);
+    reveal(s, 2);
+    EXPECT_EQ(shownPrice(s, 2).currency, ShopPrice::Coins);
+    EXPECT_EQ(shownPrice(s, 2).amount, 450);
+    expectSoldAt(s, 2, ShopPrice::Coins, 450);
+    reveal(s, 3);
+    EXPECT_EQ(shownPrice(s, 3).currency, ShopPrice::Jems);
+    EXPECT_EQ(shownPrice(s, 3).amount, 7);
+    expectSoldAt(s, 3, ShopPrice::Jems, 7);
+    EXPECT_EQ(s->controlOf(4), nullptr) << "a kind without a price has no button";
+    EXPECT_EQ(row(vegetables(), 4).is_buy, 0);
+}
+
+TEST(ShopPrices, AShareThatIsNotExactInBinaryStillGivesItsWholeNumber) {
+    EXPECT_EQ(shopScene::priceOf({1, ShopPrice::Jems, 0.29}), 29);  // 100 × 0.29 is 28.99...
+    EXPECT_EQ(shopScene::priceOf({1, ShopPrice::Coins, 0.57}), 57);
 }
 
 // --- the vegetable shop ------------------------------------------------------------------
