@@ -1,6 +1,8 @@
 // PlayHud: the heads-up display of a game (see the header).
 #include "PlayHud.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
@@ -38,12 +40,17 @@ PlayHud PlayHud::build(Node* layer, SpriteBatchNode* batch, int score, int coins
     hud.scoreDisplay = display("pb_", {0.7f * W, 0.9f * H}, {0, 0.5f}, score);
     if (hud.scoreDisplay) layer->addChild(hud.scoreDisplay, 2);
 
+    // The combo row under the score row, far enough down that the digits (taller than the
+    // words) of the two rows stay apart.
+    const Sprite* digit = Sprite::createWithSpriteFrameName("pb_0.png");
+    const float rowHeight =
+        std::max(labelSize.height, digit ? digit->getContentSize().height : 0.f);
+    const float comboY = labelPos.y - rowHeight - 1.5f * W / 480.f;
     hud.comboSign = Sprite::createWithSpriteFrameName("pb_series.png");
     if (hud.comboSign) {
-        hud.comboSign->setPosition(0.65f * W, labelPos.y - labelSize.height);
+        hud.comboSign->setPosition(0.65f * W, comboY);
         batch->addChild(hud.comboSign, 2);
     }
-    const float comboY = hud.comboSign ? hud.comboSign->getPositionY() : labelPos.y - labelSize.height;
     hud.comboDisplay = display("pb_", {0.7f * W, comboY}, {0, 0.5f}, 0);
     if (hud.comboDisplay) layer->addChild(hud.comboDisplay);
 

@@ -9,6 +9,7 @@
 
 #include "AutoPlayer.h"
 #include "BuyInfoLayer.h"
+#include "HudLayout.h"
 #include "PauseLayer.h"
 #include "PlayFixture.h"
 #include "engine/Image.h"
@@ -79,6 +80,8 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     }
     ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
     shoot("play");
+    hud::fill(game);
+    tidy(game, hud::layout(game), "the heads-up display");
 
     game->pauseSelector(game->pauseButton);
     harness->step(2);

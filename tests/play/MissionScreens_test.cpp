@@ -5,6 +5,7 @@
 
 #include "AutoPlayer.h"
 #include "BuyInfoLayer.h"
+#include "HudLayout.h"
 #include "MissionFixture.h"
 #include "engine/Menu.h"
 
@@ -61,6 +62,8 @@ TEST_P(MissionScreens, ALevelOfEveryWorldInPlay) {
         }
         ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running) << level;
         shoot("play" + std::to_string(level));
+        hud::fill(game);
+        expectTidy(game, hud::layout(game), "the heads-up display of " + std::to_string(level));
         TearDown();
     }
 }
