@@ -11,7 +11,8 @@
 namespace {
 
 std::vector<DBTool::Change> storedIntent() {
-    const std::string text = eng::UserDefault::getInstance()->getStringForKey(PayStep::kIntentKey);
+    const std::string text =
+        eng::UserDefault::getInstance()->getStringForKey(UserData::kPayIntentKey);
     std::vector<DBTool::Change> changes;
     if (text.empty()) return changes;
     if (!DBTool::decode(text, changes)) {
@@ -33,7 +34,7 @@ PayStep& PayStep::write(const DBTool::Change& change) {
 bool PayStep::settle() {
     auto hold = eng::UserDefault::lock();
     auto* store = eng::UserDefault::getInstance();
-    if (store->getStringForKey(kIntentKey).empty()) return true;
+    if (store->getStringForKey(UserData::kPayIntentKey).empty()) return true;
     const std::vector<DBTool::Change> left = storedIntent();
     if (!left.empty() && !DBTool::getdata()->apply(left)) {
         ENG_LOG("PayStep: a step cut off earlier still cannot reach the database; it is kept");
@@ -42,7 +43,7 @@ bool PayStep::settle() {
     if (!left.empty())
         ENG_LOG("PayStep: a step cut off earlier is carried through (%zu database write(s))",
                 left.size());
-    return store->setStringForKeyAndFlush(kIntentKey, "");
+    return store->setStringForKeyAndFlush(UserData::kPayIntentKey, "");
 }
 
 bool PayStep::commit() {
@@ -56,11 +57,11 @@ bool PayStep::commit() {
     all.insert(all.end(), changes_.begin(), changes_.end());
 
     const UserData::Counters after = profile->counters();
-    if (!all.empty()) store->setStringForKey(kIntentKey, DBTool::encode(all));
+    if (!all.empty()) store->setStringForKey(UserData::kPayIntentKey, DBTool::encode(all));
     // What the step sets in the store beside the counters (a day's count, a chest's flag),
     // as it was, for the case where the database refuses and the profile must go back.
     std::map<std::string, std::string> setBefore = store->committedOfPending();
-    setBefore.erase(kIntentKey);
+    setBefore.erase(UserData::kPayIntentKey);
     if (!profile->saveData()) {
         // The store dropped the whole commit; memory follows it.
         profile->restoreCounters(before_);
@@ -69,7 +70,7 @@ bool PayStep::commit() {
     }
     if (all.empty()) return true;
     if (DBTool::getdata()->apply(all)) {
-        if (!store->setStringForKeyAndFlush(kIntentKey, ""))
+        if (!store->setStringForKeyAndFlush(UserData::kPayIntentKey, ""))
             ENG_LOG("PayStep: the intent could not be cleared; the next start carries it again");
         return true;
     }
@@ -77,7 +78,7 @@ bool PayStep::commit() {
     std::vector<DBTool::Change> earlier(all.begin(), all.end() - changes_.size());
     profile->restoreCounters(before_);
     for (const auto& [key, value] : setBefore) store->setStringForKey(key.c_str(), value);
-    store->setStringForKey(kIntentKey, DBTool::encode(earlier));
+    store->setStringForKey(UserData::kPayIntentKey, DBTool::encode(earlier));
     if (profile->saveData()) {
         ENG_LOG("PayStep: the database refused the step; the profile is back as it was");
         return false;

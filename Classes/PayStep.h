@@ -32,9 +32,6 @@ class PayStep {
     // every step). False when the database still refuses it; it then stays for later.
     static bool settle();
 
-    // The settings key of the intent.
-    static constexpr const char* kIntentKey = "payIntent";
-
     PayStep(const PayStep&) = delete;
     PayStep& operator=(const PayStep&) = delete;
 

@@ -49,6 +49,8 @@ class UserData {
     static constexpr const char* kChallengeNewsKey = "infiniteStart";
     // "infinite1" to "infinite4": challenge stage 1 to 4 still shows its "new" badge.
     static constexpr const char* kStageNewKeyPrefix = "infinite";
+    // The database writes of a paying step not yet made (PayStep).
+    static constexpr const char* kPayIntentKey = "payIntent";
     static constexpr int kBasicLives = 3;
     // The hearts row of a game runs from the middle of the screen to the coin counter and
     // holds nine hearts; key 7 is not guarded by a digest, so a stored value is kept to

@@ -182,7 +182,7 @@ TEST_F(PayStepTest, AKillOnAnyDiskOperationLeavesTheOldOrTheNewStateOfBothFiles)
             ASSERT_TRUE(!through || isNew) << "a step that got through is kept";
             ++(isNew ? newState : oldState);
             EXPECT_TRUE(
-                eng::UserDefault::getInstance()->getStringForKey(PayStep::kIntentKey).empty());
+                eng::UserDefault::getInstance()->getStringForKey(UserData::kPayIntentKey).empty());
             EXPECT_FALSE(std::filesystem::exists(dbPath() + ".corrupt"));
         }
         EXPECT_TRUE(through);
