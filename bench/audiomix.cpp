@@ -10,7 +10,6 @@
 //   bench_audiomix --analyse DIR       (figures of three passes kept earlier)
 //   bench_audiomix --capture FILE      (peak and clipping of any disk-driver capture)
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "../engine/backend/sdl/MixerAudioSink.h"
+#include "../engine/backend/sdl/MixerFunctions.h"
 #include "AppDelegate.h"
 #include "AutoPlayer.h"
 #include "BaseScene.h"
@@ -158,13 +158,14 @@ int runPass(const Options& o) {
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    const eng::MixerFunctions* mix = eng::MixerFunctions::get();  // opened by mixer.open()
+    mix->QuerySpec(&freq, &format, &channels);
     if (freq != kRate || format != AUDIO_S16LSB || channels != 2) {
         std::fprintf(stderr, "unexpected device format %d Hz, 0x%x, %d channels\n", freq, format,
                      channels);
         return 1;
     }
-    Mix_SetPostMix(countMixed, nullptr);
+    mix->SetPostMix(countMixed, nullptr);
     PassSink sink(mixer, o.pass != "cues", o.pass != "music");
 
     bool resultSeen = false;
@@ -213,7 +214,7 @@ int runPass(const Options& o) {
     }
     // Let the device write out what it has mixed.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Mix_SetPostMix(nullptr, nullptr);
+    mix->SetPostMix(nullptr, nullptr);
     mixer.close();
     backend.close();
     finishHeadlessRun(data);

@@ -10,7 +10,7 @@
 #endif
 
 #ifndef __EMSCRIPTEN__
-#include <curl/curl.h>
+#include "CurlFunctions.h"
 #endif
 
 #include <algorithm>
@@ -27,8 +27,6 @@ HttpClient* gInstance = nullptr;
 std::uint64_t gGeneration = 0;
 
 #ifndef __EMSCRIPTEN__
-std::once_flag gCurlInit;
-
 // Returning short makes curl stop with a write error.
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
     auto* body = static_cast<std::string*>(out);
@@ -64,7 +62,7 @@ void HttpClient::destroyInstance() {
 
 HttpClient::HttpClient() : generation_(++gGeneration) {
 #ifndef __EMSCRIPTEN__
-    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    library_ = CurlFunctions::kLibrary;
 #endif
 }
 
@@ -93,6 +91,11 @@ void HttpClient::setTimeoutForConnect(double seconds) {
 void HttpClient::setTimeoutForRead(double seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
     readTimeout_ = seconds;
+}
+
+void HttpClient::setLibrary(std::string soname) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    library_ = std::move(soname);
 }
 
 void HttpClient::setSendObserver(SendObserver observer) {
@@ -166,17 +169,26 @@ void HttpClient::workerLoop() {
 void HttpClient::perform(HttpResponse* response) {
     const HttpRequest& request = *response->getHttpRequest();
     double connectTimeout, totalTimeout;
+    std::string library;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         connectTimeout = connectTimeout_;
         totalTimeout = readTimeout_;
+        library = library_;
     }
     if (request.getTimeout() > 0) {
         totalTimeout = request.getTimeout();
         connectTimeout = std::min(connectTimeout, totalTimeout);
     }
 
-    CURL* curl = curl_easy_init();
+    // libcurl is opened here, by the first request, off the game thread; without it every
+    // request fails at once (said once) and the game goes on offline.
+    const CurlFunctions* lib = CurlFunctions::get(library);
+    if (!lib) {
+        response->setResult(false, 0, "", "no HTTP library");
+        return;
+    }
+    CURL* curl = lib->easy_init();
     if (!curl) {
         response->setResult(false, 0, "", "cannot start a transfer");
         return;
@@ -184,39 +196,39 @@ void HttpClient::perform(HttpResponse* response) {
     std::string body;
     curl_slist* headers = nullptr;
     for (const std::string& h : request.getHeaders())
-        headers = curl_slist_append(headers, h.c_str());
+        headers = lib->slist_append(headers, h.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.getUrl().c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_URL, request.getUrl().c_str());
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 #ifdef __ANDROID__
     // A phone has no CA bundle file; its trusted certificates are a folder in OpenSSL's
     // hashed form, updatable since Android 14 (the conscrypt module), fixed before.
     static const char* const caFolder = access("/apex/com.android.conscrypt/cacerts", R_OK) == 0
                                             ? "/apex/com.android.conscrypt/cacerts"
                                             : "/system/etc/security/cacerts";
-    curl_easy_setopt(curl, CURLOPT_CAPATH, caFolder);
+    lib->easy_setopt(curl, CURLOPT_CAPATH, caFolder);
 #endif
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, toMs(connectTimeout));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, toMs(totalTimeout));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, toMs(connectTimeout));
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, toMs(totalTimeout));
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    if (headers) lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (request.getRequestType() == HttpRequest::Type::POST) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE,
+        lib->easy_setopt(curl, CURLOPT_POST, 1L);
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE,
                          static_cast<long>(request.getRequestData().size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.getRequestData().data());
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDS, request.getRequestData().data());
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = lib->easy_perform(curl);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    lib->slist_free_all(headers);
+    lib->easy_cleanup(curl);
 
     HttpResponse::Transfer transfer;
     transfer.completed = rc == CURLE_OK;
@@ -225,7 +237,7 @@ void HttpClient::perform(HttpResponse* response) {
     transfer.body = std::move(body);
     // curl's own message names the host and port; its code's text names neither, and
     // callers log the error at the default level.
-    if (rc != CURLE_OK) transfer.error = curl_easy_strerror(rc);
+    if (rc != CURLE_OK) transfer.error = lib->easy_strerror(rc);
     response->settle(std::move(transfer));
 }
 #endif

@@ -4,7 +4,6 @@
 // SDL_mixer with a sensible length, and the list holds every name the game code asks for.
 // Skipped when the resources have not been built.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/backend/sdl/MixerFunctions.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystemQuad.h"
@@ -206,32 +206,34 @@ TEST(ShippedResourcesPair, HdFramesAreTwiceTheSmallOnes) {
 }
 
 // Every shipped sound decoded by SDL_mixer (the desktop audio backend) as 44.1 kHz mono
-// 16-bit samples, handed to `use` with its name; skips when there is no mixer.
+// 16-bit samples, handed to `use` with its name; skips when there is no sound driver.
 template <class Use>
 void forEachDecodedSound(Use use) {
     if (!resourcesBuilt()) GTEST_SKIP() << "resources not built";
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const eng::MixerFunctions* mix = eng::MixerFunctions::get();
+    ASSERT_NE(mix, nullptr) << "the desktop's SDL_mixer is missing (tools/install-deps.sh)";
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
+    if (mix->OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        GTEST_SKIP() << Mix_GetError();
+        GTEST_SKIP() << SDL_GetError();
     }
-    Mix_Init(MIX_INIT_MP3);
+    mix->Init(MIX_INIT_MP3);
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    mix->QuerySpec(&freq, &format, &channels);
     for (const auto& [name, range] : manifest().sounds) {
         const std::string path = std::string(VEG_RESOURCES_DIR) + "/" + name;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        Mix_Chunk* chunk = mix->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+        EXPECT_NE(chunk, nullptr) << name << ": " << SDL_GetError();
         if (!chunk) continue;
         const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
         use(name, range, std::vector<int16_t>(samples, samples + chunk->alen / 2),
             double(chunk->alen) / (freq * channels * 2));
-        Mix_FreeChunk(chunk);
+        mix->FreeChunk(chunk);
     }
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix->CloseAudio();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

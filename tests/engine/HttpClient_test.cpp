@@ -323,6 +323,35 @@ TEST_F(HttpClientTest, ACompletionMayShutTheClientDown) {
     EXPECT_EQ(second.calls, 1);
 }
 
+// libcurl is opened by the first request; a machine without it plays offline: every request
+// fails at once with its completion on the game thread, nothing reaches the network, and
+// the missing library is said once.
+TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsAndTheMissingLibraryIsSaidOnce) {
+    if (VEG_LINKED_LIBRARIES) GTEST_SKIP() << "this build links libcurl";
+    static int run = 0;  // a missing library is said once a process
+    const std::string missing = "libcurl-missing" + std::to_string(++run) + ".so.4";
+    HttpClient::getInstance()->setLibrary(missing);
+    eng::LogCapture log;
+    Outcome first, second;
+    HttpRequest* a = makeRequest(server_.url("/ok"), first);
+    HttpRequest* b = makeRequest(server_.url("/echo"), second, HttpRequest::Type::POST);
+    HttpClient::getInstance()->send(a);
+    HttpClient::getInstance()->send(b);
+    a->release();
+    b->release();
+    ASSERT_TRUE(dispatchUntil([&] { return first.calls > 0 && second.calls > 0; }, 10));
+    for (const Outcome* out : {&first, &second}) {
+        EXPECT_EQ(out->calls, 1);
+        EXPECT_FALSE(out->succeeded);
+        EXPECT_EQ(out->code, 0);
+        EXPECT_EQ(out->error, "no HTTP library");
+        EXPECT_EQ(out->thread, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(log.count("HttpClient: cannot open " + missing), 1);
+    EXPECT_EQ(log.count("playing offline"), 1);
+}
+
 TEST_F(HttpClientTest, SendObserverSeesEveryRequestAndNullIsRefused) {
     std::vector<std::string> urls;
     HttpClient::getInstance()->setSendObserver(

@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "harness/Harness.h"
+#include "harness/Programs.h"
 
 namespace {
 
@@ -190,6 +191,38 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     ProgramRun version = launch("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("vegetable ", 0), 0u);
+}
+
+// SDL_mixer and libcurl are opened when first used: a headless run that plays no sound and
+// sends no request loads neither (the loader's own list of what it loads says so), and a
+// window's run loads the mixer once it opens the sound device.
+TEST(Launcher, TheMixerAndLibcurlAreLoadedOnlyWhenUsed) {
+    if (VEG_LINKED_LIBRARIES) GTEST_SKIP() << "this build links them";
+    const std::string dir = vt::makeTempDir("veg-libs-");
+    const struct {
+        const char* name;
+        const char* env;
+        const char* args;
+        bool mixer;
+    } cases[] = {
+        {"headless menu", "", "--headless --start menu --frames 30", false},
+        {"window menu", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+         "--start menu --frames 30", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        const int code = vt::runCommand(std::string("env -u DISPLAY LD_DEBUG=files ") + c.env +
+                                            " " + VEG_BINARY_DIR + "/vegetable " + c.args +
+                                            " --data-dir " + dir + "data",
+                                        out);
+        EXPECT_EQ(code, 0) << out.substr(0, 2000);
+        ASSERT_NE(out.find("file=libSDL2-2.0.so.0"), std::string::npos)
+            << "the loader listed nothing: " << out.substr(0, 500);
+        EXPECT_EQ(out.find("file=libcurl.so.4"), std::string::npos) << "libcurl loaded";
+        EXPECT_EQ(out.find("file=libSDL2_mixer-2.0.so.0") != std::string::npos, c.mixer);
+    }
+    vt::removeTree(dir);
 }
 
 TEST(Launcher, StatsLineHasEveryKey) {

@@ -3,9 +3,9 @@
 // the start, and without a device every call reaches the silent sink instead.
 // The SDL backend is private to the engine; its sink is reached by path.
 #include "../../engine/backend/sdl/MixerAudioSink.h"
+#include "../../engine/backend/sdl/MixerFunctions.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -69,31 +69,48 @@ TEST(MixerAudioSinkTest, RequestsMadeWhileTheDeviceOpensTakeEffectOnceItIsUp) {
     EXPECT_TRUE(silent.record()->empty()) << "the silent sink was used beside a real device";
 }
 
-TEST(MixerAudioSinkTest, WithoutADeviceEveryCallReachesTheSilentSink) {
-    AudioDriverScope driver("no-such-driver");
-    eng::LogCapture log;
-    eng::RecordingAudioSink silent;
-    eng::MixerAudioSink mixer;
-    mixer.openAsync(&silent);
-    EXPECT_TRUE(mixer.playMusic("index2.mp3", true));
-    // The first frames pump the sink until the worker has given up.
-    for (int i = 0; i < 5000 && !mixer.pump(); ++i) SDL_Delay(1);
-    ASSERT_TRUE(mixer.pump());
-    EXPECT_FALSE(mixer.isOpen());
-    EXPECT_TRUE(mixer.isMusicPlaying());
-    EXPECT_TRUE(silent.isMusicPlaying()) << "the early music request was dropped";
-    // Effects behave as they do headless: alive until stopped.
-    EXPECT_TRUE(mixer.playEffect(3, "sound19.mp3", true));
-    EXPECT_TRUE(mixer.isEffectAlive(3));
-    mixer.stopEffect(3);
-    EXPECT_FALSE(mixer.isEffectAlive(3));
-    ASSERT_NE(mixer.record(), nullptr);
-    EXPECT_EQ(mixer.record(), silent.record());
-    mixer.close();
-    // A game without sound says so once, whatever it then asks of the sound.
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].text.find("no sound device"), std::string::npos)
-        << log.lines()[0].text;
+// No sound device, or no SDL_mixer on the machine (it is opened with the device): the game
+// plays on silently either way.
+TEST(MixerAudioSinkTest, WithoutADeviceOrMixerEveryCallReachesTheSilentSink) {
+    // A missing library is said once a process: a name of its own for each run of the test.
+    static int run = 0;
+    const std::string missing = "libSDL2_mixer-missing" + std::to_string(++run) + ".so.0";
+    struct Case {
+        const char* name;
+        const char* driver;
+        std::string library;
+        std::string said;
+    } cases[] = {
+        {"no device", "no-such-driver", eng::MixerFunctions::kLibrary, "no sound device"},
+        {"no mixer", "dummy", missing, "audio: cannot open " + missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.library != eng::MixerFunctions::kLibrary && VEG_LINKED_LIBRARIES) continue;
+        AudioDriverScope driver(c.driver);
+        eng::LogCapture log;
+        eng::RecordingAudioSink silent;
+        eng::MixerAudioSink mixer(c.library);
+        mixer.openAsync(&silent);
+        EXPECT_TRUE(mixer.playMusic("index2.mp3", true));
+        // The first frames pump the sink until the worker has given up.
+        for (int i = 0; i < 5000 && !mixer.pump(); ++i) SDL_Delay(1);
+        ASSERT_TRUE(mixer.pump());
+        EXPECT_FALSE(mixer.isOpen());
+        EXPECT_TRUE(mixer.isMusicPlaying());
+        EXPECT_TRUE(silent.isMusicPlaying()) << "the early music request was dropped";
+        // Effects behave as they do headless: alive until stopped.
+        EXPECT_TRUE(mixer.playEffect(3, "sound19.mp3", true));
+        EXPECT_TRUE(mixer.isEffectAlive(3));
+        mixer.stopEffect(3);
+        EXPECT_FALSE(mixer.isEffectAlive(3));
+        ASSERT_NE(mixer.record(), nullptr);
+        EXPECT_EQ(mixer.record(), silent.record());
+        mixer.close();
+        // A game without sound says so once, whatever it then asks of the sound.
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find(c.said), std::string::npos) << log.lines()[0].text;
+    }
 }
 
 TEST(MixerAudioSinkTest, ClosingWhileTheWorkerRunsJoinsItCleanly) {
@@ -121,10 +138,10 @@ TEST(MixerAudioSinkTest, CopiesOfASoundStartedAtOnceEachPlayAtHalfTheLevel) {
     mixer.setEffectsVolume(0.8f);
     auto level = [](float share) { return int(share * MIX_MAX_VOLUME + 0.5f); };
     const int full = level(0.8f);
-    auto volumes = [] {
+    auto volumes = [mix = eng::MixerFunctions::get()] {
         std::map<const Mix_Chunk*, std::vector<int>> v;
         for (int ch = 0; ch < eng::MixerAudioSink::kChannels; ++ch)
-            if (Mix_Playing(ch)) v[Mix_GetChunk(ch)].push_back(Mix_Volume(ch, -1));
+            if (mix->Playing(ch)) v[mix->GetChunk(ch)].push_back(mix->Volume(ch, -1));
         return v;
     };
     // Looping, so nothing ends while the test looks.

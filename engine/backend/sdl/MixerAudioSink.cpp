@@ -3,11 +3,11 @@
 #include "backend/sdl/MixerAudioSink.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 
+#include "backend/sdl/MixerFunctions.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -26,6 +26,10 @@ int toMixerVolume(float v) {
 
 }  // namespace
 
+MixerAudioSink::MixerAudioSink() : library_(MixerFunctions::kLibrary) {}
+
+MixerAudioSink::MixerAudioSink(std::string library) : library_(std::move(library)) {}
+
 MixerAudioSink::~MixerAudioSink() {
     close();
 }
@@ -33,7 +37,10 @@ MixerAudioSink::~MixerAudioSink() {
 bool MixerAudioSink::openDevice() {
     // SDL knows the platform's sound (a desktop's sound server or ALSA, a phone's audio, a
     // browser's audio context); SDL_AUDIODRIVER chooses a driver for itself. Every way of
-    // failing says so in one line and the game plays on silently.
+    // failing says so in one line and the game plays on silently. The mixer itself is opened
+    // here, on the first use of sound, and says so itself when it cannot be.
+    mix_ = MixerFunctions::get(library_);
+    if (!mix_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ENG_LOG("audio: no sound device (%s); playing silently", SDL_GetError());
         return false;
@@ -46,16 +53,16 @@ bool MixerAudioSink::openDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        ENG_LOG("audio: cannot open the sound device (%s); playing silently", Mix_GetError());
-        Mix_Quit();
+    mix_->Init(MIX_INIT_MP3);
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        ENG_LOG("audio: cannot open the sound device (%s); playing silently", SDL_GetError());
+        mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    mix_->AllocateChannels(kChannels);
     for (auto& id : gChannelIds) id = 0;
-    Mix_ChannelFinished(channelFinished);
+    mix_->ChannelFinished(channelFinished);
     return true;
 }
 
@@ -167,16 +174,16 @@ void MixerAudioSink::close() {
     pendingMusic_ = PendingMusic();
     pendingMusicVolume_ = pendingEffectsVolume_ = -1.f;
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_ChannelFinished(nullptr);
-    for (auto& [path, m] : music_) Mix_FreeMusic(m);
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
+    mix_->ChannelFinished(nullptr);
+    for (auto& [path, m] : music_) mix_->FreeMusic(m);
+    for (auto& [path, c] : chunks_) mix_->FreeChunk(c);
     music_.clear();
     chunks_.clear();
     recent_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
@@ -187,9 +194,9 @@ _Mix_Music* MixerAudioSink::music(const std::string& path) {
     if (it != music_.end()) return it->second;
     // The mixer streams music from the source for as long as it plays, and closes it.
     SDL_RWops* rw = FileUtils::getInstance()->openForRead(path);
-    Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    Mix_Music* m = rw ? mix_->LoadMUS_RW(rw, 1) : nullptr;
     if (!m) {
-        ENG_LOG("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+        ENG_LOG("audio: cannot load %s: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
     music_[path] = m;
@@ -201,9 +208,9 @@ Mix_Chunk* MixerAudioSink::chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
     SDL_RWops* rw = FileUtils::getInstance()->openForRead(path);
-    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* c = rw ? mix_->LoadWAV_RW(rw, 1) : nullptr;
     if (!c) {
-        ENG_LOG("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+        ENG_LOG("audio: cannot load %s: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
     chunks_[path] = c;
@@ -228,7 +235,7 @@ bool MixerAudioSink::playMusic(const std::string& path, bool loop) {
     if (AudioSink* s = fallback()) return s->playMusic(path, loop);
     if (!open_) return true;  // silent: the game carries on as if it played
     Mix_Music* m = music(path);
-    return m && Mix_PlayMusic(m, loop ? -1 : 1) == 0;
+    return m && mix_->PlayMusic(m, loop ? -1 : 1) == 0;
 }
 
 void MixerAudioSink::pauseMusic() {
@@ -237,7 +244,7 @@ void MixerAudioSink::pauseMusic() {
         return;
     }
     if (AudioSink* s = fallback()) return s->pauseMusic();
-    if (open_) Mix_PauseMusic();
+    if (open_) mix_->PauseMusic();
 }
 
 void MixerAudioSink::resumeMusic() {
@@ -246,7 +253,7 @@ void MixerAudioSink::resumeMusic() {
         return;
     }
     if (AudioSink* s = fallback()) return s->resumeMusic();
-    if (open_) Mix_ResumeMusic();
+    if (open_) mix_->ResumeMusic();
 }
 
 void MixerAudioSink::stopMusic() {
@@ -255,13 +262,13 @@ void MixerAudioSink::stopMusic() {
         return;
     }
     if (AudioSink* s = fallback()) return s->stopMusic();
-    if (open_) Mix_HaltMusic();
+    if (open_) mix_->HaltMusic();
 }
 
 void MixerAudioSink::rewindMusic() {
     if (!pump()) return;  // music that has not started yet is at its start
     if (AudioSink* s = fallback()) return s->rewindMusic();
-    if (open_) Mix_RewindMusic();
+    if (open_) mix_->RewindMusic();
 }
 
 void MixerAudioSink::setMusicVolume(float volume) {
@@ -270,13 +277,13 @@ void MixerAudioSink::setMusicVolume(float volume) {
         return;
     }
     if (AudioSink* s = fallback()) return s->setMusicVolume(volume);
-    if (open_) Mix_VolumeMusic(toMixerVolume(volume));
+    if (open_) mix_->VolumeMusic(toMixerVolume(volume));
 }
 
 bool MixerAudioSink::isMusicPlaying() const {
     if (!settled_) return pendingMusic_.playing && !pendingMusic_.paused;
     if (AudioSink* s = fallback()) return s->isMusicPlaying();
-    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return open_ && mix_->PlayingMusic() && !mix_->PausedMusic();
 }
 
 bool MixerAudioSink::preloadEffect(const std::string& path) {
@@ -296,9 +303,9 @@ void MixerAudioSink::unloadEffect(const std::string& path) {
     if (it == chunks_.end()) return;
     // A chunk still playing must not be freed under the mixer.
     for (int ch = 0; ch < kChannels; ++ch)
-        if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+        if (mix_->GetChunk(ch) == it->second) mix_->HaltChannel(ch);
     recent_.erase(it->second);
-    Mix_FreeChunk(it->second);
+    mix_->FreeChunk(it->second);
     chunks_.erase(it);
 }
 
@@ -310,10 +317,10 @@ bool MixerAudioSink::playEffect(unsigned id, const std::string& path, bool loop)
     if (!open_) return false;
     Mix_Chunk* c = chunk(path);
     if (!c) return false;
-    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int ch = mix_->PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
     if (ch < 0 || ch >= kChannels) {
         ENG_LOG("audio: no free channel for %s", path.c_str());
-        if (ch >= kChannels) Mix_HaltChannel(ch);
+        if (ch >= kChannels) mix_->HaltChannel(ch);
         return false;
     }
     gChannelIds[ch] = id;
@@ -325,7 +332,7 @@ bool MixerAudioSink::playEffect(unsigned id, const std::string& path, bool loop)
     Recent& r = recent_[c];
     r.copies = (r.copies >= 0 && now - r.at < kInPhaseMs) ? std::min(r.copies + 1, 8) : 0;
     r.at = now;
-    Mix_Volume(ch, toMixerVolume(effectsVolume_ / float(1 << r.copies)));
+    mix_->Volume(ch, toMixerVolume(effectsVolume_ / float(1 << r.copies)));
     return true;
 }
 
@@ -340,21 +347,21 @@ void MixerAudioSink::pauseEffect(unsigned id) {
     if (!settled_) return;  // no effect has started yet
     if (AudioSink* s = fallback()) return s->pauseEffect(id);
     int ch = channelOf(id);
-    if (ch >= 0) Mix_Pause(ch);
+    if (ch >= 0) mix_->Pause(ch);
 }
 
 void MixerAudioSink::resumeEffect(unsigned id) {
     if (!settled_) return;
     if (AudioSink* s = fallback()) return s->resumeEffect(id);
     int ch = channelOf(id);
-    if (ch >= 0) Mix_Resume(ch);
+    if (ch >= 0) mix_->Resume(ch);
 }
 
 void MixerAudioSink::stopEffect(unsigned id) {
     if (!settled_) return;
     if (AudioSink* s = fallback()) return s->stopEffect(id);
     int ch = channelOf(id);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    if (ch >= 0) mix_->HaltChannel(ch);
 }
 
 bool MixerAudioSink::isEffectAlive(unsigned id) const {
@@ -370,7 +377,7 @@ void MixerAudioSink::setEffectsVolume(float volume) {
     }
     if (AudioSink* s = fallback()) return s->setEffectsVolume(volume);
     effectsVolume_ = std::clamp(volume, 0.f, 1.f);
-    if (open_) Mix_Volume(-1, toMixerVolume(volume));
+    if (open_) mix_->Volume(-1, toMixerVolume(volume));
 }
 
 const std::vector<AudioCall>* MixerAudioSink::record() const {

@@ -1,14 +1,14 @@
-// MixerAudioSink: plays the game's MP3 music and effects through SDL_mixer. Effects run on
-// mixer channels; each channel remembers which effect id it plays, so an id stops being
-// valid the moment its sound ends.
+// MixerAudioSink: plays the game's MP3 music and effects through SDL_mixer, which is opened
+// with the sound device (MixerFunctions.h). Effects run on mixer channels; each channel
+// remembers which effect id it plays, so an id stops being valid the moment its sound ends.
 //
 // The sound device is opened, and the sounds preloaded meanwhile are decoded, on a worker
 // thread, so neither holds up the first frame (a failing device alone costs a tenth of a
 // second). Until the worker is done the game thread never touches the mixer: preloads are
 // queued for the worker, music requests are remembered and started when the device is up,
 // and an effect waits for the worker (the first cues come long after start-up). Without a
-// sound device every call goes to the `silent` sink given to openAsync, which behaves as the
-// headless one does, and the sink says so once.
+// sound device, or without SDL_mixer, every call goes to the `silent` sink given to openAsync,
+// which behaves as the headless one does, and the sink says so once.
 #pragma once
 
 #include <atomic>
@@ -26,11 +26,15 @@ struct Mix_Chunk;
 
 namespace eng {
 
+struct MixerFunctions;
+
 class MixerAudioSink : public AudioSink {
   public:
     static constexpr int kChannels = 32;
 
-    MixerAudioSink() = default;
+    MixerAudioSink();
+    // Plays through the SDL_mixer of `library` (a test names one that does not exist).
+    explicit MixerAudioSink(std::string library);
     ~MixerAudioSink() override;
     MixerAudioSink(const MixerAudioSink&) = delete;
     MixerAudioSink& operator=(const MixerAudioSink&) = delete;
@@ -94,6 +98,8 @@ class MixerAudioSink : public AudioSink {
         bool paused = false;
     };
 
+    std::string library_;
+    const MixerFunctions* mix_ = nullptr;  // set with open_, by whoever opens the device
     SDL_Thread* worker_ = nullptr;
     std::atomic<bool> workerDone_{false};
     std::mutex queueMutex_;

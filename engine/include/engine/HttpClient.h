@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,6 +47,11 @@ class HttpClient {
     // Answers in, waiting for dispatchResponses().
     std::size_t readyCount() const;
 
+    // The libcurl requests go through, opened by the first request; when it cannot be
+    // opened every request fails at once and the game plays offline (a test names a library
+    // that does not exist). No effect in a browser.
+    void setLibrary(std::string soname);
+
     // Tests and the harness watch what the game sends (called in send(), game thread).
     using SendObserver = std::function<void(const HttpRequest&)>;
     void setSendObserver(SendObserver observer);
@@ -77,6 +83,7 @@ class HttpClient {
     double connectTimeout_ = 10;
     double readTimeout_ = 30;
     SendObserver observer_;
+    std::string library_;  // guarded by mutex_
     std::thread worker_;
     // Browser: the exchanges in flight (the fetch handle and its response, owned).
     std::vector<std::pair<void*, HttpResponse*>> fetches_;
