@@ -437,12 +437,15 @@ void shopScene::addStatus() {
     if (!jemsNumber_ || !coinsNumber_) return;
     addChild(jemsNumber_, 2, kJemsNumberTag);
     addChild(coinsNumber_, 2, kCoinsNumberTag);
-    jemsNumber_->setAnchPos(eng::Vec2(1.f, 0.5f));
+    // Each number after its icon and a little clear of it, so the digits read on their own;
+    // the jems too, whose longer amounts ran left past the title bar's start.
+    const float gap = 0.5f * kHudMargin * win.width;
+    jemsNumber_->setAnchPos(eng::Vec2(0.f, 0.5f));
     jemsNumber_->setPos(
-        eng::Vec2(jemsIcon->getPositionX() - jemsIcon->getContentSize().width / 2, y));
+        eng::Vec2(jemsIcon->getPositionX() + jemsIcon->getContentSize().width / 2 + gap, y));
     coinsNumber_->setAnchPos(eng::Vec2(0.f, 0.5f));
     coinsNumber_->setPos(
-        eng::Vec2(coinsIcon->getPositionX() + coinsIcon->getContentSize().width / 2, y));
+        eng::Vec2(coinsIcon->getPositionX() + coinsIcon->getContentSize().width / 2 + gap, y));
     refreshNumbers();
 }
 

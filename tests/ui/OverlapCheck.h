@@ -17,9 +17,11 @@
 // must lie wholly inside it, and frames must not overlap one another, except that a frame may
 // be nested in another (`within`: a text panel on a card), when it must lie wholly inside that
 // one. A frame can also name the pieces it holds (`holds`: a card's text in its panel), which
-// must lie wholly inside it even where they do not reach its edge. Boxes are axis-aligned world
-// boxes of the content rectangles; under a clipping scroll view (at or below the root) a box is
-// cut to the view's rectangle, and what lies wholly outside it is not drawn, so is no piece.
+// must lie wholly inside it even where they do not reach its edge, and the pieces laid across
+// its edge on purpose (`across`: a crown over a bar), which may cross it and are still checked
+// against everything else. Boxes are axis-aligned world boxes of the content rectangles; under
+// a clipping scroll view (at or below the root) a box is cut to the view's rectangle, and what
+// lies wholly outside it is not drawn, so is no piece.
 #pragma once
 
 #include <algorithm>
@@ -49,6 +51,7 @@ struct Frame {
     std::string name = "frame";
     std::string within;                   // the name of the frame this one is nested in
     std::vector<const eng::Node*> holds;  // pieces that must lie wholly inside this frame
+    std::vector<const eng::Node*> across;  // pieces laid across its edge on purpose
 };
 
 struct Options {
@@ -299,8 +302,10 @@ inline std::vector<std::string> problems(const eng::Node* root, const Options& o
                               describe(box));
         }
         for (const Piece& p : all) {
-            bool partOf = false;
+            bool partOf = false, laidAcross = false;
             for (const eng::Node* part : f.parts) partOf |= isAncestor(part, p.node);
+            for (const eng::Node* a : f.across) laidAcross |= a == p.node || isAncestor(a, p.node);
+            if (laidAcross) continue;
             if (partOf) {
                 if (!inside(p.box, box))
                     out.push_back(p.what + " sticks out of " + f.name + " " + describe(box));

@@ -176,3 +176,18 @@ TEST_F(OverlapCheckTest, NodesTakenTogetherAreOnePieceBoxedRoundThem) {
     button->setPosition(130, 50);  // against the row
     EXPECT_THAT(overlap::problems(root, row), ElementsAre(HasSubstr("the dots")));
 }
+
+TEST_F(OverlapCheckTest, APieceLaidAcrossAFrameOnPurposeIsStillAPiece) {
+    // A bar with a crown standing over its top edge, and a button to the bar's right.
+    eng::Sprite* bar = box(root, 100, 100, 200, 30);
+    eng::Sprite* crown = box(root, 180, 110, 40, 40);
+    eng::Sprite* button = box(root, 320, 100, 30, 30);
+    overlap::Frame frame{{bar}, "the bar"};
+    EXPECT_THAT(overlap::problems(root, overlap::Options().frame(frame)),
+                ElementsAre(HasSubstr("sticks out of the bar")));
+    frame.across = {crown};
+    EXPECT_THAT(overlap::problems(root, overlap::Options().frame(frame)), IsEmpty());
+    button->setPosition(210, 140);  // onto the crown's top, outside the bar
+    EXPECT_THAT(overlap::problems(root, overlap::Options().frame(frame)),
+                ElementsAre(HasSubstr("touches")));
+}

@@ -26,7 +26,9 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
 #include "harness/Harness.h"
+#include "numProcess.h"
 #include "shopScene.h"
 
 namespace {
@@ -75,9 +77,7 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
     // text panel, the text inside the panel, neighbouring cards apart.
     void checkPages(shopScene* s, int ids) {
         const float w = eng::Director::getInstance()->getWinSize().width;
-        eng::SpriteBatchNode* panels = nullptr;
-        for (eng::Node* c : s->getScrollView()->getContainer()->getChildren())
-            if (auto* b = dynamic_cast<eng::SpriteBatchNode*>(c); b && !panels) panels = b;
+        eng::SpriteBatchNode* panels = panelBatchOf(s);
         ASSERT_NE(panels, nullptr);
         for (int id = 1; id <= ids; ++id) {
             SCOPED_TRACE(id);
@@ -109,28 +109,69 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
                     << "the button covers the text panel";
             }
         }
-        // The shared check over the pages: each card a frame, its text panel a frame nested
-        // in it that holds the card's text, the text at least 10 pixels tall (its capitals)
-        // at 480 x 320, cards, panels, texts and buttons apart. The pictures stand on their
-        // cards on purpose, their heads over the top edge.
-        overlap::Options layout;
+        // The shared check over the pages, each card with its panel and text (cardLayout).
+        overlap::Options layout = cardLayout(s, panels);
         layout.insideWindow = false;  // pages beyond the screen are scrolled to
-        if (eng::Node* pictures = pictureBatchOf(s)) layout.skip(pictures);
+        EXPECT_THAT(overlap::problems(s->getScrollView()->getContainer(), layout),
+                    ::testing::IsEmpty());
+        checkScreen(s, panels);
+    }
+    // The whole screen: the cards seen through the scroll view, Back, the arrows, and the
+    // title bar a frame for the money display, its crown standing over the bar's edges.
+    void checkScreen(shopScene* s, eng::SpriteBatchNode* panels) {
+        overlap::Options screen = cardLayout(s, panels);
+        eng::Sprite* arrow = s->getArrow(shopScene::kRightArrowTag);
+        ASSERT_NE(arrow, nullptr);
+        const eng::Node* top = arrow->getParent();
+        overlap::Frame bar{{}, "the title bar"};
+        eng::SpriteFrame* crown =
+            eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("pb_head1.png");
+        for (eng::Node* n : top->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(n);
+            if (n->getZOrder() < 0) bar.parts.push_back(n);
+            if (sprite && crown && sprite->isFrameDisplayed(crown)) bar.across.push_back(n);
+        }
+        ASSERT_FALSE(bar.parts.empty() || bar.across.empty());
+        screen.frame(bar);
+        for (const eng::Node* child : s->getChildren())
+            if (child != s->getScrollView() && child != top && child != s->getBackMenu() &&
+                !dynamic_cast<const numProcess*>(child))
+                screen.skip(child);  // the background
+        EXPECT_THAT(overlap::problems(s, screen), ::testing::IsEmpty()) << "the whole shop";
+        // With the longest amounts a player can hold (coins stop at 99999).
+        s->getCoinsNumber()->setNum(99999);
+        s->getJemsNumber()->setNum(999);
+        EXPECT_THAT(overlap::problems(s, screen), ::testing::IsEmpty()) << "the longest amounts";
+        s->getCoinsNumber()->setNum(UserData::getData()->coins);
+        s->getJemsNumber()->setNum(UserData::getData()->jems);
+    }
+    // Each page's card a frame, its text panel a frame nested in it that holds the card's
+    // text, the text at least 10 pixels tall (its capitals) at 480 x 320, cards, panels, texts
+    // and buttons apart. The page's picture stands on its card, its head over the top edge.
+    overlap::Options cardLayout(shopScene* s, eng::SpriteBatchNode* panels) {
+        const float w = eng::Director::getInstance()->getWinSize().width;
+        overlap::Options layout;
+        eng::Node* pictures = pictureBatchOf(s);
         for (int id = 1; id <= s->pageCount(); ++id) {
             const float left = s->pageX(id - 1);
+            auto onPage = [&](const eng::Node* n) {
+                return n->getPositionX() >= left - 1.f && n->getPositionX() <= left + 0.25f * w;
+            };
             overlap::Frame card{{}, "card " + std::to_string(id)};
             overlap::Frame panel{{}, "panel " + std::to_string(id), card.name};
             for (eng::Node* n : panels->getChildren()) {
                 auto* sprite = dynamic_cast<eng::Sprite*>(n);
-                const float mid = sprite ? sprite->getPositionX() : -1.f;
-                if (!sprite || mid < left - 1.f || mid > left + 0.25f * w) continue;
+                if (!sprite || !onPage(sprite)) continue;
                 if (sprite->getAnchorPoint().y == 0.f && sprite->getScaleY() > 1.02f)
                     card.parts.push_back(sprite);
                 else if (sprite->getAnchorPoint().y == 1.f)
                     panel.parts.push_back(sprite);
                 else if (sprite->getZOrder() == 2)
-                    layout.skip(sprite);  // a picture drawn with the frames (the props)
+                    card.across.push_back(sprite);  // a picture drawn with the frames (the props)
             }
+            if (pictures)
+                for (eng::Node* n : pictures->getChildren())
+                    if (onPage(n)) card.across.push_back(n);
             for (eng::Node* n : s->getScrollView()->getContainer()->getChildren()) {
                 auto* text = dynamic_cast<eng::Label*>(n);
                 if (!text || text->getPositionX() < left || text->getPositionX() > left + 0.25f * w)
@@ -139,11 +180,17 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
                 // Liberation Sans capitals are 0.73 of the font size.
                 EXPECT_GE(0.73f * text->getFontSize() * 480.f / w, 10.f) << "card " << id;
             }
-            ASSERT_FALSE(card.parts.empty() || panel.parts.empty() || panel.holds.empty()) << id;
+            EXPECT_FALSE(card.parts.empty() || panel.parts.empty() || panel.holds.empty() ||
+                         card.across.empty())
+                << id;
             layout.frame(card).frame(panel);
         }
-        EXPECT_THAT(overlap::problems(s->getScrollView()->getContainer(), layout),
-                    ::testing::IsEmpty());
+        return layout;
+    }
+    static eng::SpriteBatchNode* panelBatchOf(shopScene* s) {
+        for (eng::Node* c : s->getScrollView()->getContainer()->getChildren())
+            if (auto* b = dynamic_cast<eng::SpriteBatchNode*>(c)) return b;
+        return nullptr;
     }
     static eng::Node* pictureBatchOf(shopScene* s) {
         int batches = 0;
@@ -193,6 +240,7 @@ TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
     veg->getScrollView()->setContentOffset(veg->getScrollView()->minContainerOffset());
     harness->stepSeconds(0.3);
     shoot("vegetables_end");
+    checkScreen(veg, panelBatchOf(veg));
     leave(veg);
 
     auto* boards = enter<GangplankShopScene>(shopScene::kBoardShopTag);
@@ -202,6 +250,7 @@ TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
     boards->getScrollView()->setContentOffset(boards->getScrollView()->minContainerOffset());
     harness->stepSeconds(0.3);
     shoot("boards_end");
+    checkScreen(boards, panelBatchOf(boards));
     leave(boards);
 
     auto* props = enter<PropsShopScene>(shopScene::kPropsShopTag);
