@@ -106,11 +106,10 @@ class PayStepTest : public CoreTest {
         CoreTest::SetUp();
         // In memory where there is such a folder: the kills are placed by count, so the
         // disk's own syncs would only make the walk slow.
-        char pattern[] = "/dev/shm/veg-paystep-XXXXXX";
-        if (::mkdtemp(pattern)) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-            dir_ = std::string(pattern) + "/";
+        const std::string inMemory = vt::makeTempDir("veg-paystep-", "/dev/shm");
+        if (!inMemory.empty()) {
+            vt::removeTree(dir_);
+            dir_ = inMemory;
             eng::FileUtils::getInstance()->setWritablePath(dir_);
             eng::UserDefault::openAt(storePath());
         }

@@ -211,9 +211,9 @@ TEST_F(GameOverLayerTest, ShellButtonsAskTheShellAndShareNamesTheFullPath) {
 }
 
 TEST_F(GameOverLayerTest, MenuCallsTheOwnerAndRestartGoesToTheShopHubOfTheStage) {
-    std::vector<int> started;
-    Navigator::setChallengeFactory([&started](int stage) {
-        started.push_back(stage);
+    std::vector<int> hubs;
+    Navigator::setShopHubFactory([&hubs](int stage) {
+        hubs.push_back(stage);
         return eng::Scene::create();
     });
     gameOverLayer* layer = show(100, 0, /*stage=*/4);
@@ -223,8 +223,7 @@ TEST_F(GameOverLayerTest, MenuCallsTheOwnerAndRestartGoesToTheShopHubOfTheStage)
     eng::Node* restart = menu->getChildByTag(4);
     ASSERT_NE(restart, nullptr);
     tap(centreOf(restart));
-    // Until the shop hub exists, the way to it starts the stage anew.
-    EXPECT_EQ(started, std::vector<int>{4});
+    EXPECT_EQ(hubs, std::vector<int>{4});
     EXPECT_NE(eng::Director::getInstance()->getNextScene(), nullptr);
     EXPECT_EQ(owner.exits, 0);
     for (eng::Node* child : menu->getChildren()) {

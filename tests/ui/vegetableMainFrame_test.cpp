@@ -30,6 +30,11 @@ struct UnlockCase {
     const char* shortText;  // the message when the price is not met
 };
 
+// How a case reads in the test list and in a failure.
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << "stage " << c.stage << " with " << c.coins << " coins and " << c.jems << " jems";
+}
+
 class StageUnlock : public StageSelection, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(StageUnlock, PaysThePriceOrSaysWhatIsShort) {
@@ -149,6 +154,10 @@ struct MarkerCase {
     bool entered;  // "infinite1" cleared by an earlier visit
     bool shown;
 };
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << "challenge " << (c.challengeOpen ? "open" : "closed") << ", stage 1 "
+        << (c.entered ? "entered" : "unplayed");
+}
 class FirstStageMarker : public StageSelection, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(FirstStageMarker, ShowsOnlyWhileChallengeIsOpenAndTheStageIsUnplayed) {
