@@ -159,6 +159,8 @@ bool gameOverLayer::init(eng::MenuCallback menuSelector, int previousBest, int s
     menu->setPosition(0, 0);
     // Back leaves as the menu button does (once it has come in).
     menu->setBackItem(back);
+    // The keys start on playing again, once the button has come in.
+    menu->setFocusedItem(restart);
     veil->addChild(menu, 1);
 
     OverlayPanel::Purse purse = OverlayPanel::addPurse(this, panelBatch);

@@ -131,6 +131,8 @@ bool mission_loseLayer::init(eng::MenuCallback restartSelector, int score, int /
                                     nullptr);
     if (!menu) return false;
     menu->setBackItem(menuButton);
+    // The keys start on playing again, once the button has come in.
+    menu->setFocusedItem(restartButton);
     menu->setPosition(0, 0);
     veil->addChild(menu, 1);
 

@@ -159,6 +159,8 @@ bool mission_winLayer::init(eng::MenuCallback restartSelector, eng::MenuCallback
     rewardMenu = alertMenu::menuWithItems(nullptr);
     if (!menu || !rewardMenu) return false;
     menu->setBackItem(menuButton);
+    // The keys start on the next level, once the button has come in.
+    menu->setFocusedItem(nextButton);
     menu->setPosition(0, 0);
     veil->addChild(menu, 1);
     rewardMenu->setPosition(0, 0);

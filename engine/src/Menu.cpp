@@ -283,11 +283,20 @@ MenuItem* Menu::keyFocus() {
 MenuItem* Menu::groupFocus(const std::vector<Menu*>& group) {
     const Menu* newest = nullptr;
     for (const Menu* m : group)
-        if (m->focusStamp_ > 0 && m->canFocus(m->focused_) &&
+        if (m->focusStamp_ > 0 && (m->canFocus(m->focused_) || m->comingIn(m->focused_)) &&
             (!newest || m->focusStamp_ > newest->focusStamp_))
             newest = m;
-    if (newest) return newest->focused_;
+    // The item named is still coming in: no focus until it shows, rather than a moment on
+    // whatever was there first (keys pressed meanwhile would move on from that one).
+    if (newest) return newest->canFocus(newest->focused_) ? newest->focused_ : nullptr;
     return group.empty() ? nullptr : group.front()->getFocusedItem();
+}
+
+bool Menu::comingIn(const MenuItem* item) const {
+    if (!item || item->getParent() != this || !item->isVisible() || !item->isEnabled())
+        return false;
+    const AffineTransform t = item->nodeToWorldTransform();
+    return t.a * t.d - t.b * t.c == 0.f;
 }
 
 MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key) {
@@ -323,7 +332,7 @@ bool Menu::onKey(KeyCode key) {
         case KeyCode::Down:
         case KeyCode::Left:
         case KeyCode::Right: {
-            if (!from || !owner) return false;
+            if (!from || !owner) return !group.empty();  // the focus waits for its item
             MenuItem* to = neighbour(group, from, key);
             if (auto* toMenu = to ? dynamic_cast<Menu*>(to->getParent()) : nullptr) {
                 toMenu->setFocusedItem(to);

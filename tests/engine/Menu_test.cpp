@@ -424,3 +424,26 @@ TEST_F(MenuKeysTest, FocusFollowsAnItemRemovedFromTheMenu) {
     EXPECT_EQ(menu->getFocusedItem(), a);
     EXPECT_EQ(menu->getBackItem(), nullptr);
 }
+
+// A screen names its main action while it is still coming in (at scale 0): until it shows,
+// nothing has the focus (no marker on another item, arrows and Enter wait), then it has.
+TEST_F(MenuKeysTest, AnItemNamedWhileComingInTakesTheFocusWhenItShows) {
+    std::vector<Ref*> senders;
+    MenuItem* first = item(&senders, Vec2(100, 100));
+    MenuItem* named = item(&senders, Vec2(200, 100));
+    named->setScale(0.f);
+    Menu* menu = addMenu({first, named});
+    menu->setFocusedItem(named);
+    for (KeyCode k : {KeyCode::Left, KeyCode::Right, KeyCode::Down, KeyCode::Enter}) {
+        press(k);
+        EXPECT_EQ(Menu::keyFocus(), nullptr);
+        EXPECT_FALSE(menu->isFocusMarkerShown());
+    }
+    frames(int(Menu::kKeyPressHold / engtest::kDt) + 2);
+    EXPECT_TRUE(senders.empty());
+    named->setScale(1.f);
+    EXPECT_EQ(Menu::keyFocus(), named);
+    EXPECT_TRUE(menu->isFocusMarkerShown());
+    enter();
+    EXPECT_EQ(senders, std::vector<Ref*>{named});
+}

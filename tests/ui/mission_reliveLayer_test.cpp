@@ -221,6 +221,50 @@ TEST_F(ReviveInAGame, AFreshPlayerWhoCannotPayGetsAnOrdinaryOfferAndGoesOnToTheR
     EXPECT_NE(AutoPlayer::findGame(), nullptr);
 }
 
+// Played by keys, with a revive or without: the result layer's focus waits for its restart
+// button, whatever keys are pressed while the result comes in (the arrows still held from the
+// game), and Enter then plays again.
+TEST_F(ReviveInAGame, PlayedByKeysTheResultStartsOnRestart) {
+    for (const bool revive : {true, false}) {
+        SCOPED_TRACE(revive ? "after a revive" : "without a revive");
+        start(1, 480, 320, [revive](UserData& p) { p.jems = revive ? 15 : 2; });
+        Navigator::setChallengeFactory(makeChallengeScene);
+        mission_reliveLayer* offer = endTheGame();
+        ASSERT_NE(offer, nullptr);
+        if (revive) {
+            ASSERT_TRUE(offer->isGuided());
+            harness->key(eng::KeyCode::Enter);
+            harness->stepSeconds(0.3);
+            ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
+            harness->keyDown(eng::KeyCode::Left);
+            harness->stepSeconds(0.5);
+            harness->keyUp(eng::KeyCode::Left);
+            game->endScene();
+            harness->stepSeconds(0.3);
+            ASSERT_NE(game->reliveLayer, nullptr);
+        }
+        harness->stepSeconds(5.0);  // the offer counts down
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Ended);
+        gameOverLayer* result = nullptr;
+        for (eng::Node* c : game->getChildren())
+            if (auto* r = dynamic_cast<gameOverLayer*>(c)) result = r;
+        ASSERT_NE(result, nullptr);
+        for (eng::KeyCode k : {eng::KeyCode::Right, eng::KeyCode::Down, eng::KeyCode::Left}) {
+            harness->key(k);
+            harness->stepSeconds(0.2);
+        }
+        harness->stepSeconds(1.5);  // every button is in
+        eng::MenuItem* restart = dynamic_cast<eng::MenuItem*>(result->getMenu()->getChildByTag(1));
+        ASSERT_NE(restart, nullptr);
+        EXPECT_EQ(eng::Menu::keyFocus(), restart);
+        EXPECT_TRUE(result->getMenu()->isFocusMarkerShown());
+        eng::Scene* before = eng::Director::getInstance()->getRunningScene();
+        harness->key(eng::KeyCode::Enter);
+        harness->stepSeconds(0.3);
+        EXPECT_NE(eng::Director::getInstance()->getRunningScene(), before);
+    }
+}
+
 TEST_F(ReviveInAGame, APlayerWhoCanPayIsGuidedToTheReviveButton) {
     start(1, 480, 320, [](UserData& p) { p.jems = 15; });
     mission_reliveLayer* offer = endTheGame();

@@ -246,7 +246,8 @@ TEST_F(WinLayerTest, KeysReachEveryButtonAndBackLeavesForTheWorlds) {
     mission_winLayer* layer = win(100, 100, 3, 205);
     ASSERT_NE(layer, nullptr);
     settle();
-    // The arrows walk to the next button, Enter presses it as a finger would.
+    // The keys start on the next level; Enter presses it as a finger would.
+    EXPECT_EQ(eng::Menu::keyFocus(), layer->getNextButton());
     for (int i = 0; i < 4; ++i) harness->key(eng::KeyCode::Right);
     EXPECT_EQ(layer->getMenu()->getFocusedItem(), layer->getNextButton());
     harness->key(eng::KeyCode::Enter);

@@ -23,7 +23,9 @@
 // menu then holds no keys (nor lets a menu below it have them) and every key goes to the
 // screen's keypad handlers.
 // The focus starts on the item a screen names with setFocusedItem (its main action; the one
-// named last wins), else on the holder's first focusable item in the order added. After a
+// named last wins), else on the holder's first focusable item in the order added. While the
+// item named is still coming in (at scale 0) nothing has the focus: no marker, arrows and
+// Enter wait. After a
 // key, one marker shows around the focused item, a bright outline with a dark rim that
 // stands out on any background; a touch hides it again.
 #pragma once
@@ -109,6 +111,8 @@ class Menu : public Layer {
     bool isShownOnStage() const;
     // An item the focus may rest on: a visible, enabled item of this menu drawn at a size.
     virtual bool canFocus(const MenuItem* item) const;
+    // An item of this menu, shown and enabled, still at scale 0 (waiting to come in).
+    bool comingIn(const MenuItem* item) const;
     // The menus the keys span with this one (see the top of the file); empty when this menu
     // does not share the keys now. The holder comes first.
     std::vector<Menu*> keyGroup() const;
