@@ -14,7 +14,6 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
-#include <random>
 
 #include "AppDelegate.h"
 #include "DesktopShell.h"
@@ -29,7 +28,6 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
-#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -56,11 +54,6 @@ void signalFirstFrame() {
     const char byte = '1';
     if (::write(int(fd), &byte, 1) != 1) ENG_LOG("vegetable: the first-frame pipe is closed");
     ::close(int(fd));
-}
-
-uint64_t freshSeed() {
-    std::random_device device;
-    return (uint64_t(device()) << 32) ^ device();
 }
 
 // Frees what the run built while the renderer still exists, so no texture outlives it.
@@ -129,10 +122,9 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
     files->setResourceRoot(o.resources);
     files->setWritablePath(o.dataDir);
 
-    // One seed drives the game's draws and the particles, so a seeded run repeats exactly.
-    const uint64_t seed = o.seed ? *o.seed : freshSeed();
-    eng::Random::instance().seed(seed);
-    eng::ParticleSystem::setRandomSeed(uint32_t(seed ^ (seed >> 32)));
+    // One seed drives every draw (the particles' and the built-in player's streams split from
+    // it), so a seeded run repeats exactly.
+    eng::Random::instance().seed(o.seed ? *o.seed : eng::Random::unpredictableSeed());
 
     std::unique_ptr<eng::Backend> backend;
     if (o.headless)

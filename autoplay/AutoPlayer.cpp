@@ -49,21 +49,12 @@ const AutoPlayer::Limits& AutoPlayer::limitsOf(Skill skill) {
     return kLimits[static_cast<int>(skill)];
 }
 
-AutoPlayer::AutoPlayer(Options options) : options_(options) {
-    seedDraws(eng::Random::instance().currentSeed());
-}
-
-void AutoPlayer::seedDraws(uint64_t seed) {
-    draws_ = seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
-}
+AutoPlayer::AutoPlayer(Options options)
+    : options_(options), draws_(eng::Random::instance().split(eng::Random::StreamKey::Player)) {}
 
 float AutoPlayer::unit() {
-    // splitmix64: small, and a stream of its own.
-    uint64_t z = (draws_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<float>((z >> 40) + 1) / static_cast<float>(1ull << 24);  // (0, 1]
+    // (0, 1]: the logarithm of Box-Muller never sees 0.
+    return static_cast<float>((draws_.next() >> 40) + 1) / static_cast<float>(1ull << 24);
 }
 
 float AutoPlayer::gaussian() {

@@ -12,6 +12,7 @@
 
 #include "engine/Backend.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/Random.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -57,9 +58,6 @@ class AutoPlayer {
 
     explicit AutoPlayer(Options options);
     void setSkill(Skill skill) { options_.skill = skill; }
-    // Draws of its own (aim and attention), seeded from the game's seed: they never take a
-    // draw from the game's random source, so a recorded run replays without the player.
-    void seedDraws(uint64_t seed);
 
     // Looks at the running scene and appends this frame's touches (window pixels) to `out`;
     // the caller feeds them to the frame loop before the frame runs.
@@ -132,7 +130,9 @@ class AutoPlayer {
     bool forcedOffer_ = false;  // the offer on the map wants its board bought
     std::map<const eng::Node*, Track> tracks_;
     std::vector<float> aims_;  // the last aims, oldest first (the reaction delay)
-    uint64_t draws_ = 0x9e3779b97f4a7c15ull;
+    // Its aim and attention, a stream of its own split from the game's seed: the player never
+    // takes one of the game's draws, so a recorded run replays without it.
+    eng::Random::Stream draws_;
     int heldKey_ = 0;     // -1 left, 1 right, 0 none
     int heldFrames_ = 0;  // frames the board has moved with it
     // chooseBoardX's lists, kept from frame to frame for their memory.

@@ -1,6 +1,6 @@
 // HeadlessRun: how a benchmark that plays the game headless starts: a fresh temporary
 // writable folder with the built resources as the root, a quiet log, the seeded random
-// sources, and the headless backend opened at a window size with a fixed 1/60 s step.
+// source, and the headless backend opened at a window size with a fixed 1/60 s step.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@
 #include "engine/Backend.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 
 // The writable folder (made under /tmp with `prefix`), or "" when it cannot be made.
@@ -30,7 +29,6 @@ inline std::string startHeadlessRun(const char* prefix, uint64_t seed) {
     files->setResourceRoot(VEG_RESOURCES_DIR);
     files->setWritablePath(pattern);
     eng::Random::instance().seed(seed);
-    eng::ParticleSystem::setRandomSeed(static_cast<uint32_t>(seed));
     return pattern;
 }
 

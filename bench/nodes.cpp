@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Ref.h"
 #include "BenchHelp.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->removeFromParent();
         });
         run("shuffled", n, [](eng::Node*, std::vector<eng::Node*>& kids) {
-            std::shuffle(kids.begin(), kids.end(), std::mt19937(1));
+            eng::Random::instance().seed(1);
+            std::shuffle(kids.begin(), kids.end(), eng::Random::instance());
             for (eng::Node* k : kids) k->removeFromParent();
         });
         run("remove all", n,

@@ -27,16 +27,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "engine/Director.h"
 #include "engine/FramePacer.h"
 #include "engine/Image.h"
 #include "engine/LayerColor.h"
+#include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "BenchHelp.h"
 
 namespace {
 
@@ -179,15 +180,14 @@ int main(int argc, char** argv) {
             scene->addChild(s);
         }
         std::vector<Mover> movers;
-        std::srand(unsigned(SDL_GetTicks()));
+        eng::Random& r = eng::Random::instance();
         for (int i = 0; i < count; ++i) {
             auto* s = eng::Sprite::createWithTexture(texture);
             s->setAnchorPoint(eng::Vec2(0, 0));
-            Mover m{s, float(std::rand() % (width - int(sw))),
-                    float(std::rand() % (height - int(sh))), 0, 0};
+            Mover m{s, float(r.index(width - int(sw))), float(r.index(height - int(sh))), 0, 0};
             while (m.vx == 0 && m.vy == 0) {
-                m.vx = (std::rand() % (kMaxSpeed * 2 + 1)) - kMaxSpeed;
-                m.vy = (std::rand() % (kMaxSpeed * 2 + 1)) - kMaxSpeed;
+                m.vx = r.index(kMaxSpeed * 2 + 1) - kMaxSpeed;
+                m.vy = r.index(kMaxSpeed * 2 + 1) - kMaxSpeed;
             }
             scene->addChild(s);
             movers.push_back(m);

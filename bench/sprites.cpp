@@ -21,6 +21,7 @@
 #include "engine/FileUtils.h"
 #include "engine/FramePacer.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -101,7 +102,8 @@ void runCase(const std::string& kind, int w, int h, int count, bool rotated, int
         renderer.setDesignSize(eng::Size(float(w), float(h)));
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas2.plist");
         eng::RefPtr<eng::SpriteBatchNode> batch = eng::SpriteBatchNode::create("atlas2.png", count);
-        std::mt19937 rng(42);
+        eng::Random& rng = eng::Random::instance();
+        rng.seed(42);
         std::uniform_real_distribution<float> u(0.f, 1.f);
         const char* frames3[] = {"plain.png", "turned.png", "trim.png"};
         std::vector<Mover> movers;

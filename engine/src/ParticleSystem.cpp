@@ -4,21 +4,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PlistParser.h"
+#include "engine/Random.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
 namespace eng {
 
 namespace {
-std::minstd_rand& rng() {
-    static std::minstd_rand r(20130601u);
-    return r;
+// The particles' stream of the game's one random source: seeding the game seeds them too,
+// and however many particles a run makes, the game's own draws stay those of its seed.
+Random::Stream& draws() {
+    static Random::Stream& stream = Random::instance().stream(Random::StreamKey::Particles);
+    return stream;
 }
 
 // A finite float from the list, or the fallback (outside data may say "nan" or 1e999).
@@ -54,12 +56,8 @@ Color4F clampColor(Color4F c) {
 }
 }  // namespace
 
-void ParticleSystem::setRandomSeed(uint32_t seed) {
-    rng().seed(seed ? seed : 1u);
-}
-
 float ParticleSystem::random01() {
-    return float(rng()() - rng().min()) / float(rng().max() - rng().min());
+    return draws().nextFloat();
 }
 
 ParticleSystem::~ParticleSystem() {

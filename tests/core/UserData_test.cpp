@@ -16,6 +16,7 @@
 
 #include "CoreFixture.h"
 #include "Crypto.h"
+#include "engine/Random.h"
 
 namespace {
 
@@ -365,7 +366,8 @@ TEST_F(UserDataTest, KillDuringSaveLeavesOneWholeProfile) {
     UserData::releaseShare();
     eng::UserDefault::destroyInstance();
 
-    std::mt19937 rng(20261223);
+    eng::Random& rng = eng::Random::instance();
+    rng.seed(20261223);
     std::uniform_int_distribution<int> waitUs(0, 4000);
     int last = 100;  // the first-run coins
     for (int round = 0; round < kKills; ++round) {

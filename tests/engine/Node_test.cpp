@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 
@@ -307,7 +307,10 @@ TEST_F(NodeTest, RemovingManyChildrenKeepsTheOthersInOrderWhateverTheOrderOfRemo
             gone.clear();
             for (std::size_t i = 0; i < kids.size(); i += 2) gone.push_back(kids[i]);
         }
-        if (order == Order::Shuffled) std::shuffle(gone.begin(), gone.end(), std::mt19937(5));
+        if (order == Order::Shuffled) {
+            eng::Random::instance().seed(5);
+            std::shuffle(gone.begin(), gone.end(), eng::Random::instance());
+        }
         for (std::size_t n = 0; n < gone.size(); ++n) {
             gone[n]->removeFromParent();
             parent->removeChild(gone[n]);  // a second removal changes nothing

@@ -13,6 +13,7 @@
 #include "engine/ParticleBatchNode.h"
 #include "engine/ParticleSystemQuad.h"
 #include "engine/PlistParser.h"
+#include "engine/Random.h"
 #include "engine/Texture2D.h"
 
 using eng::ParticleSystem;
@@ -24,7 +25,7 @@ class ParticleSystemTest : public enginetest::DrawingTest {
   protected:
     void SetUp() override {
         DrawingTest::SetUp();
-        ParticleSystem::setRandomSeed(7);
+        eng::Random::instance().seed(7);
     }
     static void run(ParticleSystem* ps, float seconds, float dt = 1.f / 60.f) {
         for (float t = 0; t < seconds; t += dt) ps->update(dt);
@@ -204,6 +205,49 @@ TEST_F(ParticleSystemTest, DamagedListsAreRefused) {
     EXPECT_TRUE(log.contains("no texture"));
     eng::Log::setQuiet(false);
     std::remove(damaged.c_str());
+}
+
+// Where, how fast, how big and how long-lived every live particle is.
+std::vector<float> looksOf(const ParticleSystem* ps) {
+    std::vector<float> v;
+    for (const auto& p : ps->particles())
+        v.insert(v.end(), {p.pos.x, p.pos.y, p.dir.x, p.dir.y, p.size, p.timeToLive, p.color.a});
+    return v;
+}
+
+// The particles draw from their stream of the game's one random source: a seed gives the same
+// particles whatever the game drew before them, and however many particles ran, the game's own
+// draws are those of its seed.
+TEST_F(ParticleSystemTest, ParticlesFollowTheGameSeedAndNeverTakeTheGamesDraws) {
+    auto& random = eng::Random::instance();
+    auto particlesOf = [&](uint64_t seed, int gameDrawsFirst) {
+        random.seed(seed);
+        for (int i = 0; i < gameDrawsFirst; ++i) random.nextFloat();
+        ParticleSystemQuad* ps = ParticleSystemQuad::create("sparks.plist");
+        if (!ps) return std::vector<float>{};
+        run(ps, 1.f);
+        return looksOf(ps);
+    };
+    const std::vector<float> first = particlesOf(7, 0);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(particlesOf(7, 0), first);
+    EXPECT_EQ(particlesOf(7, 25), first) << "the game's draws do not move the particles";
+    EXPECT_NE(particlesOf(8, 0), first);
+
+    auto gameDraws = [&](bool withParticles) {
+        random.seed(7);
+        std::vector<float> v;
+        for (int i = 0; i < 4; ++i) {
+            v.push_back(random.nextFloat());
+            v.push_back(float(random.index(1000)));
+            if (!withParticles) continue;
+            ParticleSystemQuad* ps = ParticleSystemQuad::create("sparks.plist");
+            EXPECT_NE(ps, nullptr);
+            if (ps) run(ps, 0.5f);
+        }
+        return v;
+    };
+    EXPECT_EQ(gameDraws(true), gameDraws(false));
 }
 
 }  // namespace

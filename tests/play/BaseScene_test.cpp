@@ -13,6 +13,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/Scheduler.h"
 #include "gameOverLayer.h"
 #include "magicBottle.h"
@@ -512,6 +513,44 @@ TEST_F(BaseSceneTest, EveryStageBuildsAndPlaysAtBothSizes) {
             TearDown();
         }
     }
+}
+
+// However many particles run, a game draws what its seed gives: the same game with an extra
+// emitter beside the stage's own plays exactly as it does without it.
+TEST_F(BaseSceneTest, AGamePlaysTheSameWhateverTheParticlesDraw) {
+    auto play = [&](bool extraParticles) {
+        std::vector<float> record;
+        start(1);
+        if (!game) return record;
+        eng::ParticleSystemQuad* extra = nullptr;
+        if (extraParticles) {
+            extra = eng::ParticleSystemQuad::create("leaf_cj1.plist");
+            EXPECT_NE(extra, nullptr);
+            if (extra) game->addChild(extra, 1);
+        }
+        AutoPlayer player({});
+        std::vector<eng::InputEvent> events;
+        for (int f = 0; f < 60 * 20; ++f) {
+            events.clear();
+            player.step(events);
+            for (const auto& e : events) harness->app().inject(e);
+            harness->step();
+        }
+        if (extra) {
+            EXPECT_GT(extra->getParticleCount(), 0) << "the extra emitter ran";
+        }
+        record = {float(game->score), float(game->thrownCount), float(game->savedCount),
+                  float(game->lostCount), game->board->getPositionX()};
+        for (const VegetableSprite* v : game->vegetables)
+            record.insert(record.end(), {v->getPositionX(), v->getPositionY()});
+        record.push_back(eng::Random::instance().nextFloat());
+        TearDown();
+        return record;
+    };
+    const std::vector<float> plain = play(false);
+    ASSERT_GE(plain.size(), 5u);
+    EXPECT_GT(plain[1], 5.f) << "vegetables were thrown";
+    EXPECT_EQ(play(true), plain);
 }
 
 TEST_F(BaseSceneTest, AnExtraHeartsValueDamagedOutsideTheGameStartsAPlayableGame) {

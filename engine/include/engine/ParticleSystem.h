@@ -112,10 +112,6 @@ class ParticleSystem : public Node {
     void setSourcePosition(const Vec2& p) { sourcePosition_ = p; }
     void setPosVar(const Vec2& v) { posVar_ = v; }
 
-    // The particles' own random source, seeded by the launcher and tests for repeatable runs;
-    // kept apart from the game's so that a change to an effect never shifts the draws of play.
-    static void setRandomSeed(uint32_t seed);
-
   protected:
     ParticleSystem() = default;
     bool addParticle();
@@ -124,6 +120,7 @@ class ParticleSystem : public Node {
     Vec2 referencePoint() const;
     // Where a particle is drawn, in the emitter's own space.
     Vec2 drawPosition(const Particle& p, const Vec2& currentRef) const;
+    // Uniform in [0, 1), from the particles' own stream of eng::Random (seeded with the game).
     static float random01();
     static float randomMinus1To1() { return random01() * 2.f - 1.f; }
 
