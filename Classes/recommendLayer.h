@@ -67,6 +67,7 @@ class recommendLayer : public eng::Layer {
     numProcess* getBestDisplay() const { return bestDisplay_; }
     eng::Sprite* getFinger() const { return finger_; }
     eng::Sprite* getTitle() const { return title_; }
+    eng::Sprite* getBestLabel() const { return bestLabel_; }
     // The panel and the board's box on it (layout checks).
     const OverlayPanel::Strip& getPanel() const { return panel_; }
     const OverlayPanel::Strip& getBox() const { return box_; }

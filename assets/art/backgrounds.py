@@ -78,7 +78,7 @@ def series():
     s = _sky("#ffb86a", "#fff0c8", defs)
     s += rect(6, 6, W - 12, H - 12, rx=18, fill="#fff8e6", stroke=INK, sw=2, opacity=0.92)
     s += text(W / 2, 44, "DAILY REWARDS", 28, fill="#ff8a1a", sw=2.6)
-    s += text(W / 2, 66, "Come back every day for a bigger prize!", 12, fill="#ffffff", stroke="#a8682a",
+    s += text(W / 2, 68, "Come back every day for a bigger prize!", 14, fill="#ffffff", stroke="#a8682a",
               sw=1.2)
     rewards = [("20", "coin"), ("1", "jem"), ("50", "coin"), ("3", "jem"), ("100+5", "both")]
     for i, (amount, kind) in enumerate(rewards):

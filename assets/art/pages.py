@@ -1,27 +1,56 @@
 """The six help pages of the book and the information page: short words and the game's own
 pictures (vegetables, balls, boards) placed on a paper card."""
+from PIL import ImageFont
+
 from svgkit import INK, doc, embed, path, rect, text
 
 import boards
 import ui
 import vegetables
 
-W, H = 220, 140
+# As wide as the book's window allows (half the screen, 240 points, less a point each side)
+# and as tall as the room above the page dots.
+W, H = 236, 144
 # The pictures are laid out on a 200-point-tall card and drawn here a little smaller and
-# closer together, so that the page leaves room below it for the book's row of page dots.
+# closer together, so that the page leaves room below them for its words.
 PICTURE_SCALE = 0.72
+# The words at 14 points: their capitals stand 10 pixels tall on the small screen.
+TEXT_SIZE, LINE_STEP, MAX_LINES = 14, 15.5, 4
+_BOLD = ImageFont.truetype("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", 100)
+
+
+def wrap(words, size, width):
+    """The words broken into lines no wider than `width` at `size` (bold Liberation Sans,
+    the face the pictures are drawn with)."""
+    lines, line = [], ""
+    for word in words.split():
+        trial = f"{line} {word}".strip()
+        if line and _BOLD.getlength(trial) * size / 100 > width:
+            lines.append(line)
+            line = word
+        else:
+            line = trial
+    return lines + [line] if line else lines
 
 
 def _card(title, lines, pictures):
     s = rect(2, 2, W - 4, H - 4, rx=12, fill="#fffdf4", stroke="#c89a5a", sw=1.5)
-    s += text(W / 2, 24, title, 16, fill="#ff8a1a", sw=1.6)
+    s += text(W / 2, 22, title, 16, fill="#ff8a1a", sw=1.6)
     for svg, x, y, w, h in pictures:
         # Shrunk towards the card's centre line, so pieces placed edge to edge still meet.
-        cx, cy = W / 2 + (x + w / 2 - W / 2) * PICTURE_SCALE, 34 + (y + h / 2 - 40) * 0.62
+        cx, cy = W / 2 + (x + w / 2 - W / 2) * PICTURE_SCALE, 44 + (y + h / 2 - 62) * 0.5
         pw, ph = w * PICTURE_SCALE, h * PICTURE_SCALE
         s += embed(svg, cx - pw / 2, cy - ph / 2, pw, ph)
-    for k, ln in enumerate(lines):
-        s += text(W / 2, 100 + k * 14, ln, 10.5, fill="#3a2414", stroke=None)
+    # Each of the page's sayings on a line of its own where every one fits, else all run
+    # together and broken where the width asks.
+    words = [ln for say in lines for ln in wrap(say, TEXT_SIZE, W - 16)]
+    if len(words) > len(lines):
+        words = wrap(" ".join(lines), TEXT_SIZE, W - 16)
+    assert len(words) <= MAX_LINES, f"{title}: {len(words)} lines do not fit the page"
+    last = H - 9
+    for k, ln in enumerate(words):
+        s += text(W / 2, last - (len(words) - 1 - k) * LINE_STEP, ln, TEXT_SIZE, fill="#3a2414",
+                  stroke=None)
     return doc(W, H, s)
 
 
@@ -72,6 +101,7 @@ def member():
              "Made with our own engine,", "art drawn in SVG and sounds", "synthesised from recipes.", "",
              "Thank you for playing!"]
     for k, ln in enumerate(lines):
-        s += text(120, 58 + k * 16, ln, 12, fill="#3a2414", stroke=None)
-    s += embed(vegetables.veg(14, 2), 186, 148, 44, 44) + embed(vegetables.veg(1, 1), 10, 148, 44, 44)
+        s += text(120, 54 + k * 15, ln, TEXT_SIZE, fill="#3a2414", stroke=None)
+    # The two vegetables in the bottom corners, below the last line.
+    s += embed(vegetables.veg(14, 2), 202, 164, 32, 32) + embed(vegetables.veg(1, 1), 6, 164, 32, 32)
     return doc(240, 200, s)

@@ -569,11 +569,12 @@ def series_card(state):
     s = rect(1.5, 1.5, w - 3, h - 3, rx=10, fill=f"url(#{g})", stroke=INK, sw=1.5)
     s += rect(5, 4, w - 10, 12, rx=6, fill="#ffffff", opacity=0.3)
     word = {"lq": "GET!", "unlq": "LOCKED", "ylq": "GOT IT"}[state]
+    # The words at 14 points or more: their capitals stand 10 pixels tall on the small screen.
     if state == "ylq":  # the word to the left, the tick to its right, apart
-        s += text(w / 2 - 8, 24, word, 12, fill="#ffffff", sw=1.5)
-        s += path(f"M{w - 18},20 l4,4 l8,-10", stroke="#1a7a1a", sw=3)
+        s += text(w / 2 - 7, 24, word, 14, fill="#ffffff", sw=1.5)
+        s += path(f"M{w - 15},19 l3,4 l7,-9", stroke="#1a7a1a", sw=3)
     else:
-        s += text(w / 2, 24, word, 15 if state == "lq" else 12, fill="#ffffff", sw=1.5)
+        s += text(w / 2, 24, word, 15 if state == "lq" else 14, fill="#ffffff", sw=1.5)
     return doc(w, h, s, defs)
 
 

@@ -13,6 +13,7 @@
 #include "mission_winLayer.h"
 #include "recommendLayer.h"
 #include "reward_Layer.h"
+#include "ui/ArtText.h"
 
 namespace {
 
@@ -68,6 +69,13 @@ class MissionOverlayScreens : public MissionFixture, public ::testing::WithParam
             .skip(rec->getFinger())
             .skip(rec->getBoardButton());
         expectTidy(root, onBox, name + "'s box");
+        // The words on the panel and on the box stand at least 10 pixels tall on the small
+        // screen.
+        EXPECT_GE(arttext::capitalsAt480(rec->getTitle(), "pb", "pb_tuijian.png"), 10.f) << name;
+        if (rec->getBestLabel()->isVisible()) {
+            EXPECT_GE(arttext::capitalsAt480(rec->getBestLabel(), "pb", "bestscore1.png"), 10.f)
+                << name;
+        }
     }
     // An alert over the map: pictured, tidy in its panel, reached by keys, then taken away.
     void showAlert(AlertLayer* alert, const char* name) {

@@ -3,6 +3,7 @@
 // decorations and the vegetables thrown for show are scenery and are left out).
 #include <gmock/gmock.h>
 
+#include "ArtText.h"
 #include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
 #include "OverlapCheck.h"
@@ -49,14 +50,35 @@ TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
         for (int dot = 1; dot <= playhelpLayer::kPages; ++dot) dots.push_back(book->getDot(dot));
         whole.together(dots, "the page dots");
         EXPECT_THAT(overlap::problems(book, whole), ::testing::IsEmpty()) << "book, page " << page;
+        // The page's words stand at least 10 pixels tall on the small screen.
+        const std::string frame = "help" + std::to_string(page) + ".png";
+        const eng::Node* pages = book->getScrollView()->getContainer()->getChildren().front();
+        ASSERT_EQ(pages->getChildren().size(), size_t{playhelpLayer::kPages});
+        EXPECT_GE(arttext::capitalsAt480(pages->getChildren()[page - 1], "help", frame), 10.f)
+            << frame;
         book->adjustScrollView(-10.f);
         harness->stepSeconds(0.3);
     }
 
     harness->run(dayLoginLayer::scene());
     harness->stepSeconds(0.5);
-    ASSERT_NE(shown<dayLoginLayer>(), nullptr);
-    EXPECT_THAT(overlap::problems(shown<dayLoginLayer>()->getMenu()), ::testing::IsEmpty());
+    dayLoginLayer* daily = shown<dayLoginLayer>();
+    ASSERT_NE(daily, nullptr);
+    EXPECT_THAT(overlap::problems(daily->getMenu()), ::testing::IsEmpty());
+    // The whole board: a frame for the five days, each day's button one piece with the veil
+    // laid exactly over it when the day cannot be collected.
+    const eng::Node* board = daily->getMenu()->getParent();
+    overlap::Options whole;
+    whole.frame(board, "the board");
+    for (int day = 0; day < dayLoginLayer::kDays; ++day)
+        whole.together({daily->getDayItem(day), daily->getPlate(day)},
+                       "day " + std::to_string(day + 1));
+    EXPECT_THAT(overlap::problems(daily, whole), ::testing::IsEmpty()) << "the daily board";
+    // The words on the board and its cards, and on each state of a day's button, stand at least
+    // 10 pixels tall on the small screen.
+    EXPECT_GE(arttext::capitalsAt480(board, "images", "series_back.png"), 10.f);
+    for (const char* state : {"series_lq.png", "series_unlq.png", "series_ylq.png"})
+        EXPECT_GE(arttext::capitalsAt480(daily->getDayItem(0), "series_pb", state), 10.f) << state;
 }
 
 // The padlock of the locked challenge button is drawn on the button, whose word is part of its

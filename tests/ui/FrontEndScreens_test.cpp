@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "ArtText.h"
 #include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
 #include "OverlapCheck.h"
@@ -13,6 +14,8 @@
 #include "engine/Image.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "gameInfoLayer.h"
 #include "gameMainScene.h"
 #include "logoScene.h"
 #include "playhelpLayer.h"
@@ -101,6 +104,12 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
     harness->stepSeconds(0.6);
     ASSERT_NE(menu->getInfoLayer(), nullptr);
     shoot("info");
+    // The page's words stand at least 10 pixels tall on the small screen.
+    const eng::Node* picture = nullptr;
+    for (const eng::Node* child : menu->getInfoLayer()->getChildren())
+        if (dynamic_cast<const eng::Sprite*>(child)) picture = child;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GE(arttext::capitalsAt480(picture, "images", gameInfoLayer::kPicture), 10.f);
     harness->key(eng::KeyCode::Back);
     harness->stepSeconds(0.6);
 

@@ -155,7 +155,7 @@ PB += [
     P("pb_small_nstar.png", 60, 18, "ui.star_bar"),
     P("pb_small_selv.png", 60, 60, "ui.level_icon"),
     P("pb_new.png", 34, 18, "ui.new_badge"),
-    P("bestscore1.png", 96, 22, "ui.label", "BEST SCORE", "#ffe14a"),
+    P("bestscore1.png", 116, 22, "ui.label", "BEST SCORE", "#ffe14a"),
     P("pb_reward1.png", 50, 42, "ui.chest", False),
     P("store_t10.png", 14, 28, "ui.title_bar_end"),
     P("store_t11.png", 30, 28, "ui.title_bar_tile"),
@@ -191,7 +191,7 @@ HELP = [
     P("help_dian1.png", 10, 10, "ui.dot", True),
     P("help_jt.png", 28, 38, "ui.page_arrow"),
 ]
-HELP += [P(f"help{i}.png", 220, 140, "pages.help_page", i) for i in range(1, 7)]
+HELP += [P(f"help{i}.png", 236, 144, "pages.help_page", i) for i in range(1, 7)]
 
 # ---- sestore: the shop hub's entries and captions --------------------------------------------
 SESTORE = [
