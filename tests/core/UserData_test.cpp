@@ -154,6 +154,39 @@ TEST_F(UserDataTest, SaveWritesEveryFieldAndItSurvivesARestart) {
     EXPECT_TRUE(UserData::isModifyFile("UserDefault.xml"));
 }
 
+// The plain settings' names are the format of the player's store: a store an installed game
+// wrote holds its values under these names, and an update that named one differently would
+// lose it (a daily series, the comic seen, a pay step cut off, the chests already paid).
+TEST_F(UserDataTest, PlainSettingsAreReadUnderTheNamesAnInstalledGameWrote) {
+    struct Setting {
+        const char* written;  // by the installed game
+        std::string read;     // the name the game reads it under now
+    };
+    const Setting settings[] = {
+        {"tarrowick19", UserData::kSeriesDayKey},
+        {"lastDate", UserData::kLastDateKey},
+        {"dayByday", UserData::kCollectedDaysKey},
+        {"seriesOut", UserData::kSeriesPendingKey},
+        {"seriesPaid", UserData::kSeriesPaidKey},
+        {"introSeen", UserData::kIntroSeenKey},
+        {"firstOnRevive", UserData::kReviveNewsKey},
+        {"firstRevive", UserData::kFirstReviveKey},
+        {"infiniteStart", UserData::kChallengeNewsKey},
+        {"infinite1", UserData::kStageNewKeyPrefix + std::string("1")},
+        {"infinite4", UserData::kStageNewKeyPrefix + std::string("4")},
+        {"payIntent", UserData::kPayIntentKey},
+        {"chestsTaken", UserData::kChestsKey},
+    };
+    auto* store = eng::UserDefault::getInstance();
+    for (const Setting& s : settings)
+        store->setStringForKey(s.written, std::string("of ") + s.written);
+    ASSERT_TRUE(store->flush());
+    restartStore();
+    store = eng::UserDefault::getInstance();
+    for (const Setting& s : settings)
+        EXPECT_EQ(store->getStringForKey(s.read.c_str()), std::string("of ") + s.written) << s.read;
+}
+
 TEST_F(UserDataTest, SaveReportsAStoreThatCannotBeWritten) {
     // A folder where the store file should be: the store cannot open, and a save says so
     // instead of pretending.
