@@ -9,7 +9,7 @@
 # links them: their runtime packages are listed by name.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config git clang lld clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-tests
   libsqlite3-dev sqlite3 libcjson-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
   libsdl2-mixer-2.0-0 libcurl4
