@@ -58,14 +58,10 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     echo "$status" >"$fuzz_build/$name.status"
   }
   echo "fuzzing ${#targets[@]} targets for ${fuzz_seconds}s each, $jobs at a time"
-  running=0
+  # Counted from the jobs still running: two targets ending together are reaped by one wait -n.
   for target in "${targets[@]}"; do
-    if [ "$running" -ge "$jobs" ]; then
-      wait -n
-      running=$((running - 1))
-    fi
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     fuzz_one "${target%_fuzz}" &
-    running=$((running + 1))
   done
   wait
   fuzz_failed=0
