@@ -102,16 +102,19 @@ std::string statsJson(const RunFigures& run, const GameStatsSnapshot& g) {
                       "\"vsync\":%s,\"pace_late_median_ms\":%.3f,\"pace_late_p99_ms\":%.3f",
                       (unsigned long long)run.presents, run.presentedFps, run.refreshHz,
                       run.vsync ? "true" : "false", run.paceLateMedianMs, run.paceLateP99Ms);
-    char buf[800];
+    char redrawn[40] = "";
+    if (run.redrawnShare >= 0.0)
+        std::snprintf(redrawn, sizeof redrawn, ",\"redrawn_share\":%.3f", run.redrawnShare);
+    char buf[840];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%llu,\"sim_seconds\":%.6f,\"wall_seconds\":%.6f,\"scene\":%s,"
                   "\"state\":%s,\"score\":%lld,\"lives\":%d,\"coins\":%d,\"jems\":%d,"
                   "\"wave\":%d,\"thrown\":%d,\"saved\":%d,\"lost\":%d%s,\"draw_calls\":%d,"
-                  "\"peak_rss_kb\":%ld,\"cpu_seconds\":%.3f%s}",
+                  "\"peak_rss_kb\":%ld,\"cpu_seconds\":%.3f%s%s}",
                   (unsigned long long)run.frames, run.simSeconds, run.wallSeconds,
                   jsonString(g.scene).c_str(), jsonString(g.state).c_str(), g.score, g.lives,
                   g.coins, g.jems, g.wave, g.thrown, g.saved, g.lost, mission, run.drawCalls,
-                  run.peakRssKb, run.cpuSeconds, window);
+                  run.peakRssKb, run.cpuSeconds, redrawn, window);
     return buf;
 }
 

@@ -44,6 +44,9 @@ struct RunFigures {
     int drawCalls = 0;
     long peakRssKb = 0;
     double cpuSeconds = 0.0;  // user and system time of this process
+    // The mean share of the output drawn again each frame (only what changed is); below 0
+    // when the engine does not draw the pixels itself.
+    double redrawnShare = -1.0;
     // A window run: frames presented a second, the rate the loop is held to, whether by
     // vsync, and how late the frame clock woke (99th percentile, ms). presents == 0: none.
     uint64_t presents = 0;

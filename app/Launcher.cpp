@@ -284,6 +284,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             run.wallSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             run.drawCalls = app.lastFrameDrawCalls();
+            run.redrawnShare = app.redrawnShare();
             run.peakRssKb = peakRssKb();
             run.cpuSeconds = cpuSeconds();
             const eng::PresentFigures shown = backend->presentFigures();

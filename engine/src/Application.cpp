@@ -140,7 +140,7 @@ bool Application::step() {
         lastScreenshotOk_ = saveScreenshot(screenshotPath_);
         screenshotPath_.clear();
     }
-    backend_.present();
+    backend_.present(renderer_->lastDamage());
     return !isQuitting();
 }
 
@@ -153,6 +153,10 @@ uint64_t Application::run() {
 
 int Application::lastFrameDrawCalls() const {
     return renderer_->lastFrameDrawCalls();
+}
+
+double Application::redrawnShare() const {
+    return renderer_->redrawnShare();
 }
 
 bool Application::captureFrame(Image& out) const {

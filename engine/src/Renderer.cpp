@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/SoftwareRasterizer.h"
@@ -147,6 +148,90 @@ void sdlQuad(const Vertex p[4], Vertex out[6]) {
     }
     for (int i = 0; i < 6; ++i) out[i] = p[order[i]];
 }
+
+}  // namespace
+
+struct detail::Span {
+    int x0, y0, x1, y1;
+    long long area() const { return (long long)(x1 - x0) * (y1 - y0); }
+};
+
+namespace {
+using Span = detail::Span;
+
+Span spanOf(const PixelRect& r) {
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+PixelRect rectOf(const Span& s) {
+    return {s.x0, s.y0, std::max(0, s.x1 - s.x0), std::max(0, s.y1 - s.y0)};
+}
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const Span x{std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.x + a.w, b.x + b.w),
+                 std::min(a.y + a.h, b.y + b.h)};
+    return rectOf(x);
+}
+bool empty(const PixelRect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+bool operator==(const PixelRect& a, const PixelRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Damage is gathered on a grid of tiles this many pixels wide and high (a tile a box reaches
+// is drawn again whole), and the output redrawn whole when it covers this share of it.
+constexpr int kTile = 32;
+constexpr double kWholeShare = 0.7;
+// Each rectangle is one pass over the frame's draws: past this many, coarser tiles.
+constexpr std::size_t kMostDamageRects = 48;
+
+// The tiles that the boxes reach, as rectangles: runs of tiles along each row, a run that
+// spans the same tiles as the one above it joined to it. Returns the tiles' share of w x h.
+double tileDamage(const std::vector<Span>& boxes, int w, int h, int tile,
+                  std::vector<uint8_t>& marks, std::vector<PixelRect>& out) {
+    out.clear();
+    const int tw = (w + tile - 1) / tile, th = (h + tile - 1) / tile;
+    marks.assign(std::size_t(tw) * std::size_t(th), 0);
+    for (const Span& b : boxes) {
+        const int x0 = std::clamp(b.x0, 0, w), x1 = std::clamp(b.x1, 0, w);
+        const int y0 = std::clamp(b.y0, 0, h), y1 = std::clamp(b.y1, 0, h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (int ty = y0 / tile; ty <= (y1 - 1) / tile; ++ty)
+            for (int tx = x0 / tile; tx <= (x1 - 1) / tile; ++tx)
+                marks[std::size_t(ty) * tw + tx] = 1;
+    }
+    std::size_t open = 0;  // out[open..] reach down to the row above (a taken one: w 0)
+    for (int ty = 0; ty < th; ++ty) {
+        const std::size_t rowStart = out.size();
+        const int y = ty * tile, yEnd = std::min(h, y + tile);
+        for (int tx = 0; tx < tw;) {
+            if (!marks[std::size_t(ty) * tw + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tw && marks[std::size_t(ty) * tw + end]) ++end;
+            const int x = tx * tile, xEnd = std::min(w, end * tile);
+            bool joined = false;
+            for (std::size_t i = open; i < rowStart; ++i) {
+                const PixelRect r = out[i];
+                if (r.x == x && r.x + r.w == xEnd && r.y + r.h == y) {
+                    // Kept open for the next row: moved to this row's part of the list.
+                    out[i].w = 0;
+                    out.push_back({r.x, r.y, r.w, yEnd - r.y});
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) out.push_back({x, y, xEnd - x, yEnd - y});
+            tx = end;
+        }
+        open = rowStart;
+    }
+    std::erase_if(out, [](const PixelRect& r) { return r.w <= 0; });
+    long long area = 0;
+    for (const PixelRect& r : out) area += (long long)r.w * r.h;
+    return double(area) / (double(w) * double(h));
+}
 }  // namespace
 
 BlendMode BlendFunc::nearest() const {
@@ -211,8 +296,11 @@ void Renderer::setOwnTarget(SDL_Surface* t) {
                          t->format->format == SDL_PIXELFORMAT_RGB888) &&
                         !SDL_MUSTLOCK(t) && SDL_GetRendererInfo(sdl_, &info) == 0 &&
                         (info.flags & SDL_RENDERER_SOFTWARE);
+    redrawAll_ = true;
     if (!usable) {
         raster_.reset();
+        recording_ = deferred_ = false;  // what was recorded has nowhere to go
+        frame_.clear();
         return;
     }
     if (!raster_) raster_ = std::make_unique<SoftwareRasterizer>();
@@ -256,6 +344,12 @@ void Renderer::place() {
         sx_ = sy_ = view_.scale;
         ox_ = view_.x;
         oy_ = view_.y;
+        // Another placement moves every picture and the bars: nothing left can be kept.
+        const float placed[6] = {sx_, ox_, oy_, view_.width, view_.height, float(outW_ + outH_)};
+        if (std::memcmp(placed, placedTop_, sizeof placed) != 0) {
+            std::memcpy(placedTop_, placed, sizeof placed);
+            redrawAll_ = true;
+        }
     } else {
         // A render texture is made for its design: stretched over the whole of it.
         view_ = Letterbox{0.f, 0.f, 1.f, float(outW_), float(outH_)};
@@ -271,17 +365,20 @@ bool Renderer::hasBars() const {
 
 void Renderer::beginFrame(const Color4B& c) {
     run_.clear();
+    shapes_.clear();
     runTexture_ = nullptr;
     clips_.clear();
     drawCalls_ = 0;
     culled_ = 0;
+    frame_.clear();
+    recording_ = deferred_ = raster_ && targets_.empty();
     if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
     clear(c);
     applyClip();
 }
 
 void Renderer::endFrame() {
-    flush();
+    flushRun();
     while (!targets_.empty()) {
         Log::print("Renderer: a render target was left open at the end of the frame");
         popTarget();
@@ -290,16 +387,156 @@ void Renderer::endFrame() {
         clips_.clear();
         applyClip();
     }
+    if (recording_) {
+        recording_ = false;
+        findDamage();
+        if (deferred_) redraw();
+        deferred_ = false;
+        long long drawn = 0;
+        for (const PixelRect& p : damage_.rects) drawn += (long long)p.w * p.h;
+        const double all = double(ownW_) * double(ownH_);
+        redrawnShareSum_ += damage_.whole ? 1.0 : all > 0 ? double(drawn) / all : 0.0;
+        ++ownFrames_;
+        std::swap(frame_, last_);
+    } else {
+        damage_.whole = true;
+        damage_.rects.clear();
+    }
+    if (raster_) raster_->finish();
     fillBars();
     lastFrameDrawCalls_ = drawCalls_;
+}
+
+void Renderer::record(const Command& c) {
+    frame_.commands.push_back(c);
+}
+
+namespace {
+// The pixels a shape of `count` vertices may touch (a pixel beyond, for the rounding of
+// whoever draws it), within `clip`.
+PixelRect boxOf(const Vertex* v, std::size_t count, const PixelRect& clip) {
+    if (count == 0) return {};
+    float x0 = v[0].pos.x, x1 = x0, y0 = v[0].pos.y, y1 = y0;
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].pos.x);
+        x1 = std::max(x1, v[i].pos.x);
+        y0 = std::min(y0, v[i].pos.y);
+        y1 = std::max(y1, v[i].pos.y);
+    }
+    const auto lo = [](float t) { return int(std::max(-1e6f, std::floor(t))) - 1; };
+    const auto hi = [](float t) { return int(std::min(1e6f, std::ceil(t))) + 1; };
+    return intersect(clip, rectOf(Span{lo(x0), lo(y0), hi(x1), hi(y1)}));
+}
+
+void addBox(std::vector<Span>& spans, const PixelRect& box) {
+    if (!empty(box)) spans.push_back(spanOf(box));
+}
+}  // namespace
+
+void Renderer::compareWithLast(std::size_t i, std::vector<Span>& spans) const {
+    const bool inNew = i < frame_.commands.size(), inOld = i < last_.commands.size();
+    const Command* a = inNew ? &frame_.commands[i] : nullptr;
+    const Command* b = inOld ? &last_.commands[i] : nullptr;
+    const bool comparable = a && b && !a->unknown && !b->unknown && a->isFill == b->isFill &&
+                            a->texture == b->texture && a->version == b->version &&
+                            a->blend == b->blend && a->clip == b->clip;
+    if (!comparable) {
+        if (b) addBox(spans, b->box);
+        if (a) addBox(spans, a->box);
+        return;
+    }
+    if (a->isFill) {
+        if (!(a->fill == b->fill)) addBox(spans, a->box), addBox(spans, b->box);
+        return;
+    }
+    // Same texture, blend and clip: shape by shape, in drawing order. A shape that differs
+    // damages where it was and where it is; once the shapes stop matching in size, the rest.
+    const Vertex* va = &frame_.vertices[a->firstVertex];
+    const Vertex* vb = &last_.vertices[b->firstVertex];
+    const uint32_t* sa = &frame_.shapes[a->firstShape];
+    const uint32_t* sb = &last_.shapes[b->firstShape];
+    std::size_t k = 0;
+    const std::size_t common = std::min(a->shapeCount, b->shapeCount);
+    for (; k < common && sa[k] == sb[k]; ++k) {
+        if (std::memcmp(va, vb, sizeof(Vertex) * sa[k]) != 0) {
+            addBox(spans, boxOf(va, sa[k], a->clip));
+            addBox(spans, boxOf(vb, sb[k], b->clip));
+        }
+        va += sa[k];
+        vb += sb[k];
+    }
+    for (std::size_t j = k; j < a->shapeCount; va += sa[j], ++j)
+        addBox(spans, boxOf(va, sa[j], a->clip));
+    for (std::size_t j = k; j < b->shapeCount; vb += sb[j], ++j)
+        addBox(spans, boxOf(vb, sb[j], b->clip));
+}
+
+void Renderer::findDamage() {
+    damage_.rects.clear();
+    // Drawn as it came (see flush) or nothing to compare with: all of it.
+    damage_.whole = redrawAll_ || !deferred_;
+    redrawAll_ = false;
+    if (damage_.whole) return;
+    // A pixel outside every box below is touched by the same shapes, in the same order, as
+    // last frame.
+    std::vector<Span>& spans = spans_;
+    spans.clear();
+    const std::size_t n = std::max(frame_.commands.size(), last_.commands.size());
+    for (std::size_t i = 0; i < n; ++i) compareWithLast(i, spans);
+    if (spans.empty()) return;
+    double share = 0;
+    for (int tile = kTile;; tile *= 2) {
+        share = tileDamage(spans, ownW_, ownH_, tile, tileMarks_, damage_.rects);
+        if (damage_.rects.size() <= kMostDamageRects) break;
+    }
+    if (share >= kWholeShare) {
+        damage_.whole = true;
+        damage_.rects.clear();
+    }
+}
+
+void Renderer::redraw() {
+    const PixelRect all{0, 0, ownW_, ownH_};
+    const std::vector<PixelRect> wholeOutput{all};
+    for (const PixelRect& area : damage_.whole ? wholeOutput : damage_.rects) {
+        for (const Command& c : frame_.commands) {
+            const PixelRect clip = intersect(c.clip, area);
+            if (empty(clip) || empty(intersect(c.box, area))) continue;
+            setPixelClip(clip);
+            if (c.isFill) {
+                syncSdl();
+                raster_->fillRect(c.fill, clip.x, clip.y, clip.x + clip.w, clip.y + clip.h);
+                continue;
+            }
+            drawShapes(c.texture, c.blend, &frame_.vertices[c.firstVertex],
+                       &frame_.shapes[c.firstShape], c.shapeCount, damage_.whole ? nullptr : &area);
+        }
+    }
+    applyClip();
+}
+
+void Renderer::setPixelClip(const PixelRect& r) {
+    raster_->setClip(r.x, r.y, r.x + r.w, r.y + r.h);
+    // SDL treats an empty rectangle as "no clip"; clip to a pixel outside instead.
+    const SDL_Rect px = empty(r) ? SDL_Rect{-2, -2, 1, 1} : SDL_Rect{r.x, r.y, r.w, r.h};
+    SDL_RenderSetClipRect(sdl_, &px);
 }
 
 void Renderer::clear(const Color4B& c) {
     flushRun();
     if (!sdl_) return;
     if (drawingOwn()) {
-        syncSdl();
-        raster_->fill(c);
+        if (recording_) {
+            Command f;
+            f.isFill = true;
+            f.fill = c;
+            f.clip = f.box = PixelRect{0, 0, ownW_, ownH_};
+            record(f);
+        }
+        if (!deferred_) {
+            syncSdl();
+            raster_->fill(c);
+        }
         return;
     }
     sdlPending_ = true;
@@ -362,24 +599,53 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
 
 void Renderer::flush() {
     flushRun();
+    if (deferred_) {
+        // Wanted in the output now: what was recorded is drawn whole, the rest as it comes.
+        deferred_ = false;
+        damage_.whole = true;
+        redraw();
+    }
     if (raster_) raster_->finish();
 }
 
 void Renderer::flushRun() {
     if (run_.empty()) return;
     ++drawCalls_;
-    if (!shapes_.empty())
-        flushOwnRun();
-    else if (sdl_)
-        submit(run_.data(), run_.size());
+    if (!shapes_.empty()) {
+        if (recording_) {
+            Command c;
+            c.texture = runTexture_;
+            c.blend = runBlend_;
+            if (runTexture_) {
+                runTexture_->texels(sdl_);  // made now if not yet, so its version is known
+                c.version = runTexture_->texelsId();
+                c.unknown = runTexture_->isRenderTarget() || c.version == 0;
+            }
+            c.firstVertex = uint32_t(frame_.vertices.size());
+            c.vertexCount = uint32_t(run_.size());
+            c.firstShape = uint32_t(frame_.shapes.size());
+            c.shapeCount = uint32_t(shapes_.size());
+            frame_.vertices.insert(frame_.vertices.end(), run_.begin(), run_.end());
+            frame_.shapes.insert(frame_.shapes.end(), shapes_.begin(), shapes_.end());
+            c.clip = clipPx_;
+            c.box = boxOf(run_.data(), run_.size(), clipPx_);
+            record(c);
+        }
+        if (!deferred_)
+            drawShapes(runTexture_, runBlend_, run_.data(), shapes_.data(), shapes_.size());
+        shapes_.clear();
+    } else if (sdl_) {
+        submit(runTexture_, runBlend_, run_.data(), run_.size());
+    }
     run_.clear();
 }
 
-void Renderer::submit(const Vertex* vertices, std::size_t count) {
-    SDL_Texture* tex = runTexture_ ? runTexture_->sdlTexture(sdl_) : nullptr;
-    if (runTexture_ && !tex) return;
+void Renderer::submit(Texture2D* texture, BlendMode blend, const Vertex* vertices,
+                      std::size_t count) {
+    SDL_Texture* tex = texture ? texture->sdlTexture(sdl_) : nullptr;
+    if (texture && !tex) return;
     if (raster_) raster_->finish();  // a clear still owed goes beneath
-    applyBlend(sdl_, tex, runBlend_);
+    applyBlend(sdl_, tex, blend);
     SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices), int(count),
                        nullptr, 0);
     sdlPending_ = true;
@@ -391,36 +657,36 @@ void Renderer::syncSdl() {
     sdlPending_ = false;
 }
 
-void Renderer::flushOwnRun() {
+void Renderer::drawShapes(Texture2D* texture, BlendMode blend, const Vertex* vertices,
+                          const uint32_t* shapes, std::size_t shapeCount, const PixelRect* only) {
     SoftwareRasterizer::Source source;
     const SoftwareRasterizer::Source* src = nullptr;
     // Render targets live inside SDL, and other blend pairs are SDL's to draw or refuse.
-    bool own = std::size_t(runBlend_) < kFirstCustomBlend;
-    if (runTexture_ && runTexture_->isRenderTarget()) {
+    bool own = std::size_t(blend) < kFirstCustomBlend;
+    if (texture && texture->isRenderTarget()) {
         own = false;
-    } else if (runTexture_) {
-        source.pixels = runTexture_->texels(sdl_);
-        source.width = source.pitch = runTexture_->getPixelsWide();
-        source.height = runTexture_->getPixelsHigh();
-        source.linear = !runTexture_->isAliased();
-        source.id = runTexture_->texelsId();
+    } else if (texture) {
+        source.pixels = texture->texels(sdl_);
+        source.width = source.pitch = texture->getPixelsWide();
+        source.height = texture->getPixelsHigh();
+        source.linear = !texture->isAliased();
+        source.id = texture->texelsId();
         src = &source;
-        if (!source.pixels) {  // nothing to draw from (logged when it was made)
-            shapes_.clear();
-            return;
-        }
+        if (!source.pixels) return;  // nothing to draw from (logged when it was made)
     }
     std::size_t at = 0;
-    for (uint32_t n : shapes_) {
-        const Vertex* v = &run_[at];
+    for (std::size_t k = 0; k < shapeCount; ++k) {
+        const uint32_t n = shapes[k];
+        const Vertex* v = vertices + at;
         at += n;
+        if (only && empty(boxOf(v, n, *only))) continue;
         if (n == 4 && own) {
             if (!sdlRun_.empty()) {
-                submit(sdlRun_.data(), sdlRun_.size());
+                submit(texture, blend, sdlRun_.data(), sdlRun_.size());
                 sdlRun_.clear();
             }
             syncSdl();
-            if (raster_->drawQuad(src, v, runBlend_)) continue;
+            if (raster_->drawQuad(src, v, blend)) continue;
         }
         if (n == 4) {
             Vertex six[6];
@@ -430,9 +696,8 @@ void Renderer::flushOwnRun() {
             sdlRun_.insert(sdlRun_.end(), v, v + n);
         }
     }
-    if (!sdlRun_.empty()) submit(sdlRun_.data(), sdlRun_.size());
+    if (!sdlRun_.empty()) submit(texture, blend, sdlRun_.data(), sdlRun_.size());
     sdlRun_.clear();
-    shapes_.clear();
 }
 
 void Renderer::pushClip(const Rect& designRect) {
@@ -465,6 +730,7 @@ void Renderer::applyClip() {
     if (clips_.empty() && !bars) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         if (raster_) raster_->clearClip();
+        clipPx_ = PixelRect{0, 0, raster_ ? ownW_ : outW_, raster_ ? ownH_ : outH_};
         return;
     }
     const Rect r = clips_.empty() ? Rect(0, 0, design_.width, design_.height) : clips_.back();
@@ -480,6 +746,8 @@ void Renderer::applyClip() {
     }
     SDL_Rect px{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
     if (raster_) raster_->setClip(px.x, px.y, px.x + px.w, px.y + px.h);
+    clipPx_ = intersect(PixelRect{px.x, px.y, px.w, px.h},
+                        PixelRect{0, 0, raster_ ? ownW_ : outW_, raster_ ? ownH_ : outH_});
     if (px.w == 0 || px.h == 0) {
         // SDL treats an empty rectangle as "no clip"; clip to a pixel outside instead.
         px = SDL_Rect{-2, -2, 1, 1};
@@ -488,7 +756,10 @@ void Renderer::applyClip() {
 }
 
 void Renderer::fillBars() {
-    if (!sdl_ || !hasBars()) return;
+    if (!sdl_ || !hasBars()) {
+        barColours_.clear();
+        return;
+    }
     flush();
     // Each bar takes the average colour of the design area's edge beside it, so the scene's
     // background seems to go on into it.
@@ -511,7 +782,9 @@ void Renderer::fillBars() {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     std::vector<uint32_t> line;
-    for (const Bar& b : bars) {
+    barColours_.resize(bars.size());
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        const Bar& b = bars[k];
         if (b.fill.w <= 0 || b.fill.h <= 0) continue;
         line.assign(std::size_t(b.edge.w) * std::size_t(b.edge.h), 0u);
         if (SDL_RenderReadPixels(sdl_, &b.edge, SDL_PIXELFORMAT_ARGB8888, line.data(),
@@ -524,8 +797,13 @@ void Renderer::fillBars() {
             bl += p & 0xff;
         }
         const uint64_t n = line.size();
-        SDL_SetRenderDrawColor(sdl_, Uint8(r / n), Uint8(g / n), Uint8(bl / n), 255);
+        const Color4B colour{Uint8(r / n), Uint8(g / n), Uint8(bl / n), 255};
+        // A bar of the same colour is still there, unless the whole output was drawn again.
+        if (!damage_.whole && colour == barColours_[k]) continue;
+        barColours_[k] = colour;
+        SDL_SetRenderDrawColor(sdl_, colour.r, colour.g, colour.b, 255);
         SDL_RenderFillRect(sdl_, &b.fill);
+        if (!damage_.whole) damage_.rects.push_back({b.fill.x, b.fill.y, b.fill.w, b.fill.h});
     }
     sdlPending_ = true;
     applyClip();

@@ -168,15 +168,27 @@ void SoftwareRasterizer::clearClip() {
 }
 
 void SoftwareRasterizer::fill(const Color4B& c) {
+    fillRect(c, 0, 0, width_, height_);
+}
+
+void SoftwareRasterizer::fillRect(const Color4B& c, int x0, int y0, int x1, int y1) {
+    x0 = std::clamp(x0, 0, width_);
+    y0 = std::clamp(y0, 0, height_);
+    x1 = std::clamp(x1, x0, width_);
+    y1 = std::clamp(y1, y0, height_);
+    // A fill still owed elsewhere is done first, unless this one hides it.
+    if (fillPending_ && !(x0 <= fillX0_ && y0 <= fillY0_ && x1 >= fillX1_ && y1 >= fillY1_))
+        finish();
     fillColour_ = pack(c.a, c.r, c.g, c.b);
-    fillPending_ = target_ != nullptr;
+    fillX0_ = x0, fillY0_ = y0, fillX1_ = x1, fillY1_ = y1;
+    fillPending_ = target_ != nullptr && x0 < x1 && y0 < y1;
 }
 
 void SoftwareRasterizer::finish() {
     if (!fillPending_) return;
     fillPending_ = false;
-    for (int y = 0; y < height_; ++y)
-        std::fill_n(target_ + std::size_t(y) * pitch_, width_, fillColour_);
+    for (int y = fillY0_; y < fillY1_; ++y)
+        std::fill_n(target_ + std::size_t(y) * pitch_ + fillX0_, fillX1_ - fillX0_, fillColour_);
 }
 
 void SoftwareRasterizer::blendRow(uint32_t* dst, const uint32_t* src, int n, BlendMode mode,
@@ -505,9 +517,9 @@ bool SoftwareRasterizer::drawUpright(const Source& src, const Vertex c[4], Blend
     if (uMax <= uMin || vMax <= vMin || X1 <= X0 || Y1 <= Y0 || cx0 >= cx1 || cy0 >= cy1)
         return true;
     if (fillPending_) {
-        // A replacing picture over the whole buffer leaves nothing of the fill to see.
-        const bool covers =
-            mode == BlendMode::None && cx0 == 0 && cy0 == 0 && cx1 == width_ && cy1 == height_;
+        // A replacing picture over the whole fill leaves nothing of it to see.
+        const bool covers = mode == BlendMode::None && cx0 <= fillX0_ && cy0 <= fillY0_ &&
+                            cx1 >= fillX1_ && cy1 >= fillY1_;
         if (covers)
             fillPending_ = false;
         else
@@ -631,7 +643,7 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
             hi = std::min(hi, std::max(t1, t2));
         }
         if (empty || !(hi > lo)) continue;
-        int xFirst, xEnd;
+        int xFirst, xEnd, xRow, unused;
         pixelRange(lo, hi, clipX0_, clipX1_, xFirst, xEnd);
         if (xFirst >= xEnd) continue;
         const int n = xEnd - xFirst;
@@ -640,9 +652,13 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
             blendSolid(dst, n, solid, mode);
             continue;
         }
-        const float xc = float(xFirst) + 0.5f;
+        // The texture is stepped from the row's first pixel in the buffer whatever the clip,
+        // so a part of the picture drawn again gets the very same texels.
+        pixelRange(lo, hi, 0, width_, xRow, unused);
+        const float xc = float(xRow) + 0.5f;
         const float a = a0 + ax * xc, b = b0 + bx * xc;
         float u = U0 + a * dUa + b * dUb, v = V0 + a * dVa + b * dVb;
+        for (int skip = xRow; skip < xFirst; ++skip) u += dudx, v += dvdx;
         if (src->linear) {
             // Turned pictures are mixed from the four texels around each pixel's centre, so
             // a spinning ball keeps a smooth outline instead of a stair of whole texels.

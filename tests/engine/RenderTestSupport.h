@@ -101,10 +101,11 @@ class SoftwareCanvas {
     }
     bool ok() const { return sdl_ != nullptr && surface_ != nullptr; }
     eng::Renderer& renderer() { return *renderer_; }
+    SDL_Surface* surface() const { return surface_; }
     // The pixels drawn so far (in a window: once presented).
     eng::Image capture() {
         renderer_->flush();
-        if (window_) window_->present();
+        if (window_) window_->present(eng::FrameDamage{});
         SDL_RenderFlush(sdl_);
         eng::Image img(surface_->w, surface_->h);
         SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels().data(),

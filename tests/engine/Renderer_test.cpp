@@ -290,3 +290,80 @@ TEST_F(RendererTest, ParticleBlendPairsGetTheirOwnModeOrTheNearestWithOneLogLine
 }
 
 }  // namespace
+
+// Only what changed since the last frame is drawn again and reported: a still frame redraws
+// nothing, a moved quad its old and its new place (no trail, the rest left as it was), a
+// texture given new pixels where it is drawn; invalidate() and a new surface redraw it all.
+TEST_F(RendererTest, OnlyWhatChangedIsDrawnAgainAndReported) {
+    enginetest::SoftwareCanvas canvas(200, 100);
+    ASSERT_TRUE(canvas.ok());
+    Renderer& r = canvas.renderer();
+    SDL_Surface* surface = canvas.surface();
+    auto pixel = [&surface](int x, int y) -> uint32_t& {
+        return static_cast<uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x];
+    };
+    auto picture = [](uint8_t red, uint8_t green) {
+        eng::Image img(4, 4);
+        for (std::size_t i = 0; i < img.pixels().size(); i += 4) {
+            img.pixels()[i] = red;
+            img.pixels()[i + 1] = green;
+            img.pixels()[i + 3] = 255;
+        }
+        return img;
+    };
+    eng::RefPtr<eng::Texture2D> tex(eng::Texture2D::createWithImage(picture(255, 0)));
+    float movingX = 100;
+    auto frame = [&] {
+        r.beginFrame(Color4B{0, 0, 0, 255});
+        solidQuad(r, 0, 0, 200, 100, Color4B{128, 128, 128, 255});
+        solidQuad(r, movingX, 40, movingX + 20, 60, Color4B{255, 0, 0, 255});
+        solidQuad(r, 150, 70, 170, 90, Color4B{255, 255, 255, 255}, tex.get());
+        r.endFrame();
+    };
+    // Damage is gathered in tiles: a rectangle may reach some way past what changed.
+    auto within = [&r](int x0, int y0, int x1, int y1) {
+        x0 -= 32, y0 -= 32, x1 += 32, y1 += 32;
+        for (const eng::PixelRect& p : r.lastDamage().rects)
+            if (p.x < x0 || p.y < y0 || p.x + p.w > x1 || p.y + p.h > y1) return false;
+        return !r.lastDamage().whole && !r.lastDamage().rects.empty();
+    };
+    const uint32_t grey = 0xFF808080u, red = 0xFFFF0000u, green = 0xFF00FF00u, mark = 0xFF0000FFu;
+
+    frame();
+    EXPECT_TRUE(r.lastDamage().whole);
+    frame();
+    EXPECT_FALSE(r.lastDamage().whole);
+    EXPECT_TRUE(r.lastDamage().rects.empty()) << "a still frame changes nothing";
+
+    pixel(20, 80) = mark;  // nothing that changes is drawn there
+    movingX = 120;
+    frame();
+    EXPECT_TRUE(within(97, 37, 143, 63)) << "the old and the new place of the moved quad";
+    EXPECT_EQ(pixel(20, 80), mark) << "drawn again where nothing changed";
+    EXPECT_EQ(pixel(105, 50), grey) << "a trail where the quad was";
+    EXPECT_EQ(pixel(125, 50), red);
+
+    tex->updateWithImage(picture(0, 255));
+    frame();
+    EXPECT_TRUE(within(147, 7, 173, 33)) << "where the texture is drawn";
+    EXPECT_EQ(pixel(160, 20), green);
+    EXPECT_EQ(pixel(20, 80), mark);
+
+    r.invalidate();
+    frame();
+    EXPECT_TRUE(r.lastDamage().whole);
+    EXPECT_EQ(pixel(20, 80), grey);
+
+    // A surface made anew (a resized window's) holds none of the last frame.
+    SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(other, nullptr);
+    SDL_FillRect(other, nullptr, mark);
+    r.setOwnTarget(other);
+    surface = other;
+    frame();
+    EXPECT_TRUE(r.lastDamage().whole);
+    EXPECT_EQ(pixel(20, 80), grey);
+    EXPECT_EQ(pixel(125, 50), red);
+    r.setOwnTarget(canvas.surface());
+    SDL_FreeSurface(other);
+}

@@ -59,6 +59,9 @@ TEST(StatsJson, AWindowRunAddsItsPresentsAndEveryRunItsCpuSeconds) {
     const std::string headless = statsJson(run, game);
     EXPECT_NE(headless.find("\"cpu_seconds\":1.250"), std::string::npos) << headless;
     EXPECT_EQ(headless.find("presented_fps"), std::string::npos) << headless;
+    EXPECT_EQ(headless.find("redrawn_share"), std::string::npos) << "nothing drawn: " << headless;
+    run.redrawnShare = 0.125;
+    EXPECT_NE(statsJson(run, game).find("\"redrawn_share\":0.125"), std::string::npos);
     run.presents = 1800;
     run.presentedFps = 59.98;
     run.refreshHz = 60;

@@ -135,8 +135,8 @@ TEST_F(FrontEndJourney, ANewPlayerGoesFromTheLogoThroughWorldOneToAChallengeGame
 // the pixel, is the same.
 TEST_F(FrontEndJourney, DrawingOrNotTheSameJourneyEndsTheSame) {
     auto withoutTimes = [](std::string stats) {
-        for (const char* key :
-             {"\"wall_seconds\":", "\"draw_calls\":", "\"peak_rss_kb\":", "\"cpu_seconds\":"}) {
+        for (const char* key : {"\"wall_seconds\":", "\"draw_calls\":", "\"peak_rss_kb\":",
+                                "\"cpu_seconds\":", "\"redrawn_share\":"}) {
             const size_t at = stats.find(key);
             if (at != std::string::npos) stats.erase(at, stats.find(',', at) + 1 - at);
         }

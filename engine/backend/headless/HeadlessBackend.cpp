@@ -194,7 +194,7 @@ double HeadlessBackend::frameDelta() {
     return dt_;
 }
 
-void HeadlessBackend::present() {
+void HeadlessBackend::present(const FrameDamage&) {
     if (!renderer_) return;
     SDL_RenderPresent(renderer_);
     gl_.frameDone();

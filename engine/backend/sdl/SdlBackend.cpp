@@ -163,7 +163,7 @@ class SdlBackend : public Backend {
         return std::min(real, 0.25);
     }
 
-    void present() override {
+    void present(const FrameDamage&) override {
         if (ownPixels_) {
             // What SDL still holds goes into the surface first, then the surface to the screen.
             SDL_RenderFlush(renderer_);

@@ -70,6 +70,8 @@ class Application {
     uint64_t steppedFrames() const { return stepped_; }  // director steps
     double simulatedSeconds() const { return simSeconds_; }
     int lastFrameDrawCalls() const;
+    // The mean share of the output drawn again a frame (see Renderer::redrawnShare).
+    double redrawnShare() const;
     Renderer* renderer() const { return renderer_.get(); }
     Backend& backend() const { return backend_; }
 

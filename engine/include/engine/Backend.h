@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/AudioEngine.h"
+#include "engine/FrameDamage.h"
 #include "engine/FramePacer.h"
 #include "engine/KeypadDispatcher.h"
 
@@ -120,7 +121,9 @@ class Backend {
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
     // Seconds since the previous call (the first call: one frame's worth).
     virtual double frameDelta() = 0;
-    virtual void present() = 0;
+    // Shows the frame; `changed`: what it changed since the last one (a window hands the
+    // display only that).
+    virtual void present(const FrameDamage& changed) = 0;
     virtual void windowSize(int& width, int& height) const = 0;
     virtual AudioSink& audio() = 0;
     // The backend would rather not be stepped now (minimised window): the loop sleeps.
@@ -147,7 +150,7 @@ class HeadlessBackend : public Backend {
     SDL_Surface* drawSurface() const override { return ownPixels_ ? surface_ : nullptr; }
     void pollEvents(std::vector<InputEvent>& out) override;
     double frameDelta() override;
-    void present() override;
+    void present(const FrameDamage& changed) override;
     void windowSize(int& width, int& height) const override;
     RecordingAudioSink& audio() override { return audio_; }
 

@@ -75,6 +75,7 @@ class Director {
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
     void setClearColor(const Color4B& c) { clearColor_ = c; }
+    const Color4B& getClearColor() const { return clearColor_; }
 
     // --- the frame --------------------------------------------------------------------------
     void mainLoopStep(float dt, Renderer* renderer);

@@ -9,6 +9,14 @@
 // frame into it itself (SoftwareRasterizer) and hands SDL only what that does not draw:
 // SDL blends one pixel at a time and stretches every scaled sprite through a temporary
 // surface, which made a busy play frame cost several milliseconds.
+//
+// On a surface of its own the renderer also redraws only what changed: each frame's draws
+// are recorded (texture and the version of its texels, vertices, blend, clip) and drawn at
+// endFrame, compared index by index with the last frame's. The boxes of the draws that
+// differ (old and new) are the damage; only those rectangles are drawn again, each with
+// every draw that reaches into it, clipped to it. A pixel outside them is covered by the
+// same draws, in the same order, as last frame, so it is the pixel already there. A new
+// surface, a new placement of the design, or damage over most of the output redraws it all.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/FrameDamage.h"
 #include "engine/Letterbox.h"
 #include "engine/Types.h"
 
@@ -26,6 +35,9 @@ namespace eng {
 
 class Texture2D;
 class SoftwareRasterizer;
+namespace detail {
+struct Span;  // a rectangle by its corners, for the damage sums
+}
 
 // Same layout as SDL_Vertex, so a run is handed to SDL without copying.
 struct Vertex {
@@ -95,6 +107,17 @@ class Renderer {
 
     void beginFrame(const Color4B& clear);
     void endFrame();  // flushes and fills the bars; does not present
+    // What the last endFrame changed on the output (the whole of it when not drawing its own
+    // pixels).
+    const FrameDamage& lastDamage() const { return damage_; }
+    // The next frame is drawn whole: the output's pixels were changed by someone else, or a
+    // full picture is wanted to compare with.
+    void invalidate() { redrawAll_ = true; }
+    // Of the frames drawn into our own surface, the mean share of its pixels drawn again;
+    // below 0 before any.
+    double redrawnShare() const {
+        return ownFrames_ ? redrawnShareSum_ / double(ownFrames_) : -1.0;
+    }
     // A quad: corners in the order bottom-left, bottom-right, top-left, top-right.
     // `texture` null draws a solid colour.
     void drawQuad(Texture2D* texture, const Vertex corners[4], BlendMode blend = BlendMode::Alpha);
@@ -121,6 +144,27 @@ class Renderer {
     int culledQuads() const { return culled_; }
 
   private:
+    // One draw of the frame as recorded (a run, or a fill of the output).
+    struct Command {
+        Texture2D* texture = nullptr;  // compared, never used after its frame
+        uint64_t version = 0;          // the texture's texels when drawn
+        uint32_t firstVertex = 0, vertexCount = 0, firstShape = 0, shapeCount = 0;
+        PixelRect clip, box;  // box: the pixels it may touch, within clip
+        Color4B fill{};
+        BlendMode blend = BlendMode::Alpha;
+        bool isFill = false;
+        bool unknown = false;  // contents that cannot be compared (a render target)
+    };
+    struct FrameRecord {
+        std::vector<Command> commands;
+        std::vector<Vertex> vertices;
+        std::vector<uint32_t> shapes;
+        void clear() {
+            commands.clear();
+            vertices.clear();
+            shapes.clear();
+        }
+    };
     struct TargetState {
         Texture2D* target;
         Size design;
@@ -128,8 +172,17 @@ class Renderer {
         std::vector<Rect> clips;
     };
     void flushRun();
-    void flushOwnRun();
-    void submit(const Vertex* vertices, std::size_t count);
+    // `only`: shapes that do not reach into it are skipped.
+    void drawShapes(Texture2D* texture, BlendMode blend, const Vertex* vertices,
+                    const uint32_t* shapes, std::size_t shapeCount,
+                    const PixelRect* only = nullptr);
+    void submit(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t count);
+    void record(const Command& c);
+    // Adds to spans_ the boxes where draw i of this frame and of the last one differ.
+    void compareWithLast(std::size_t i, std::vector<detail::Span>& spans) const;
+    void findDamage();
+    void redraw();
+    void setPixelClip(const PixelRect& r);
     void syncSdl();
     bool drawingOwn() const { return raster_ && targets_.empty(); }
     void applyClip();
@@ -146,6 +199,19 @@ class Renderer {
     void* ownPixels_ = nullptr;
     int ownW_ = 0, ownH_ = 0, ownPitch_ = 0;
     bool sdlPending_ = false;  // SDL holds draw commands it has not carried out yet
+    // This frame's draws and the last frame's; recording_: between beginFrame and endFrame on
+    // our own surface; deferred_: drawn at endFrame, where only the damage is drawn.
+    FrameRecord frame_, last_;
+    bool recording_ = false, deferred_ = false;
+    bool redrawAll_ = true;
+    FrameDamage damage_;
+    std::vector<detail::Span> spans_;
+    std::vector<uint8_t> tileMarks_;
+    double redrawnShareSum_ = 0.0;
+    uint64_t ownFrames_ = 0;
+    PixelRect clipPx_;                 // the clip in output pixels (the whole output when none)
+    std::vector<Color4B> barColours_;  // of the last bars filled
+    float placedTop_[6] = {};          // the design's placement on the output, last seen
     // Drawing our own pixels: vertices of each shape of the run (4 for a quad in corner
     // order, else a triangle list) and, for what is handed to SDL, its triangle list.
     std::vector<uint32_t> shapes_;

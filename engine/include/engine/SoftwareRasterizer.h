@@ -36,6 +36,9 @@ class SoftwareRasterizer {
     // The whole buffer, whatever the clip. Done when next needed (finish(), or a draw that
     // does not cover the buffer with opaque pixels), so a full-screen background spares it.
     void fill(const Color4B& color);
+    // The same for the pixels [x0, x1) x [y0, y1) only (clamped to the buffer): a part of the
+    // picture drawn again.
+    void fillRect(const Color4B& color, int x0, int y0, int x1, int y1);
     // Everything asked for is in the buffer (before anyone else reads or draws into it).
     void finish();
 
@@ -77,6 +80,7 @@ class SoftwareRasterizer {
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     bool fillPending_ = false;
     uint32_t fillColour_ = 0;
+    int fillX0_ = 0, fillY0_ = 0, fillX1_ = 0, fillY1_ = 0;
     std::vector<Entry> cache_;
     std::size_t cacheBytes_ = 0;
     uint64_t useClock_ = 0;
