@@ -163,11 +163,20 @@ class SdlBackend : public Backend {
         return std::min(real, 0.25);
     }
 
-    void present(const FrameDamage&) override {
+    void present(const FrameDamage& changed) override {
         if (ownPixels_) {
-            // What SDL still holds goes into the surface first, then the surface to the screen.
+            // What SDL still holds goes into the surface first, then what changed of the
+            // surface to the screen (all of it when the screen lost what it showed).
             SDL_RenderFlush(renderer_);
-            SDL_UpdateWindowSurface(window_);
+            if (changed.whole || exposed_) {
+                SDL_UpdateWindowSurface(window_);
+            } else if (!changed.rects.empty()) {
+                static_assert(sizeof(PixelRect) == sizeof(SDL_Rect));
+                SDL_UpdateWindowSurfaceRects(
+                    window_, reinterpret_cast<const SDL_Rect*>(changed.rects.data()),
+                    int(changed.rects.size()));
+            }
+            exposed_ = false;
         } else if (renderer_) {
             SDL_RenderPresent(renderer_);
         }
@@ -267,6 +276,9 @@ class SdlBackend : public Backend {
                         out.push_back(e);
                         break;
                     }
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed_ = true;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         InputEvent e = InputEvent::of(T::Resize);
                         windowSize(e.width, e.height);
@@ -390,6 +402,7 @@ class SdlBackend : public Backend {
     bool ownPixels_ = false;  // the engine's rasteriser draws into the window's surface
     FrameClock clock_{0, false};
     uint64_t presents_ = 0;
+    bool exposed_ = true;  // the window shows nothing of the surface yet
     int64_t firstPresent_ = 0, lastPresent_ = 0;
     bool background_ = false;
     bool mouseDown_ = false;
