@@ -3,13 +3,13 @@
 #include "engine/Label.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 
+#include "FontFunctions.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
@@ -23,21 +23,26 @@ constexpr const char* kSansFont = "fonts/LiberationSans-Regular.ttf";
 constexpr const char* kSansBoldFont = "fonts/LiberationSans-Bold.ttf";
 constexpr const char* kCjkFont = "fonts/wqy-microhei.ttc";
 
+// SDL_ttf, once the first font is opened (every TTF_Font comes from it).
+const FontFunctions* gTtf = nullptr;
+
 // Open fonts by (resource, point size), closed when the process ends. Where a resource name
 // leads is remembered for the current resource folder, so laying text out opens no file.
 class FontCache {
   public:
     ~FontCache() {
         for (auto& [key, font] : fonts_)
-            if (font) TTF_CloseFont(font);
-        if (started_) TTF_Quit();
+            if (font) gTtf->CloseFont(font);
+        if (started_) gTtf->Quit();
     }
     TTF_Font* open(const std::string& name, int size) {
         if (failedInit_) return nullptr;
         if (!started_) {
-            if (TTF_Init() != 0) {
+            // Opened here, by the first label laid out; it says so itself when it cannot be.
+            gTtf = FontFunctions::get();
+            if (!gTtf || gTtf->Init() != 0) {
                 failedInit_ = true;
-                Log::print("Label: the font library cannot start: %s", TTF_GetError());
+                if (gTtf) Log::print("Label: the font library cannot start: %s", SDL_GetError());
                 return nullptr;
             }
             started_ = true;
@@ -49,8 +54,8 @@ class FontCache {
         if (it != fonts_.end()) return it->second;
         SDL_RWops* rw = FileUtils::getInstance()->openForRead(path);
         // The font library reads glyphs from the source while the font is open, and closes it.
-        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-        if (!f) Log::print("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
+        TTF_Font* f = rw ? gTtf->OpenFontRW(rw, 1, size) : nullptr;
+        if (!f) Log::print("Label: cannot open font %s: %s", path.c_str(), SDL_GetError());
         fonts_[key] = f;  // a failure is remembered too, so it is logged once
         return f;
     }
@@ -129,8 +134,8 @@ struct Fonts {
             std::size_t start = i;
             uint32_t cp = nextCodepoint(line, i);
             TTF_Font* f = main;
-            if (cp > 0x7F && fallback && main && !TTF_GlyphIsProvided32(main, cp) &&
-                TTF_GlyphIsProvided32(fallback, cp))
+            if (cp > 0x7F && fallback && main && !gTtf->GlyphIsProvided32(main, cp) &&
+                gTtf->GlyphIsProvided32(fallback, cp))
                 f = fallback;
             if (out.empty() || out.back().font != f) out.push_back({std::string(), f});
             out.back().text.append(line, start, i - start);
@@ -141,7 +146,7 @@ struct Fonts {
         int total = 0;
         for (const Run& r : runs(line)) {
             int w = 0, h = 0;
-            if (r.font && TTF_SizeUTF8(r.font, r.text.c_str(), &w, &h) == 0) {
+            if (r.font && gTtf->SizeUTF8(r.font, r.text.c_str(), &w, &h) == 0) {
                 total += w;
             } else {
                 std::size_t i = 0, n = 0;
@@ -151,7 +156,7 @@ struct Fonts {
         }
         return total;
     }
-    int lineSkip() const { return main ? TTF_FontLineSkip(main) : int(std::ceil(size * 1.2f)); }
+    int lineSkip() const { return main ? gTtf->FontLineSkip(main) : int(std::ceil(size * 1.2f)); }
 };
 
 Fonts fontsFor(const std::string& name, float size) {
@@ -320,7 +325,7 @@ void Label::rasterise() {
     int y = vAlign_ == TextVAlignment::Top      ? 0
             : vAlign_ == TextVAlignment::Bottom ? H - textH
                                                 : (H - textH) / 2;
-    const int ascent = TTF_FontAscent(fonts.main);
+    const int ascent = gTtf->FontAscent(fonts.main);
     for (const std::string& line : lines) {
         int lw = fonts.width(line);
         int x = hAlign_ == TextHAlignment::Left    ? 0
@@ -329,12 +334,12 @@ void Label::rasterise() {
         for (const Run& r : fonts.runs(line)) {
             if (!r.font) continue;
             SDL_Surface* s =
-                TTF_RenderUTF8_Blended(r.font, r.text.c_str(), SDL_Color{255, 255, 255, 255});
+                gTtf->RenderUTF8_Blended(r.font, r.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (!s) continue;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(s);
             if (!argb) continue;
-            const int dy = y + ascent - TTF_FontAscent(r.font);  // shared baseline
+            const int dy = y + ascent - gTtf->FontAscent(r.font);  // shared baseline
             SDL_LockSurface(argb);
             for (int row = 0; row < argb->h; ++row) {
                 int ty = dy + row;

@@ -42,18 +42,20 @@ class SharedLibrary {
     template <class Table, class Fill>
     static const Table* table(const std::string& soname, const char* tag, const char* without,
                               Fill fill) {
-        static std::mutex mutex;
-        static std::map<std::string, std::unique_ptr<Table>> tables;
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = tables.find(soname);
-        if (it != tables.end()) return it->second.get();
+        // Never destroyed: objects that outlive main's return (a font cache of static
+        // storage) still call through their table as they end.
+        static auto* mutex = new std::mutex();
+        static auto* tables = new std::map<std::string, std::unique_ptr<Table>>();
+        std::lock_guard<std::mutex> lock(*mutex);
+        auto it = tables->find(soname);
+        if (it != tables->end()) return it->second.get();
         auto filled = std::make_unique<Table>();
         SharedLibrary library(soname, tag, without);
         if (library.isOpen() && fill(*filled, library))
             library.keep();
         else
             filled.reset();
-        return tables.emplace(soname, std::move(filled)).first->second.get();
+        return tables->emplace(soname, std::move(filled)).first->second.get();
     }
 
   private:
