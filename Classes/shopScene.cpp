@@ -597,7 +597,7 @@ void shopScene::usingState(eng::Ref* sender) {
 
 void shopScene::buy_state(eng::Ref* sender) {
     auto* button = dynamic_cast<eng::MenuItem*>(sender);
-    if (!button || alert_) return;
+    if (!button || alert_ || shortfall_) return;
     buyingId_ = button->getTag();
     alert_ = AlertLayer::create(menu_selector(this, &shopScene::buyRemembered),
                                 menu_selector(this, &shopScene::cancel_callBack), table_->question,
@@ -613,6 +613,19 @@ void shopScene::closeAlert() {
         alert_ = nullptr;
     }
     if (backMenu_) backMenu_->setEnabled(true);
+}
+
+void shopScene::showShortfall(ShopPrice::Currency currency) {
+    shortfall_ = AlertLayer::create(
+        [this](eng::Ref*) {
+            if (shortfall_) shortfall_->removeFromParentAndCleanup(true);
+            shortfall_ = nullptr;
+            if (backMenu_) backMenu_->setEnabled(true);
+        },
+        "pb_no.png", currency == ShopPrice::Coins ? "Not enough coins!" : "Not enough jems!");
+    if (!shortfall_) return;
+    addChild(shortfall_, kAlertZ);
+    if (backMenu_) backMenu_->setEnabled(false);
 }
 
 void shopScene::cancel_callBack(eng::Ref*) {
@@ -635,6 +648,7 @@ void shopScene::buyRemembered(eng::Ref*) {
     if (purse < amount) {
         ENG_LOG("shopScene: %d costs %d, the player has %d", buyingId_, amount, purse);
         closeAlert();
+        showShortfall(price->currency);
         return;
     }
     purse -= amount;

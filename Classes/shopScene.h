@@ -115,6 +115,8 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     MyMenu* getItemMenu() const { return itemMenu_; }
     eng::ScrollView* getScrollView() const { return scrollView_; }
     AlertLayer* getAlert() const { return alert_; }
+    // The message that the player has not enough money for what they tried to buy.
+    AlertLayer* getShortfall() const { return shortfall_; }
     eng::MenuItem* getStartItem() const { return startItem_; }
     eng::MenuItem* getEntry(int tag) const;
     eng::Sprite* getArrow(int tag) const;
@@ -152,6 +154,8 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     void usingState(eng::Ref* sender);
     void refreshNumbers();
     void closeAlert();
+    // Says which money is short, until its button closes it.
+    void showShortfall(ShopPrice::Currency currency);
     // A button whose selected image is its frame tinted (166, 166, 166).
     static eng::MenuItemSprite* tintedButton(const char* frame, eng::MenuCallback callback);
 
@@ -166,6 +170,7 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     normalMenu* shopMenu_ = nullptr;
     eng::SpriteBatchNode* captionBatch_ = nullptr;
     AlertLayer* alert_ = nullptr;
+    AlertLayer* shortfall_ = nullptr;
     eng::MenuItem* startItem_ = nullptr;
     eng::ScrollView* scrollView_ = nullptr;
     eng::Layer* container_ = nullptr;

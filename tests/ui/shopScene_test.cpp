@@ -26,6 +26,8 @@
 #include "UserData.h"
 #include "VegetableShopScene.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MessageBox.h"
 #include "engine/Ref.h"
@@ -206,6 +208,8 @@ class ShopPriceTest : public ShopTest {
             buy(s, id);
             EXPECT_TRUE(s->isPriceButton(s->controlOf(id))) << "bought one short of the price";
             EXPECT_EQ(purse(currency), price - 1);
+            ASSERT_NE(s->getShortfall(), nullptr) << "nothing said why";
+            press(s->getShortfall()->getFirstButton());
         }
         purse(currency) = price;
         buy(s, id);
@@ -281,6 +285,11 @@ TEST_F(ShopTest, Vegetable2NeedsTwoHundredCoins) {
         EXPECT_EQ(shownValue(veg->getCoinsNumber()), coins);
         buy(veg, 2);
         EXPECT_EQ(veg->getAlert(), nullptr) << "the alert closes either way";
+        if (coins == 199) {  // and says why nothing was bought
+            ASSERT_NE(veg->getShortfall(), nullptr);
+            press(veg->getShortfall()->getFirstButton());
+        }
+        EXPECT_EQ(veg->getShortfall(), nullptr);
         EXPECT_TRUE(veg->getBackMenu()->isEnabled());
         const ShopRow r = row(vegetables(), 2);
         eng::MenuItem* control = veg->controlOf(2);
@@ -321,6 +330,47 @@ TEST_F(ShopTest, JemVegetablesAreBoughtWithJemsAndNoLeavesEverythingAsItWas) {
     EXPECT_EQ(UserData::getData()->jems, 10);
     EXPECT_EQ(veg->controlOf(1), nullptr) << "kind 1 is never sold nor toggled";
     EXPECT_EQ(veg->controlOf(15), nullptr);
+}
+
+// A buy the player cannot pay for says which money is short, in every shop; nothing else can be
+// bought until its button (or Back) closes it, and nothing has changed.
+TEST_F(ShopTest, ABuyWithoutEnoughMoneySaysWhichMoneyIsShort) {
+    struct Case {
+        int shopTag;
+        int id;
+        int coins, jems;
+        const char* message;
+    };
+    const Case cases[] = {
+        {shopScene::kVegetableShopTag, 2, 199, 0, "Not enough coins!"},
+        {shopScene::kVegetableShopTag, 12, 10000, 24, "Not enough jems!"},
+        {shopScene::kPropsShopTag, 1, 100, 0, "Not enough coins!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shopTag) + "/" + std::to_string(c.id));
+        openHub([&c](UserData& p) {
+            p.coins = c.coins;
+            p.jems = c.jems;
+        });
+        press(hub()->getEntry(c.shopTag));
+        auto* s = shop<shopScene>(c.shopTag);
+        ASSERT_NE(s, nullptr);
+        buy(s, c.id);
+        AlertLayer* shortfall = s->getShortfall();
+        ASSERT_NE(shortfall, nullptr) << "nothing was said";
+        EXPECT_EQ(shortfall->getText()->getString(), c.message);
+        EXPECT_EQ(eng::Menu::keyFocus(), shortfall->getFirstButton());
+        press(s->controlOf(c.id));  // the message is modal: no second question behind it
+        EXPECT_EQ(s->getAlert(), nullptr);
+        EXPECT_TRUE(s->isPriceButton(s->controlOf(c.id)));
+        EXPECT_EQ(UserData::getData()->coins, c.coins);
+        EXPECT_EQ(UserData::getData()->jems, c.jems);
+        harness->key(eng::KeyCode::Back);
+        harness->stepSeconds(0.3);
+        EXPECT_EQ(s->getShortfall(), nullptr);
+        EXPECT_TRUE(s->getBackMenu()->isEnabled());
+        EXPECT_EQ(shop<shopScene>(c.shopTag), s) << "Back closed the message, not the shop";
+    }
 }
 
 // The use toggle writes the chosen flag of its own row and nothing else.
@@ -491,6 +541,8 @@ TEST_F(ShopTest, APropBoughtAndSwitchedOffStaysOwnedAndStaysOutOfTheNextGame) {
     buy(propShop, 1);
     EXPECT_EQ(row(props(), 1).is_buy, 0) << "one coin short";
     EXPECT_EQ(UserData::getData()->coins, 3999);
+    ASSERT_NE(propShop->getShortfall(), nullptr);
+    press(propShop->getShortfall()->getFirstButton());
 
     UserData::getData()->coins = 4000;
     buy(propShop, 1);
