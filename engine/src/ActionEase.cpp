@@ -38,13 +38,7 @@ void ActionEase::cancel() {
 }
 
 EaseSineOut* EaseSineOut::create(ActionInterval* inner) {
-    auto* a = new EaseSineOut();
-    if (!a->init(inner)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return createAutoreleased<EaseSineOut>(inner);
 }
 
 void EaseSineOut::update(float t) {

@@ -5,59 +5,55 @@
 
 namespace eng {
 
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-}  // namespace
-
 Show* Show::create() {
-    return autoreleased(new Show());
+    return createAutoreleasedWith<Show>([](Show&) { return true; });
 }
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
 Hide* Hide::create() {
-    return autoreleased(new Hide());
+    return createAutoreleasedWith<Hide>([](Hide&) { return true; });
 }
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
 Place* Place::create(const Vec2& position) {
-    auto* a = new Place();
-    a->position_ = position;
-    return autoreleased(a);
+    return createAutoreleasedWith<Place>([&](Place& a) {
+        a.position_ = position;
+        return true;
+    });
 }
 void Place::update(float) {
     if (target_) target_->setPosition(position_);
 }
 
 CallFunc* CallFunc::create(std::function<void()> callback) {
-    auto* a = new CallFunc();
-    a->callback_ = std::move(callback);
-    return autoreleased(a);
+    return createAutoreleasedWith<CallFunc>([&](CallFunc& a) {
+        a.callback_ = std::move(callback);
+        return true;
+    });
 }
 void CallFunc::update(float) {
     if (callback_) callback_();
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> callback) {
-    auto* a = new CallFuncN();
-    a->callback_ = std::move(callback);
-    return autoreleased(a);
+    return createAutoreleasedWith<CallFuncN>([&](CallFuncN& a) {
+        a.callback_ = std::move(callback);
+        return true;
+    });
 }
 void CallFuncN::update(float) {
     if (callback_) callback_(target_);
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf();
-    a->cleanup_ = cleanup;
-    return autoreleased(a);
+    return createAutoreleasedWith<RemoveSelf>([&](RemoveSelf& a) {
+        a.cleanup_ = cleanup;
+        return true;
+    });
 }
 void RemoveSelf::update(float) {
     if (target_) target_->removeFromParentAndCleanup(cleanup_);

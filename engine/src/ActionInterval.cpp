@@ -13,16 +13,6 @@
 namespace eng {
 
 namespace {
-template <class T, class... Args>
-T* make(Args&&... args) {
-    T* a = new T();
-    if (!a->init(std::forward<Args>(args)...)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
-}
 
 std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args) {
     std::vector<FiniteTimeAction*> list;
@@ -43,7 +33,7 @@ double timeAt(float t, float duration) {
 // --- moves -----------------------------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    return make<MoveBy>(duration, delta);
+    return createAutoreleased<MoveBy>(duration, delta);
 }
 
 bool MoveBy::init(float duration, const Vec2& delta) {
@@ -62,7 +52,7 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return make<MoveTo>(duration, position);
+    return createAutoreleased<MoveTo>(duration, position);
 }
 
 bool MoveTo::init(float duration, const Vec2& position) {
@@ -83,7 +73,7 @@ void MoveTo::update(float t) {
 // --- jumps -----------------------------------------------------------------------------------
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
-    return make<JumpBy>(duration, delta, height, jumps);
+    return createAutoreleased<JumpBy>(duration, delta, height, jumps);
 }
 
 bool JumpBy::init(float duration, const Vec2& delta, float height, int jumps) {
@@ -107,7 +97,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    return make<JumpTo>(duration, position, height, jumps);
+    return createAutoreleased<JumpTo>(duration, position, height, jumps);
 }
 
 bool JumpTo::init(float duration, const Vec2& position, float height, int jumps) {
@@ -132,11 +122,11 @@ void JumpTo::update(float t) {
 // --- scale -----------------------------------------------------------------------------------
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
-    return make<ScaleTo>(duration, scale, scale);
+    return createAutoreleased<ScaleTo>(duration, scale, scale);
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    return make<ScaleTo>(duration, scaleX, scaleY);
+    return createAutoreleased<ScaleTo>(duration, scaleX, scaleY);
 }
 
 bool ScaleTo::init(float duration, float scaleX, float scaleY) {
@@ -170,12 +160,11 @@ ScaleBy* ScaleBy::create(float duration, float factor) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
-    auto* a = new ScaleBy();
-    a->init(duration, factorX, factorY);
-    a->factorX_ = factorX;
-    a->factorY_ = factorY;
-    a->autorelease();
-    return a;
+    return createAutoreleasedWith<ScaleBy>([&](ScaleBy& a) {
+        a.factorX_ = factorX;
+        a.factorY_ = factorY;
+        return a.init(duration, factorX, factorY);
+    });
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -187,7 +176,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // --- rotation --------------------------------------------------------------------------------
 
 RotateTo* RotateTo::create(float duration, float angle) {
-    return make<RotateTo>(duration, angle);
+    return createAutoreleased<RotateTo>(duration, angle);
 }
 
 bool RotateTo::init(float duration, float angle) {
@@ -209,7 +198,7 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-    return make<RotateBy>(duration, deltaAngle);
+    return createAutoreleased<RotateBy>(duration, deltaAngle);
 }
 
 bool RotateBy::init(float duration, float deltaAngle) {
@@ -230,7 +219,7 @@ void RotateBy::update(float t) {
 // --- opacity and colour ----------------------------------------------------------------------
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return make<FadeTo>(duration, opacity);
+    return createAutoreleased<FadeTo>(duration, opacity);
 }
 
 bool FadeTo::init(float duration, uint8_t opacity) {
@@ -249,21 +238,15 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn();
-    a->init(duration, 255);
-    a->autorelease();
-    return a;
+    return createAutoreleased<FadeIn>(duration, uint8_t{255});
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut();
-    a->init(duration, 0);
-    a->autorelease();
-    return a;
+    return createAutoreleased<FadeOut>(duration, uint8_t{0});
 }
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-    return make<TintTo>(duration, r, g, b);
+    return createAutoreleased<TintTo>(duration, r, g, b);
 }
 
 bool TintTo::init(float duration, uint8_t r, uint8_t g, uint8_t b) {
@@ -287,7 +270,7 @@ void TintTo::update(float t) {
 }
 
 TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
-    return make<TintBy>(duration, dr, dg, db);
+    return createAutoreleased<TintBy>(duration, dr, dg, db);
 }
 
 bool TintBy::init(float duration, int16_t dr, int16_t dg, int16_t db) {
@@ -315,7 +298,7 @@ void TintBy::update(float t) {
 // --- blink and delay -------------------------------------------------------------------------
 
 Blink* Blink::create(float duration, int times) {
-    return make<Blink>(duration, times);
+    return createAutoreleased<Blink>(duration, times);
 }
 
 bool Blink::init(float duration, int times) {
@@ -342,10 +325,8 @@ void Blink::stop() {
 }
 
 DelayTime* DelayTime::create(float duration) {
-    auto* a = new DelayTime();
-    a->initWithDuration(duration);
-    a->autorelease();
-    return a;
+    return createAutoreleasedWith<DelayTime>(
+        [&](DelayTime& a) { return a.initWithDuration(duration); });
 }
 
 // --- sequence --------------------------------------------------------------------------------
@@ -359,7 +340,7 @@ Sequence* Sequence::create(FiniteTimeAction* first, ...) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return make<Sequence>(actions);
+    return createAutoreleased<Sequence>(actions);
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) {
@@ -437,7 +418,7 @@ Spawn* Spawn::create(FiniteTimeAction* first, ...) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return make<Spawn>(actions);
+    return createAutoreleased<Spawn>(actions);
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
@@ -499,7 +480,7 @@ void Spawn::cancel() {
 // --- repeat ----------------------------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    return make<Repeat>(action, times);
+    return createAutoreleased<Repeat>(action, times);
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
@@ -555,7 +536,7 @@ void Repeat::cancel() {
 }
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
-    return make<RepeatForever>(action);
+    return createAutoreleased<RepeatForever>(action);
 }
 
 bool RepeatForever::init(FiniteTimeAction* action) {

@@ -7,10 +7,7 @@
 namespace eng {
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    auto* a = new ProgressFromTo();
-    a->init(duration, fromPercentage, toPercentage);
-    a->autorelease();
-    return a;
+    return createAutoreleased<ProgressFromTo>(duration, fromPercentage, toPercentage);
 }
 
 bool ProgressFromTo::init(float duration, float fromPercentage, float toPercentage) {
@@ -32,10 +29,7 @@ void ProgressFromTo::update(float t) {
 }
 
 ProgressTo* ProgressTo::create(float duration, float toPercentage) {
-    auto* a = new ProgressTo();
-    a->init(duration, 0.f, toPercentage);
-    a->autorelease();
-    return a;
+    return createAutoreleased<ProgressTo>(duration, 0.f, toPercentage);
 }
 
 void ProgressTo::startWithTarget(Node* target) {

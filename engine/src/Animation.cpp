@@ -44,13 +44,7 @@ float Animation::getDuration() const {
 }
 
 Animate* Animate::create(Animation* animation) {
-    auto* a = new Animate();
-    if (!a->init(animation)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return createAutoreleased<Animate>(animation);
 }
 
 bool Animate::init(Animation* animation) {

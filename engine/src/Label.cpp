@@ -239,13 +239,8 @@ Label* Label::create(const std::string& text, const std::string& font, float siz
 
 Label* Label::create(const std::string& text, const std::string& font, float size,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* l = new Label();
-    if (!l->initWithString(text, font, size, dimensions, hAlign, vAlign)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createAutoreleasedWith<Label>(
+        [&](Label& l) { return l.initWithString(text, font, size, dimensions, hAlign, vAlign); });
 }
 
 bool Label::initWithString(const std::string& text, const std::string& font, float size,

@@ -8,23 +8,13 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* l = new LayerColor();
-    if (!l->initWithColor(color)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createAutoreleasedWith<LayerColor>(
+        [&](LayerColor& l) { return l.initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new LayerColor();
-    if (!l->initWithColor(color, width, height)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createAutoreleasedWith<LayerColor>(
+        [&](LayerColor& l) { return l.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {

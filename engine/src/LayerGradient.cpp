@@ -12,13 +12,8 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end,
                                      const Vec2& direction) {
-    auto* l = new LayerGradient();
-    if (!l->initWithColor(start, end, direction)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createAutoreleasedWith<LayerGradient>(
+        [&](LayerGradient& l) { return l.initWithColor(start, end, direction); });
 }
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, const Vec2& direction) {

@@ -30,13 +30,7 @@ Menu* Menu::create(MenuItem* item, ...) {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (!menu->initWithArray(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createAutoreleasedWith<Menu>([&](Menu& menu) { return menu.initWithArray(items); });
 }
 
 Menu* Menu::createWithItem(MenuItem* item) {

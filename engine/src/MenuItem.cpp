@@ -8,23 +8,10 @@
 
 namespace eng {
 
-namespace {
-template <class T, class... Args>
-T* make(Args&&... args) {
-    T* item = new T();
-    if (!item->init(std::forward<Args>(args)...)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
-}
-}  // namespace
-
 // --- MenuItem --------------------------------------------------------------------------------
 
 MenuItem* MenuItem::create(MenuCallback callback) {
-    return make<MenuItem>(std::move(callback));
+    return createAutoreleased<MenuItem>(std::move(callback));
 }
 
 bool MenuItem::init(MenuCallback callback) {
@@ -64,7 +51,7 @@ Rect MenuItem::rect() const {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
                                        MenuCallback callback) {
-    return make<MenuItemSprite>(normal, selected, disabled, std::move(callback));
+    return createAutoreleased<MenuItemSprite>(normal, selected, disabled, std::move(callback));
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, MenuCallback callback) {
@@ -145,13 +132,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, MenuCallback callback) {
-    auto* item = new MenuItemImage();
-    if (!item->initWithFiles(normalFile, selectedFile, disabledFile, std::move(callback))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleasedWith<MenuItemImage>([&](MenuItemImage& item) {
+        return item.initWithFiles(normalFile, selectedFile, disabledFile, std::move(callback));
+    });
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
@@ -169,7 +152,7 @@ bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::stri
 // --- MenuItemLabel ---------------------------------------------------------------------------
 
 MenuItemLabel* MenuItemLabel::create(Node* label, MenuCallback callback) {
-    return make<MenuItemLabel>(label, std::move(callback));
+    return createAutoreleased<MenuItemLabel>(label, std::move(callback));
 }
 
 bool MenuItemLabel::init(Node* label, MenuCallback callback) {
@@ -245,7 +228,7 @@ MenuItemToggle* MenuItemToggle::create(MenuItem* item) {
 }
 
 MenuItemToggle* MenuItemToggle::create(MenuCallback callback, const std::vector<MenuItem*>& items) {
-    return make<MenuItemToggle>(std::move(callback), items);
+    return createAutoreleased<MenuItemToggle>(std::move(callback), items);
 }
 
 bool MenuItemToggle::init(MenuCallback callback, const std::vector<MenuItem*>& items) {

@@ -19,13 +19,8 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, unsig
 }
 
 ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
-    auto* b = new ParticleBatchNode();
-    if (!b->initWithTexture(texture, capacity)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return createAutoreleasedWith<ParticleBatchNode>(
+        [&](ParticleBatchNode& b) { return b.initWithTexture(texture, capacity); });
 }
 
 bool ParticleBatchNode::initWithTexture(Texture2D* texture, unsigned capacity) {

@@ -6,34 +6,19 @@
 namespace eng {
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plist) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithFile(plist)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad& p) { return p.initWithFile(plist); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithDictionary(const PlistValue& dict,
                                                              const std::string& dir) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithDictionary(dict, dir)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad& p) { return p.initWithDictionary(dict, dir); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
-    auto* p = new ParticleSystemQuad();
-    if (!p->initWithTotalParticles(count)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad& p) { return p.initWithTotalParticles(count); });
 }
 
 void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& transform) {

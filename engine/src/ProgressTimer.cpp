@@ -31,13 +31,8 @@ Vec2 exitPoint(const Vec2& c, const Vec2& d) {
 }  // namespace
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* p = new ProgressTimer();
-    if (!p->initWithSprite(sprite)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createAutoreleasedWith<ProgressTimer>(
+        [&](ProgressTimer& p) { return p.initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

@@ -11,13 +11,8 @@
 namespace eng {
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format) {
-    auto* r = new RenderTexture();
-    if (!r->initWithWidthAndHeight(width, height, format)) {
-        delete r;
-        return nullptr;
-    }
-    r->autorelease();
-    return r;
+    return createAutoreleasedWith<RenderTexture>(
+        [&](RenderTexture& r) { return r.initWithWidthAndHeight(width, height, format); });
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat format) {

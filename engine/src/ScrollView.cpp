@@ -21,13 +21,7 @@ constexpr float kStopSpeed = 1.f;
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* v = new ScrollView();
-    if (!v->init(viewSize, container)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return createAutoreleased<ScrollView>(viewSize, container);
 }
 
 ScrollView* ScrollView::create() {

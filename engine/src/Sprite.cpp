@@ -9,39 +9,28 @@
 
 namespace eng {
 
-namespace {
-template <class F>
-Sprite* makeSprite(F&& initialise) {
-    auto* s = new Sprite();
-    if (!initialise(s)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
-}  // namespace
-
 Sprite* Sprite::create() {
-    return makeSprite([](Sprite* s) { return s->init(); });
+    return createAutoreleased<Sprite>();
 }
 Sprite* Sprite::create(const std::string& file) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithFile(file); });
 }
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file, rect); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithFile(file, rect); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createAutoreleasedWith<Sprite>(
+        [&](Sprite& s) { return s.initWithTexture(texture, rect, rotated); });
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleasedWith<Sprite>(
+        [&](Sprite& s) { return s.initWithSpriteFrameName(name); });
 }
 
 Sprite::Sprite() = default;

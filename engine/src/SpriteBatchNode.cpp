@@ -10,23 +10,13 @@
 namespace eng {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned capacity) {
-    auto* b = new SpriteBatchNode();
-    if (!b->initWithFile(file, capacity)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return createAutoreleasedWith<SpriteBatchNode>(
+        [&](SpriteBatchNode& b) { return b.initWithFile(file, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
-    auto* b = new SpriteBatchNode();
-    if (!b->initWithTexture(texture, capacity)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return createAutoreleasedWith<SpriteBatchNode>(
+        [&](SpriteBatchNode& b) { return b.initWithTexture(texture, capacity); });
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& file, unsigned capacity) {

@@ -46,23 +46,13 @@ std::size_t Texture2D::liveCount() {
 }
 
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& sourcePath) {
-    auto* t = new Texture2D();
-    if (!t->initWithImage(image, sourcePath)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return createAutoreleasedWith<Texture2D>(
+        [&](Texture2D& t) { return t.initWithImage(image, sourcePath); });
 }
 
 Texture2D* Texture2D::createRenderTarget(int width, int height) {
-    auto* t = new Texture2D();
-    if (!t->initRenderTarget(width, height)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return createAutoreleasedWith<Texture2D>(
+        [&](Texture2D& t) { return t.initRenderTarget(width, height); });
 }
 
 bool Texture2D::initWithImage(const Image& image, const std::string& sourcePath) {

@@ -14,13 +14,7 @@ namespace eng {
 namespace {
 template <class T>
 T* makeTransition(float duration, Scene* scene) {
-    T* t = new T();
-    if (!t->initWithDuration(duration, scene)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return createAutoreleasedWith<T>([&](T& t) { return t.initWithDuration(duration, scene); });
 }
 
 void drawVeil(Renderer& renderer, const Size& s, uint8_t alpha) {

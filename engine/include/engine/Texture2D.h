@@ -67,6 +67,9 @@ class Texture2D : public Ref {
 
   protected:
     Texture2D();
+    // Made only by its create functions, through the one autorelease helper.
+    template <class T, class SetUp>
+    friend T* createAutoreleasedWith(SetUp&& setUp);
 
   private:
     // From `source` when given, else from the kept pixels or the file.
