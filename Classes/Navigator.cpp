@@ -1,6 +1,8 @@
 // Navigator: scene replacements towards the screens the overlays lead to (see the header).
 #include "Navigator.h"
 
+#include <map>
+
 #include "UserData.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -8,13 +10,10 @@
 #include "engine/TransitionScene.h"
 
 namespace {
-Navigator::StageFactory challengeFactory;
-Navigator::ScreenFactory stageSelectionFactory;
-Navigator::StageFactory shopHubFactory;
-Navigator::ScreenFactory mainMenuFactory;
-Navigator::ScreenFactory worldSelectionFactory;
-Navigator::StageFactory missionWorldFactory;
-Navigator::StageFactory missionLevelFactory;
+std::map<std::string, Navigator::Maker, std::less<>>& makers() {
+    static std::map<std::string, Navigator::Maker, std::less<>> registry;
+    return registry;
+}
 Navigator::BeforeMove beforeMove;
 bool designChanged = false;
 
@@ -34,28 +33,22 @@ int storeStage(int stage) {
 }
 }  // namespace
 
-void Navigator::setChallengeFactory(StageFactory factory) {
-    challengeFactory = std::move(factory);
-}
-void Navigator::setStageSelectionFactory(ScreenFactory factory) {
-    stageSelectionFactory = std::move(factory);
-}
-void Navigator::setShopHubFactory(StageFactory factory) {
-    shopHubFactory = std::move(factory);
+void Navigator::addScreen(const std::string& name, Maker maker) {
+    makers()[name] = std::move(maker);
 }
 
-void Navigator::setMainMenuFactory(ScreenFactory factory) {
-    mainMenuFactory = std::move(factory);
-}
-void Navigator::setWorldSelectionFactory(ScreenFactory factory) {
-    worldSelectionFactory = std::move(factory);
-}
-void Navigator::setMissionWorldFactory(StageFactory factory) {
-    missionWorldFactory = std::move(factory);
+void Navigator::addScreen(const std::string& name, ScreenFactory maker) {
+    addScreen(name, maker ? Maker([maker = std::move(maker)](int) { return maker(); }) : Maker());
 }
 
-void Navigator::setMissionLevelFactory(StageFactory factory) {
-    missionLevelFactory = std::move(factory);
+bool Navigator::hasScreen(const std::string& name) {
+    auto it = makers().find(name);
+    return it != makers().end() && it->second;
+}
+
+eng::Scene* Navigator::makeScreen(const std::string& name, int number) {
+    auto it = makers().find(name);
+    return it != makers().end() && it->second ? it->second(number) : nullptr;
 }
 
 void Navigator::setBeforeMove(BeforeMove hook) {
@@ -69,13 +62,7 @@ void Navigator::prepare() {
 void Navigator::reset() {
     beforeMove = {};
     designChanged = false;
-    missionLevelFactory = {};
-    challengeFactory = {};
-    stageSelectionFactory = {};
-    shopHubFactory = {};
-    mainMenuFactory = {};
-    worldSelectionFactory = {};
-    missionWorldFactory = {};
+    makers().clear();
 }
 
 int Navigator::lastStage() {
@@ -113,55 +100,50 @@ bool Navigator::replaceWith(eng::Scene* scene, const char* where, Transition tra
     return true;
 }
 
-template <class Factory, class... Args>
-static eng::Scene* made(const Factory& factory, Args... args) {
-    return factory ? factory(args...) : nullptr;
-}
-
 bool Navigator::restartChallenge(int stage, Transition transition) {
     prepare();
     stage = storeStage(stage);
-    return replaceWith(challengeFactory ? challengeFactory(stage) : nullptr, "the challenge game",
-                       transition);
+    return replaceWith(makeScreen(kChallenge, stage), "the challenge game", transition);
 }
 
 bool Navigator::toShopHub(int stage) {
     prepare();
     stage = storeStage(stage);
-    if (shopHubFactory) return replaceWith(shopHubFactory(stage), "the shop hub");
+    if (hasScreen(kShopHub)) return replaceWith(makeScreen(kShopHub, stage), "the shop hub");
     return restartChallenge(stage);
 }
 
 bool Navigator::toChallengeStageSelection(Transition transition) {
     prepare();
-    if (stageSelectionFactory) {
-        return replaceWith(stageSelectionFactory(), "the challenge stage selection", transition);
+    if (hasScreen(kStageSelection)) {
+        return replaceWith(makeScreen(kStageSelection), "the challenge stage selection",
+                           transition);
     }
     return restartChallenge(storedStage());
 }
 
 bool Navigator::toMainMenu(Transition transition) {
     prepare();
-    return replaceWith(made(mainMenuFactory), "the main menu", transition);
+    return replaceWith(makeScreen(kMainMenu), "the main menu", transition);
 }
 
 bool Navigator::toWorldSelection(Transition transition) {
     prepare();
-    return replaceWith(made(worldSelectionFactory), "the mission world selection", transition);
+    return replaceWith(makeScreen(kWorldSelection), "the mission world selection", transition);
 }
 
 bool Navigator::toMissionWorld(int world, Transition transition) {
     prepare();
-    return replaceWith(made(missionWorldFactory, validStage(world)), "the mission world map",
+    return replaceWith(makeScreen(kMissionWorld, validStage(world)), "the mission world map",
                        transition);
 }
 
 bool Navigator::startMissionLevel(int levelId) {
     prepare();
-    return replaceWith(made(missionLevelFactory, levelId), "the mission level");
+    return replaceWith(makeScreen(kMissionLevel, levelId), "the mission level");
 }
 
 bool Navigator::toScreen(const ScreenFactory& make, const char* where, Transition transition) {
     prepare();
-    return replaceWith(made(make), where, transition);
+    return replaceWith(make ? make() : nullptr, where, transition);
 }

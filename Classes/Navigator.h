@@ -1,11 +1,13 @@
 // Navigator: one function per screen the overlays and menus send the player to. Every move
-// is a replacement of the running scene, some through a timed transition. Each screen is
-// reached through a maker registered by the launcher's hooks, so a screen class never needs
-// another screen's header; a screen with no maker leaves the player where they are (without
-// a stage selection or shop hub maker, going there starts the challenge stage anew).
+// is a replacement of the running scene, some through a timed transition. Every screen is
+// made by the maker registered under its name in the one registry of screen makers, which
+// the launcher's hooks fill and the launcher's --start reads too, so a screen class never
+// needs another screen's header; a screen with no maker leaves the player where they are
+// (without a stage selection or shop hub maker, going there starts the challenge stage anew).
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace eng {
 class Scene;
@@ -13,20 +15,29 @@ class Scene;
 
 class Navigator {
   public:
-    // A maker of a challenge game of stage 1 to 4.
-    using StageFactory = std::function<eng::Scene*(int stage)>;
-    // A maker of a screen that takes no argument.
+    // A maker of a screen; `number` is what the screen takes (a stage or a world 1 to 4, a
+    // level id 101 to 406), 0 for a screen that takes nothing.
+    using Maker = std::function<eng::Scene*(int number)>;
+    // A maker of a screen that takes nothing.
     using ScreenFactory = std::function<eng::Scene*()>;
 
-    static void setChallengeFactory(StageFactory factory);
-    static void setStageSelectionFactory(ScreenFactory factory);
-    static void setShopHubFactory(StageFactory factory);
-    static void setMainMenuFactory(ScreenFactory factory);
-    static void setWorldSelectionFactory(ScreenFactory factory);
-    // A maker of the map of mission world 1 to 4.
-    static void setMissionWorldFactory(StageFactory factory);
-    // A maker of mission level 101 to 406.
-    static void setMissionLevelFactory(StageFactory factory);
+    // The names of the screens in the registry; a --start text names them the same way.
+    static constexpr const char* kLogo = "logo";
+    static constexpr const char* kMainMenu = "menu";
+    static constexpr const char* kStageSelection = "stages";
+    static constexpr const char* kWorldSelection = "worlds";
+    static constexpr const char* kShopHub = "shop";         // the stage it starts
+    static constexpr const char* kChallenge = "challenge";  // the stage
+    static constexpr const char* kMissionWorld = "map";     // the world
+    static constexpr const char* kMissionLevel = "level";   // the level id, started at once
+    static constexpr const char* kChosenLevel = "mission";  // the level id, chosen on its map
+
+    // Registers the maker of the screen `name`, replacing an earlier one.
+    static void addScreen(const std::string& name, Maker maker);
+    static void addScreen(const std::string& name, ScreenFactory maker);
+    static bool hasScreen(const std::string& name);
+    // The screen `name` made with `number`; null when it has no maker or the maker failed.
+    static eng::Scene* makeScreen(const std::string& name, int number = 0);
     // Runs before every screen is made; true when it changed the design size (the window
     // grew past the small one), and the move then goes without its transition, which would
     // draw the old screen in the new size.

@@ -177,30 +177,30 @@ const Option kOptions[] = {
 
 }  // namespace
 
+const std::vector<StartTargetName>& startTargetNames() {
+    static const std::vector<StartTargetName> names = {
+        {"logo", 0, 0}, {"menu", 0, 0},      {"stages", 0, 0},      {"worlds", 0, 0},
+        {"shop", 0, 0}, {"challenge", 1, 4}, {"mission", 101, 406}, {"demo", 0, 0},
+    };
+    return names;
+}
+
 bool parseStartTarget(const std::string& text, std::string& name, int& number) {
-    static const char* const kPlain[] = {"logo", "menu", "stages", "worlds", "shop", "demo"};
-    for (const char* p : kPlain) {
-        if (text == p) {
-            name = p;
-            number = 0;
-            return true;
-        }
+    const auto colon = text.find(':');
+    const std::string head = text.substr(0, colon);
+    for (const StartTargetName& t : startTargetNames()) {
+        if (head != t.name) continue;
+        const bool takesNumber = t.high != 0;
+        if (takesNumber != (colon != std::string::npos)) return false;
+        int n = 0;
+        if (takesNumber && !parseInt(text.substr(colon + 1), t.low, t.high, n)) return false;
+        // A mission level is world 1..4, level 1..6.
+        if (head == "mission" && (n % 100 < 1 || n % 100 > 6)) return false;
+        name = head;
+        number = n;
+        return true;
     }
-    auto colon = text.find(':');
-    if (colon == std::string::npos) return false;
-    std::string head = text.substr(0, colon);
-    int n = 0;
-    if (head == "challenge") {
-        if (!parseInt(text.substr(colon + 1), 1, 4, n)) return false;
-    } else if (head == "mission") {
-        if (!parseInt(text.substr(colon + 1), 101, 406, n)) return false;
-        if (n % 100 < 1 || n % 100 > 6) return false;
-    } else {
-        return false;
-    }
-    name = head;
-    number = n;
-    return true;
+    return false;
 }
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {

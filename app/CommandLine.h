@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct LaunchOptions {
     bool headless = false;
@@ -40,6 +41,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 // (world 1..4, level 1..6) | demo (the engine demo scene, whatever the game registered). `name` is
 // the word before ':' and `number` the value after (0 when none).
 bool parseStartTarget(const std::string& text, std::string& name, int& number);
+// The names --start accepts, each with the numbers it takes after ':' (0 to 0: none), in the
+// order of the usage text.
+struct StartTargetName {
+    const char* name;
+    int low, high;
+};
+const std::vector<StartTargetName>& startTargetNames();
 
 // The usage text of --help.
 std::string usageText();

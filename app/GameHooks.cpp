@@ -1,5 +1,6 @@
-// GameHooks: the game's screens are registered here, with the launcher's start targets and
-// with the navigator. Keep this file the only launcher code that knows the game's classes.
+// GameHooks: the game's screens are registered here, in the navigator's one registry of
+// screen makers that --start reads too. Keep this file the only launcher code that knows the
+// game's classes.
 #include "GameHooks.h"
 
 #include <cstdlib>
@@ -57,20 +58,33 @@ class ChallengeStats : public GameStats {
 
 }  // namespace
 
-void installGameHooks(StartTargets& targets, GameHooks& hooks) {
+void installGameHooks(GameHooks& hooks) {
     registerShopPages();
-    // Chosen in the stage selection: that screen records the stage as 101 to 104.
-    targets.add("challenge", [](int stage) {
+    // Every screen has one maker, which Navigator's moves and --start both use.
+    Navigator::addScreen(Navigator::kLogo, logoScene::scene);
+    Navigator::addScreen(Navigator::kMainMenu, gameMainScene::scene);
+    Navigator::addScreen(Navigator::kStageSelection, vegetableMainFrame::scene);
+    Navigator::addScreen(Navigator::kWorldSelection, selectMissionScene::scene);
+    // A challenge game records its stage (101 to 104) as the stage selection does, so one
+    // started by --start comes back to its own stage too.
+    Navigator::addScreen(Navigator::kChallenge, [](int stage) {
         UserData::getData()->challengeStage = 100 + stage;
         return makeChallengeScene(stage);
     });
-    targets.add("stages", [](int) { return vegetableMainFrame::scene(); });
-    targets.add("worlds", [](int) { return selectMissionScene::scene(); });
-    Navigator::setStageSelectionFactory(vegetableMainFrame::scene);
-    Navigator::setWorldSelectionFactory(selectMissionScene::scene);
-    // A level as if chosen on its world's map: the first two start at once, the others
-    // through the recommendation.
-    targets.add("mission", [](int level) -> eng::Scene* {
+    // The hub starts the stage chosen last (Navigator has stored it in the profile, where the
+    // hub reads it); opened with none chosen, that is stage 1.
+    Navigator::addScreen(Navigator::kShopHub, [](int) {
+        UserData* profile = UserData::getData();
+        if (profile->challengeStage < 101 || profile->challengeStage > 104)
+            profile->challengeStage = 101;
+        return shopScene::scene();
+    });
+    Navigator::addScreen(Navigator::kMissionWorld, makeMissionWorldScene);
+    Navigator::addScreen(Navigator::kMissionLevel, makeMissionLevelScene);
+    // A level as if chosen on its world's map (--start mission:L): the first two start at
+    // once, the others through the recommendation; the built-in player ends the run once the
+    // level is decided.
+    Navigator::addScreen(Navigator::kChosenLevel, [](int level) -> eng::Scene* {
         if (!missionLevel(level)) return nullptr;
         singleLevelRun = true;
         eng::Scene* scene = makeMissionWorldScene(level / 100);
@@ -79,23 +93,6 @@ void installGameHooks(StartTargets& targets, GameHooks& hooks) {
         map->scheduleOnce([map, level](float) { map->chooseLevel(level); }, "startTarget", 0.f);
         return scene;
     });
-    Navigator::setMissionWorldFactory(makeMissionWorldScene);
-    Navigator::setMissionLevelFactory(makeMissionLevelScene);
-    Navigator::setChallengeFactory(makeChallengeScene);
-    // The shop hub starts the stage chosen last; opened directly, that is stage 1.
-    targets.add("shop", [](int) {
-        UserData* profile = UserData::getData();
-        if (profile->challengeStage < 101 || profile->challengeStage > 104)
-            profile->challengeStage = 101;
-        return shopScene::scene();
-    });
-    // Navigator has stored the stage in the profile, where the hub reads it.
-    Navigator::setShopHubFactory([](int) { return shopScene::scene(); });
-    // The front end: the logo scene starts every ordinary run, the main menu is reached from
-    // it and from every screen that goes back.
-    targets.add("logo", [](int) { return logoScene::scene(); });
-    targets.add("menu", [](int) { return gameMainScene::scene(); });
-    Navigator::setMainMenuFactory(gameMainScene::scene);
     GameStats::setProvider(std::make_unique<ChallengeStats>());
 
     hooks.makeAutoplayer = []() -> GameHooks::AutoplayStep {

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "StartTargets.h"
 #include "engine/Backend.h"
 
 struct GameHooks {
@@ -19,6 +18,6 @@ struct GameHooks {
     std::function<AutoplayStep()> makeAutoplayer;
 };
 
-// Registers the game's screens in `targets`, its stats provider (GameStats::setProvider) and
-// fills `hooks`.
-void installGameHooks(StartTargets& targets, GameHooks& hooks);
+// Registers the game's screens (Navigator's registry of screen makers, which --start reads),
+// its stats provider (GameStats::setProvider) and fills `hooks`.
+void installGameHooks(GameHooks& hooks);

@@ -167,11 +167,10 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         shellOptions.interactive = !o.headless;
         DesktopShell shell(shellOptions);
 
-        StartTargets& targets = StartTargets::shared();
         GameHooks hooks;
-        installGameHooks(targets, hooks);
+        installGameHooks(hooks);
         const std::string start = o.start;
-        AppDelegate::setFirstSceneFactory([&targets, start] { return targets.make(start); });
+        AppDelegate::setFirstSceneFactory([start] { return StartTargets::make(start); });
 
         AppDelegate delegate;
         // Said where the player looks: on stderr, and in a window on the screen (drawn with

@@ -1,37 +1,25 @@
-// StartTargets: the --start registry, falling back to the demo scene.
+// StartTargets: a --start text made through the navigator's registry, falling back to the
+// demo scene.
 #include "StartTargets.h"
 
 #include "CommandLine.h"
 #include "DemoScene.h"
+#include "Navigator.h"
 #include "engine/Log.h"
 
-StartTargets& StartTargets::shared() {
-    static StartTargets targets;
-    return targets;
-}
-
-void StartTargets::add(const std::string& name, Factory factory) {
-    factories_[name] = std::move(factory);
-}
-
-bool StartTargets::has(const std::string& name) const {
-    return factories_.count(name) != 0;
-}
-
-eng::Scene* StartTargets::make(const std::string& start) const {
+eng::Scene* StartTargets::make(const std::string& start) {
     std::string name;
     int number = 0;
     if (!parseStartTarget(start, name, number)) {
         ENG_LOG("start: \"%s\" is not a screen", start.c_str());
         return nullptr;
     }
-    auto it = factories_.find(name);
     if (name == "demo") return DemoLayer::scene(start);
-    if (it == factories_.end()) {
+    if (!Navigator::hasScreen(name)) {
         ENG_LOG("start: the game has no \"%s\" screen yet; running the engine demo", name.c_str());
         return DemoLayer::scene(start);
     }
-    eng::Scene* scene = it->second(number);
+    eng::Scene* scene = Navigator::makeScreen(name, number);
     if (!scene) ENG_LOG("start: the \"%s\" screen could not be made", start.c_str());
     return scene;
 }

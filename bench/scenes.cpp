@@ -46,7 +46,7 @@ double change(eng::Application& app, const std::string& target) {
     if (target.rfind("level:", 0) == 0) {
         if (!Navigator::startMissionLevel(std::atoi(target.c_str() + 6))) return -1;
     } else {
-        eng::Scene* scene = StartTargets::shared().make(target);
+        eng::Scene* scene = StartTargets::make(target);
         if (!scene) return -1;
         director->replaceScene(scene);
     }
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     {
         eng::Application app(backend);
         GameHooks hooks;
-        installGameHooks(StartTargets::shared(), hooks);
-        AppDelegate::setFirstSceneFactory([] { return StartTargets::shared().make("menu"); });
+        installGameHooks(hooks);
+        AppDelegate::setFirstSceneFactory([] { return StartTargets::make("menu"); });
         AppDelegate delegate;
         if (!delegate.applicationDidFinishLaunching()) return 1;
         app.step();

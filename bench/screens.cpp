@@ -84,15 +84,15 @@ int main(int argc, char** argv) {
     {
         eng::Application app(backend);
         GameHooks hooks;
-        installGameHooks(StartTargets::shared(), hooks);
-        AppDelegate::setFirstSceneFactory([] { return StartTargets::shared().make("menu"); });
+        installGameHooks(hooks);
+        AppDelegate::setFirstSceneFactory([] { return StartTargets::make("menu"); });
         AppDelegate delegate;
         if (!delegate.applicationDidFinishLaunching()) return 1;
         app.step();
         auto* director = eng::Director::getInstance();
         auto open = [director](const char* target) {
             return [director, target] {
-                eng::Scene* s = StartTargets::shared().make(target);
+                eng::Scene* s = StartTargets::make(target);
                 if (s) director->replaceScene(s);
                 return s != nullptr;
             };

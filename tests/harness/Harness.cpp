@@ -77,7 +77,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     app_ = std::make_unique<eng::Application>(backend_);
     // As the launcher's start-up does: the hub's pages, and the game its start button begins.
     registerShopPages();
-    Navigator::setChallengeFactory(makeChallengeScene);
+    Navigator::addScreen(Navigator::kChallenge, makeChallengeScene);
 
     auto* director = eng::Director::getInstance();
     if (options_.gameDesign) {

@@ -103,7 +103,7 @@ TEST_F(Letterbox, TheSceneKeepsItsShapeAndTouchesLandOnWhatIsDrawn) {
 
 TEST_F(Letterbox, AWindowGrownPastTheSmallDesignGetsTheLargeArtAtTheNextScreen) {
     boot(480, 320);
-    Navigator::setMainMenuFactory(&gameMainScene::scene);
+    Navigator::addScreen(Navigator::kMainMenu, &gameMainScene::scene);
     store()->setBoolForKey(UserData::kReviveNewsKey, true);
     harness->run(gameMainScene::scene());
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();

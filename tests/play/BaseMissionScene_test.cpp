@@ -222,7 +222,7 @@ TEST_F(MissionRules, TheNextActionLeadsToTheWorldMapOrAfterTheLastLevelToTheWorl
     for (const Case c : {Case{101, "Mission1"}, Case{205, "Mission2"}, Case{305, "Mission3"},
                          Case{206, "selection"}, Case{406, "selection"}, Case{999, ""}}) {
         startLevel(201);
-        Navigator::setWorldSelectionFactory([&selections] {
+        Navigator::addScreen(Navigator::kWorldSelection, [&selections] {
             ++selections;
             return makeMissionWorldScene(4);
         });
@@ -452,7 +452,7 @@ TEST_F(MissionMaps, BackLeavesEveryWorldMapForTheWorldSelection) {
     for (int world = 1; world <= 4; ++world) {
         int left = 0;
         startMap(world);
-        Navigator::setWorldSelectionFactory([&left] {
+        Navigator::addScreen(Navigator::kWorldSelection, [&left] {
             ++left;
             return eng::Scene::create();
         });

@@ -28,15 +28,12 @@ namespace {
 
 class KeyWalk : public FrontEndFixture {
   protected:
-    void TearDown() override {
-        StartTargets::shared().clear();
-        FrontEndFixture::TearDown();
-    }
+    // The fixture's teardown forgets the screens the game registered.
     void bootGame(int width, int height) {
         boot(width, height);
         offline();
         GameHooks hooks;
-        installGameHooks(StartTargets::shared(), hooks);
+        installGameHooks(hooks);
     }
     // The class of the layer shown, once any transition is over.
     static std::string screen() {
@@ -204,7 +201,7 @@ TEST_F(KeyWalk, BackFromEveryScreenReachesTheMainMenuWhichAsksToQuit) {
                 c.profile(*UserData::getData());
                 UserData::getData()->saveData();
             }
-            harness->run(StartTargets::shared().make(c.start));
+            harness->run(StartTargets::make(c.start));
             harness->stepSeconds(1.5);
             if (c.open) c.open(*harness);
             const std::string path = walkToMainMenu();

@@ -21,8 +21,8 @@ class MissionFixture : public PlayFixture {
     }
     // The mission screens' makers, as the launcher registers them.
     static void registerMakers() {
-        Navigator::setMissionWorldFactory(makeMissionWorldScene);
-        Navigator::setMissionLevelFactory(makeMissionLevelScene);
+        Navigator::addScreen(Navigator::kMissionWorld, makeMissionWorldScene);
+        Navigator::addScreen(Navigator::kMissionLevel, makeMissionLevelScene);
     }
     template <class Setup>
     void startLevel(int levelId, Setup setup, int width = 480, int height = 320) {

@@ -64,7 +64,7 @@ class MissionOverlayTest : public ::testing::Test {
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         scene = eng::Scene::create();
         harness->run(scene);
-        Navigator::setWorldSelectionFactory([this]() -> eng::Scene* {
+        Navigator::addScreen(Navigator::kWorldSelection, [this]() -> eng::Scene* {
             ++worldSelections;
             return nullptr;
         });

@@ -22,7 +22,7 @@ class NavigatorTest : public UiTest {
     }
     // Registers a challenge maker recording the stages it was asked for.
     void registerChallenge() {
-        Navigator::setChallengeFactory([this](int stage) {
+        Navigator::addScreen(Navigator::kChallenge, [this](int stage) {
             started.push_back(stage);
             return eng::Scene::create();
         });
@@ -58,11 +58,11 @@ TEST_F(NavigatorTest, RegisteredScreensAreUsedOnceTheyExist) {
     registerChallenge();
     std::vector<int> hubStages;
     int selections = 0;
-    Navigator::setShopHubFactory([&hubStages](int stage) {
+    Navigator::addScreen(Navigator::kShopHub, [&hubStages](int stage) {
         hubStages.push_back(stage);
         return eng::Scene::create();
     });
-    Navigator::setStageSelectionFactory([&selections] {
+    Navigator::addScreen(Navigator::kStageSelection, [&selections] {
         ++selections;
         return eng::Scene::create();
     });
@@ -75,7 +75,7 @@ TEST_F(NavigatorTest, RegisteredScreensAreUsedOnceTheyExist) {
 }
 
 TEST_F(NavigatorTest, AMakerThatFailsLeavesThePlayerWhereTheyAre) {
-    Navigator::setChallengeFactory([](int) { return nullptr; });
+    Navigator::addScreen(Navigator::kChallenge, [](int) { return nullptr; });
     EXPECT_FALSE(Navigator::restartChallenge(2));
     EXPECT_EQ(next(), nullptr);
 }

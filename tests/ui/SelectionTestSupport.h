@@ -39,11 +39,11 @@ class SelectionTest : public ::testing::Test {
                 return eng::Scene::create();
             };
         };
-        Navigator::setShopHubFactory(record("hub"));
-        Navigator::setMissionWorldFactory(record("world"));
-        Navigator::setChallengeFactory(record("challenge"));
-        Navigator::setMainMenuFactory([record] { return record("menu")(0); });
-        Navigator::setStageSelectionFactory([record] { return record("stages")(0); });
+        Navigator::addScreen(Navigator::kShopHub, record("hub"));
+        Navigator::addScreen(Navigator::kMissionWorld, record("world"));
+        Navigator::addScreen(Navigator::kChallenge, record("challenge"));
+        Navigator::addScreen(Navigator::kMainMenu, [record] { return record("menu")(0); });
+        Navigator::addScreen(Navigator::kStageSelection, [record] { return record("stages")(0); });
     }
     void TearDown() override {
         Navigator::reset();

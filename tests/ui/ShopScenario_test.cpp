@@ -60,7 +60,7 @@ class ShopScenario : public ::testing::Test, protected ShopFixture {
         o.dataDir = dataDir;
         boot(o, fresh);
         eng::Random::instance().seed(11);
-        Navigator::setShopHubFactory([](int stage) {
+        Navigator::addScreen(Navigator::kShopHub, [](int stage) {
             UserData::getData()->challengeStage = 100 + stage;
             return shopScene::scene();
         });
@@ -215,7 +215,7 @@ TEST_F(KeyWalk, BuysAVegetableInTheShopAndStartsALevelFromAWorldMap) {
     EXPECT_FALSE(veg->isPriceButton(veg->controlOf(7))) << "vegetable 7 is owned";
     EXPECT_LT(UserData::getData()->coins, 4800);
 
-    Navigator::setMissionLevelFactory(makeMissionLevelScene);
+    Navigator::addScreen(Navigator::kMissionLevel, makeMissionLevelScene);
     harness->run(makeMissionWorldScene(1));
     harness->stepSeconds(1.0);
     const eng::MenuItem* first = eng::Menu::keyFocus();

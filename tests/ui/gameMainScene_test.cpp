@@ -39,8 +39,8 @@ class MainMenuTest : public FrontEndFixture {
                 return s;
             };
         };
-        Navigator::setStageSelectionFactory(tagged(kStagesTag));
-        Navigator::setWorldSelectionFactory(tagged(kWorldsTag));
+        Navigator::addScreen(Navigator::kStageSelection, tagged(kStagesTag));
+        Navigator::addScreen(Navigator::kWorldSelection, tagged(kWorldsTag));
     }
 
     // Opens the menu; `giftSeen` skips the first-visit gift.

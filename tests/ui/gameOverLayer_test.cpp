@@ -212,7 +212,7 @@ TEST_F(GameOverLayerTest, ShellButtonsAskTheShellAndShareNamesTheFullPath) {
 
 TEST_F(GameOverLayerTest, MenuCallsTheOwnerAndRestartGoesToTheShopHubOfTheStage) {
     std::vector<int> hubs;
-    Navigator::setShopHubFactory([&hubs](int stage) {
+    Navigator::addScreen(Navigator::kShopHub, [&hubs](int stage) {
         hubs.push_back(stage);
         return eng::Scene::create();
     });

@@ -41,7 +41,7 @@ class LogoSceneTest : public FrontEndFixture {
   protected:
     void SetUp() override {
         boot();
-        Navigator::setMainMenuFactory([] {
+        Navigator::addScreen(Navigator::kMainMenu, [] {
             eng::Scene* menu = eng::Scene::create();
             menu->setTag(kMenuTag);
             return menu;

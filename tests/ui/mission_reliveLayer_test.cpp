@@ -192,7 +192,7 @@ class ReviveInAGame : public PlayFixture {
 // result, and the result's restart starts the stage again.
 TEST_F(ReviveInAGame, AFreshPlayerWhoCannotPayGetsAnOrdinaryOfferAndGoesOnToTheResult) {
     start(2);
-    Navigator::setChallengeFactory(makeChallengeScene);
+    Navigator::addScreen(Navigator::kChallenge, makeChallengeScene);
     ASSERT_LT(UserData::getData()->jems, mission_reliveLayer::kReviveCost);
     mission_reliveLayer* offer = endTheGame();
     ASSERT_NE(offer, nullptr);
@@ -228,7 +228,7 @@ TEST_F(ReviveInAGame, PlayedByKeysTheResultStartsOnRestart) {
     for (const bool revive : {true, false}) {
         SCOPED_TRACE(revive ? "after a revive" : "without a revive");
         start(1, 480, 320, [revive](UserData& p) { p.jems = revive ? 15 : 2; });
-        Navigator::setChallengeFactory(makeChallengeScene);
+        Navigator::addScreen(Navigator::kChallenge, makeChallengeScene);
         mission_reliveLayer* offer = endTheGame();
         ASSERT_NE(offer, nullptr);
         if (revive) {

@@ -655,7 +655,7 @@ TEST_F(ShopTest, StartPlaysTheChosenStageAndBackGoesToTheStageSelection) {
     EXPECT_EQ(game->stage, 3) << "the stage chosen last";
 
     int selections = 0;
-    Navigator::setStageSelectionFactory([&selections] {
+    Navigator::addScreen(Navigator::kStageSelection, [&selections] {
         ++selections;
         return eng::Scene::create();
     });
@@ -668,7 +668,7 @@ TEST_F(ShopTest, StartPlaysTheChosenStageAndBackGoesToTheStageSelection) {
 TEST_F(ShopTest, BackKeyAnswersNoThenLeavesTheShopThenTheHub) {
     openHub([](UserData& p) { p.coins = 500; });
     int selections = 0;
-    Navigator::setStageSelectionFactory([&selections] {
+    Navigator::addScreen(Navigator::kStageSelection, [&selections] {
         ++selections;
         return eng::Scene::create();
     });
