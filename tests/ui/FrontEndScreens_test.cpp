@@ -55,6 +55,13 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
     harness->run(logoScene::scene());
     harness->stepSeconds(3.0);
     shoot("logo");
+    // The logo is one picture, which must lie in the window. (The comic's panels are
+    // screen-sized pictures, each drawn on its own part of a clear sheet and laid over the
+    // others: a box check sees only the sheets, not the panels drawn on them.)
+    EXPECT_THAT(overlap::problems(eng::Director::getInstance()->getRunningScene()),
+                ::testing::IsEmpty());
+    EXPECT_THAT(overlap::pieces(eng::Director::getInstance()->getRunningScene()),
+                ::testing::SizeIs(1));
     harness->stepSeconds(8.3);  // the comic's last panel is in
     shoot("comic");
     harness->stepSeconds(1.5);

@@ -10,6 +10,8 @@
 
 #include "BuyInfoLayer.h"
 #include "OverlapCheck.h"
+#include "engine/Label.h"
+#include "engine/ProgressTimer.h"
 #include "SelectionTestSupport.h"
 #include "engine/Image.h"
 #include "selectMissionScene.h"
@@ -86,6 +88,24 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     harness->tap(centreOf(frame->tree(0).item));
     harness->stepSeconds(1.5);
     shoot("loading");
+    {  // The loading screen: the bar in its frame, the vegetable walking over it, and each of
+       // the tips below it; the background is scenery.
+        eng::Node* loading = eng::Director::getInstance()->getRunningScene()->getChildByTag(
+            vegetableMainFrame::kLoadingTag);
+        ASSERT_NE(loading, nullptr);
+        ASSERT_NE(frame->getLoadingBar(), nullptr);
+        overlap::Options layout;
+        layout.skip(loading->getChildren().front())
+            .frame(frame->getLoadingBar()->getParent(), "the bar's frame");
+        eng::Label* tip = nullptr;
+        for (eng::Node* child : loading->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(child)) tip = label;
+        ASSERT_NE(tip, nullptr);
+        for (const char* text : vegetableMainFrame::tips()) {
+            tip->setString(text);
+            EXPECT_THAT(overlap::problems(loading, layout), ::testing::IsEmpty()) << text;
+        }
+    }
 
     selectMissionScene* worlds = open<selectMissionScene>(&selectMissionScene::scene);
     ASSERT_NE(worlds, nullptr);
