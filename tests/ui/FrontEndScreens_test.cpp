@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "AlertLayout.h"
 #include "ArtText.h"
 #include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
@@ -15,6 +16,7 @@
 #include "engine/KeypadDispatcher.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
 #include "gameInfoLayer.h"
 #include "gameMainScene.h"
 #include "logoScene.h"
@@ -94,6 +96,9 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
     press(menu->getItem(gameMainScene::kChallengeTag));
     harness->stepSeconds(0.5);
     shoot("menu_locked");
+    ASSERT_NE(menu->getLockAlert(), nullptr);
+    EXPECT_THAT(overlap::problems(menu->getLockAlert(), overlap::alertLayout(menu->getLockAlert())),
+                ::testing::IsEmpty());
     // Keys under the lock alert: its button has the focus, and only one frame shows.
     harness->key(eng::KeyCode::Down);
     harness->stepSeconds(0.1);
@@ -117,6 +122,17 @@ TEST_P(FrontEndScreens, LogoComicRewardsMenuAndPagesAreDrawn) {
         if (dynamic_cast<const eng::Sprite*>(child)) picture = child;
     ASSERT_NE(picture, nullptr);
     EXPECT_GE(arttext::capitalsAt480(picture, "images", gameInfoLayer::kPicture), 10.f);
+    {  // The whole page: the picture on the book's frame; the close button hangs on the
+       // frame's top right corner on purpose.
+        const eng::Node* batch = nullptr;
+        for (const eng::Node* child : menu->getInfoLayer()->getChildren())
+            if (dynamic_cast<const eng::SpriteBatchNode*>(child)) batch = child;
+        ASSERT_NE(batch, nullptr);
+        overlap::Options whole;
+        whole.frame(overlap::stripFrame(batch->getChildren().front(), "the book's frame"))
+            .skip(static_cast<gameInfoLayer*>(menu->getInfoLayer())->getCloseButton());
+        EXPECT_THAT(overlap::problems(menu->getInfoLayer(), whole), ::testing::IsEmpty());
+    }
     harness->key(eng::KeyCode::Back);
     harness->stepSeconds(0.6);
 

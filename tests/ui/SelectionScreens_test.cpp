@@ -8,12 +8,13 @@
 #include <gmock/gmock.h>
 #include "MissionTable.h"
 
+#include "AlertLayout.h"
 #include "BuyInfoLayer.h"
 #include "OverlapCheck.h"
-#include "engine/Label.h"
-#include "engine/ProgressTimer.h"
 #include "SelectionTestSupport.h"
 #include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/ProgressTimer.h"
 #include "selectMissionScene.h"
 #include "vegetableMainFrame.h"
 
@@ -74,6 +75,9 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     harness->stepSeconds(0.5);
     ASSERT_NE(frame->getAlert(), nullptr);  // the Redwood news
     shoot("stages_news");
+    EXPECT_THAT(overlap::problems(frame->getAlert(), overlap::alertLayout(frame->getAlert())),
+                ::testing::IsEmpty())
+        << "the news";
     press(buttonsOf(frame->getAlert()).front());
 
     frame = open<vegetableMainFrame>(&vegetableMainFrame::scene);
@@ -82,8 +86,14 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     expectTidyScreen(frame, "stage selection");
     press(frame->tree(2).item);
     shoot("stages_unlock");
+    EXPECT_THAT(overlap::problems(frame->getAlert(), overlap::alertLayout(frame->getAlert())),
+                ::testing::IsEmpty())
+        << "the unlock question";
     press(buttonsOf(frame->getAlert()).back());
     shoot("stages_short");
+    EXPECT_THAT(overlap::problems(frame->getAlert(), overlap::alertLayout(frame->getAlert())),
+                ::testing::IsEmpty())
+        << "not enough coins";
     press(buttonsOf(frame->getAlert()).front());
     harness->tap(centreOf(frame->tree(0).item));
     harness->stepSeconds(1.5);
@@ -133,6 +143,9 @@ TEST_P(SelectionScreens, StagesWorldsAndTheirMessagesAreDrawn) {
     harness->stepSeconds(0.5);
     ASSERT_NE(worlds->getChallengeAlert(), nullptr);
     shoot("worlds_challenge_news");
+    EXPECT_THAT(overlap::problems(worlds->getChallengeAlert(),
+                                  overlap::alertLayout(worlds->getChallengeAlert())),
+                ::testing::IsEmpty());
 }
 
 // Every stage open and new: each marker bobs clear of its tree's BONUS word and stars.

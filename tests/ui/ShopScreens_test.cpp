@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AlertLayout.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangplankShopScene.h"
@@ -236,6 +237,8 @@ TEST_P(ShopScreens, TheHubAndEveryShopAreDrawn) {
     press(veg->controlOf(2));
     ASSERT_NE(veg->getAlert(), nullptr);
     shoot("vegetables_question");
+    EXPECT_THAT(overlap::problems(veg->getAlert(), overlap::alertLayout(veg->getAlert())),
+                ::testing::IsEmpty());
     press(veg->getAlert()->getSecondButton());
     veg->getScrollView()->setContentOffset(veg->getScrollView()->minContainerOffset());
     harness->stepSeconds(0.3);
