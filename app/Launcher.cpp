@@ -14,6 +14,8 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "AppDelegate.h"
 #include "DesktopShell.h"
@@ -25,6 +27,7 @@
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
@@ -107,9 +110,37 @@ class LastWarning {
     std::string last_;
 };
 
+// The picture and font libraries are opened on a worker while the game starts (the database
+// check, the backend, the first scene), so the first picture decoded and the first label laid
+// out find them open instead of waiting for the loader; joined when the run ends. Builds that
+// link them have nothing to open.
+class LibraryOpener {
+  public:
+    LibraryOpener() {
+        if (VEG_LINKED_LIBRARIES) return;
+        try {
+            worker_ = std::thread([] {
+                eng::Image::openDecoder();
+                eng::Label::openFontLibrary();
+            });
+        } catch (const std::system_error&) {
+            // No thread: each library is opened when it is first used.
+        }
+    }
+    ~LibraryOpener() {
+        if (worker_.joinable()) worker_.join();
+    }
+    LibraryOpener(const LibraryOpener&) = delete;
+    LibraryOpener& operator=(const LibraryOpener&) = delete;
+
+  private:
+    std::thread worker_;
+};
+
 }  // namespace
 
 int runLauncher(LaunchOptions o, std::ostream& out) {
+    const LibraryOpener opener;
     // A player's terminal shows what went wrong; what the game is doing is for --verbose.
     const char* verboseEnv = std::getenv("VEGETABLE_VERBOSE");
     const bool verbose = o.verbose || (verboseEnv && std::string(verboseEnv) == "1");

@@ -5,14 +5,14 @@
 # a launch on a machine already set up does not ask dpkg again. The browser build also needs
 # npm (for the page's test driver; nodejs builds from elsewhere bring their own) and Debian's
 # source packages of its libraries (tools/web-deps.sh adds the deb-src entry). The game opens
-# SDL_mixer, SDL_ttf and libcurl by name when it first plays a sound, lays text out or sends a
-# request, so nothing links them: their runtime packages are listed by name.
+# SDL_image, SDL_mixer, SDL_ttf and libcurl by name when it first needs them, so nothing links
+# them: their runtime packages are listed by name.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git clang lld clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-tests
   libsqlite3-dev sqlite3 libcjson-dev libcurl4-openssl-dev zlib1g-dev libpng-dev
-  libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4
+  libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libegl-dev libgl1-mesa-dri libgles-dev
   fonts-liberation fonts-wqy-microhei

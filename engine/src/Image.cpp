@@ -1,9 +1,9 @@
-// Image: RGBA8 pictures decoded and saved through SDL_image (PNG, JPEG); the baseline TIFF
+// Image: RGBA8 pictures decoded and saved through SDL_image (PNG, JPEG; opened when first
+// needed, see ImageFunctions.h); the baseline TIFF
 // that particle designers embed is read by our own reader.
 #include "engine/Image.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ImageFunctions.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Tiff.h"
@@ -114,7 +115,7 @@ int closeReader(SDL_RWops* rw) {
 bool fromSurface(SDL_Surface* loaded, const std::string& what, int& w, int& h,
                  std::vector<uint8_t>& pixels) {
     if (!loaded) {
-        Log::print("Image: cannot decode %s: %s", what.c_str(), IMG_GetError());
+        Log::print("Image: cannot decode %s: %s", what.c_str(), SDL_GetError());
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -202,8 +203,18 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
         rw->close = closeReader;
         rw->hidden.unknown.data1 = &reader;
     }
-    return fromSurface(rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr, what, width_, height_,
+    const ImageFunctions* img = ImageFunctions::get();
+    if (!img) {
+        if (rw) SDL_FreeRW(rw);
+        Log::print("Image: cannot decode %s: no picture library", what.c_str());
+        return false;
+    }
+    return fromSurface(rw ? img->LoadTyped_RW(rw, 1, type) : nullptr, what, width_, height_,
                        pixels_);
+}
+
+bool Image::openDecoder() {
+    return ImageFunctions::get() != nullptr;
 }
 
 bool Image::sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,
@@ -282,11 +293,13 @@ bool Image::saveToFile(const std::string& path, ImageFormat format, int jpegQual
         Log::print("Image: cannot save %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    int rc = format == ImageFormat::JPEG ? IMG_SaveJPG(s, path.c_str(), jpegQuality)
-                                         : IMG_SavePNG(s, path.c_str());
+    int rc = SDL_SetError("no picture library");
+    if (const ImageFunctions* img = ImageFunctions::get())
+        rc = format == ImageFormat::JPEG ? img->SaveJPG(s, path.c_str(), jpegQuality)
+                                         : img->SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     if (rc != 0) {
-        Log::print("Image: cannot save %s: %s", path.c_str(), IMG_GetError());
+        Log::print("Image: cannot save %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     return true;

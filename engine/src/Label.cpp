@@ -216,6 +216,10 @@ std::vector<std::string> layoutLines(const Fonts& fonts, const std::string& text
 }
 }  // namespace
 
+bool Label::openFontLibrary() {
+    return FontFunctions::get() != nullptr;
+}
+
 std::string Label::fontPathFor(const std::string& fontName) {
     auto endsWith = [&](const char* ext) {
         std::size_t n = std::strlen(ext);

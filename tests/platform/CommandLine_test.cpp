@@ -193,10 +193,11 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     EXPECT_EQ(version.out.rfind("vegetable ", 0), 0u);
 }
 
-// SDL_mixer and libcurl are opened when first used: a headless run that plays no sound and
-// sends no request loads neither (the loader's own list of what it loads says so), and a
-// window's run loads the mixer once it opens the sound device.
-TEST(Launcher, TheMixerAndLibcurlAreLoadedOnlyWhenUsed) {
+// The libraries the game opens itself are never loaded with the program: the picture and
+// font libraries are opened on a worker while the game starts, SDL_mixer when a sound device
+// is opened and libcurl by the first request, so a headless run that plays no sound and sends
+// no request loads neither of those two (the loader's own list of what it loads says so).
+TEST(Launcher, TheLibrariesOpenedOnFirstUseAreLoadedOnlyWhenUsed) {
     if (VEG_LINKED_LIBRARIES) GTEST_SKIP() << "this build links them";
     const std::string dir = vt::makeTempDir("veg-libs-");
     const struct {
@@ -219,6 +220,13 @@ TEST(Launcher, TheMixerAndLibcurlAreLoadedOnlyWhenUsed) {
         EXPECT_EQ(code, 0) << out.substr(0, 2000);
         ASSERT_NE(out.find("file=libSDL2-2.0.so.0"), std::string::npos)
             << "the loader listed nothing: " << out.substr(0, 500);
+        for (const char* lib : {"libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0",
+                                "libSDL2_mixer-2.0.so.0", "libcurl.so.4"})
+            EXPECT_EQ(out.find(std::string("file=") + lib + " [0];  needed by"),
+                      std::string::npos)
+                << lib << " is loaded with the program";
+        EXPECT_NE(out.find("file=libSDL2_image-2.0.so.0"), std::string::npos)
+            << "pictures were drawn without SDL_image";
         EXPECT_EQ(out.find("file=libcurl.so.4"), std::string::npos) << "libcurl loaded";
         EXPECT_EQ(out.find("file=libSDL2_mixer-2.0.so.0") != std::string::npos, c.mixer);
     }

@@ -24,6 +24,10 @@ class Image {
     // were never decoded.
     void initSizeOnly(int width, int height);
 
+    // Opens the picture library now (any thread), so that the first picture decoded does not
+    // wait for it; decoding opens it anyway. False when it cannot be opened.
+    static bool openDecoder();
+
     // Writes the picture; false and a log line when it cannot be written.
     bool saveToFile(const std::string& path, ImageFormat format, int jpegQuality = 90) const;
     // PNG when the name ends in .png, JPEG for .jpg/.jpeg (any case); otherwise PNG.

@@ -47,6 +47,9 @@ class Label : public Sprite {
     int renderCount() const { return renderCount_; }
     // The font resource a name maps to (a shipped font file's name, or the font itself).
     static std::string fontPathFor(const std::string& fontName);
+    // Opens the font library now (any thread), so that the first label laid out does not wait
+    // for it; laying text out opens it anyway. False when it cannot be opened.
+    static bool openFontLibrary();
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
