@@ -1,7 +1,7 @@
 // How tall the words drawn into a picture of the game's art stand on the screen. The asset
-// pipeline draws each picture from an SVG it keeps in <build>/asset-svg/<atlas>/<frame>.svg; the
-// words are that drawing's own <text> elements (those of pictures embedded in it, such as the
-// "$" on a coin, are part of a drawing, not words to read).
+// pipeline draws each picture from an SVG it keeps in asset-svg/<atlas>/<frame>.svg beside the
+// resources; the words are that drawing's own <text> elements (those of pictures embedded in
+// it, such as the "$" on a coin, are part of a drawing, not words to read).
 #pragma once
 
 #include <algorithm>
@@ -30,7 +30,7 @@ inline float attribute(const std::string& tag, const std::string& name) {
 // The words of the picture `frame` ("help1.png") of `atlas` ("help"); none when it is missing.
 inline Words wordsOf(const std::string& atlas, const std::string& frame) {
     const std::string stem = frame.substr(0, frame.rfind('.'));
-    std::ifstream in(std::string(VEG_BINARY_DIR) + "/asset-svg/" + atlas + "/" + stem + ".svg");
+    std::ifstream in(std::string(VEG_ASSET_SVG_DIR) + "/" + atlas + "/" + stem + ".svg");
     std::stringstream all;
     all << in.rdbuf();
     const std::string svg = all.str();
