@@ -14,7 +14,7 @@ DIGIT_STYLE = {  # prefix -> (fill top, fill bottom, outline width factor)
     "pb_bs": ("#fff27a", "#ff8a1a"),
     "pb_s": ("#ffffff", "#ffffff"),
 }
-DIGIT_BOX = {"pb_": (11, 16), "pb_bs": (13, 19), "pb_s": (7, 11)}
+DIGIT_BOX = {"pb_": (11, 16), "pb_bs": (13, 19), "pb_s": (9, 14)}
 
 
 def digit(d, prefix):

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AlertLayout.h"
+#include "ArtText.h"
 #include "BuyInfoLayer.h"
 #include "DBTool.h"
 #include "GangplankShopScene.h"
@@ -180,6 +181,23 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
                 panel.holds.push_back(text);
                 // Liberation Sans capitals are 0.73 of the font size.
                 EXPECT_GE(0.73f * text->getFontSize() * 480.f / w, 10.f) << "card " << id;
+            }
+            // So do the words and digits on the card's button.
+            if (eng::MenuItem* control = s->controlOf(id); control && s->isPriceButton(control)) {
+                const numProcess* price = nullptr;
+                for (const eng::Node* c : control->getChildren())
+                    if (auto* number = dynamic_cast<const numProcess*>(c)) price = number;
+                EXPECT_TRUE(price && !price->getDigitSprites().empty()) << id;
+                if (price && !price->getDigitSprites().empty()) {
+                    EXPECT_GE(arttext::capitalsAt480(price->getDigitSprites().front().get(), "pb",
+                                                     "pb_s0.png"),
+                              10.f)
+                        << "the price on card " << id;
+                }
+            } else if (control) {
+                for (const char* state : {"pb_bt_use.png", "pb_bt_nouse.png"})
+                    EXPECT_GE(arttext::capitalsAt480(control, "pb", state), 10.f)
+                        << state << " on card " << id;
             }
             EXPECT_FALSE(card.parts.empty() || panel.parts.empty() || panel.holds.empty() ||
                          card.across.empty())

@@ -102,7 +102,7 @@ PB = []
 PB += [P(f"pb_{d}.png", 11, 16, "ui.digit", d, "pb_") for d in range(10)]
 PB += [P(f"pb_bs{d}.png", 13, 19, "ui.digit", d, "pb_bs") for d in range(10)]
 PB.append(P("pb_bs10.png", 13, 19, "ui.digit", "x", "pb_bs"))
-PB += [P(f"pb_s{d}.png", 7, 11, "ui.digit", d, "pb_s") for d in range(10)]
+PB += [P(f"pb_s{d}.png", 9, 14, "ui.digit", d, "pb_s") for d in range(10)]
 PB += [
     P("pb_zz.png", 20, 20, "ui.coin"),
     P("pb_bs.png", 20, 20, "ui.jem_icon"),
@@ -130,8 +130,8 @@ PB += [
     P("pb_bt_start.png", 90, 36, "ui.button", "START", "#3ec43a"),
     P("pb_bt_skip.png", 70, 30, "ui.button", "SKIP", "#9a7ad8"),
     P("pb_bt_usefh.png", 110, 38, "ui.button", "REVIVE", "#ff4a8a"),
-    P("pb_bt_use.png", 68, 26, "ui.button", "USE", "#3ec43a"),
-    P("pb_bt_nouse.png", 68, 26, "ui.button", "NO USE", "#9a9a9a"),
+    P("pb_bt_use.png", 80, 28, "ui.button", "USE", "#3ec43a"),
+    P("pb_bt_nouse.png", 80, 28, "ui.button", "NO USE", "#9a9a9a"),
     P("pb_yes.png", 76, 34, "ui.button", "YES", "#3ec43a"),
     P("pb_no.png", 76, 34, "ui.button", "NO", "#e8443a"),
     P("pb_bt_price.png", 84, 28, "ui.price_button"),
