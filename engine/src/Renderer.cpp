@@ -489,6 +489,12 @@ void Renderer::findDamage() {
         share = tileDamage(spans, ownW_, ownH_, tile, tileMarks_, damage_.rects);
         if (damage_.rects.size() <= kMostDamageRects) break;
     }
+    // The bars are their own: filled again only when their colour changes (fillBars).
+    if (hasBars()) {
+        const PixelRect inside = unbarred();
+        for (PixelRect& p : damage_.rects) p = intersect(p, inside);
+        std::erase_if(damage_.rects, [](const PixelRect& p) { return empty(p); });
+    }
     if (share >= kWholeShare) {
         damage_.whole = true;
         damage_.rects.clear();
@@ -755,6 +761,15 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, &px);
 }
 
+PixelRect Renderer::unbarred() const {
+    if (!hasBars()) return PixelRect{0, 0, outW_, outH_};
+    // The whole pixels the design area covers; a pixel it covers in part is bar.
+    const int vx = int(std::ceil(ox_)), vy = int(std::ceil(oy_));
+    const int vw = std::max(1, int(std::floor(ox_ + view_.width)) - vx);
+    const int vh = std::max(1, int(std::floor(oy_ + view_.height)) - vy);
+    return PixelRect{vx, vy, vw, vh};
+}
+
 void Renderer::fillBars() {
     if (!sdl_ || !hasBars()) {
         barColours_.clear();
@@ -763,10 +778,8 @@ void Renderer::fillBars() {
     flush();
     // Each bar takes the average colour of the design area's edge beside it, so the scene's
     // background seems to go on into it.
-    // The whole pixels the design area covers; a pixel it covers in part is bar.
-    const int vx = int(std::ceil(ox_)), vy = int(std::ceil(oy_));
-    const int vw = std::max(1, int(std::floor(ox_ + view_.width)) - vx);
-    const int vh = std::max(1, int(std::floor(oy_ + view_.height)) - vy);
+    const PixelRect inside = unbarred();
+    const int vx = inside.x, vy = inside.y, vw = inside.w, vh = inside.h;
     struct Bar {
         SDL_Rect fill, edge;
     };

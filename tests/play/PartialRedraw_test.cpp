@@ -1,7 +1,8 @@
 // Whole seeded games drawn the way the renderer draws them, only what changed since the last
 // frame drawn again, checked frame after frame against the same frame drawn whole: a
 // challenge played by the built-in player with the pause layer and a return to the menu, a
-// world map still and under a level's offer with an alert, and a mission level played.
+// world map still and under a level's offer with an alert, and a mission level played in a
+// window of another shape than the design's (bars beside it).
 // Every third frame is checked, so the frames between build on frames drawn in part.
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F(PartialRedraw, AWorldMapStillUnderAnOfferAndAnAlertThenAMissionLevel) {
             db->updateMission_bestScore(103, 1500);
             db->updateMission_reward(104, 1);
         },
-        960, 640);
+        480, 320);
     play(90, "the world map");
     const int stillBefore = still;
     play(30, "the world map settled");
@@ -122,8 +123,9 @@ TEST_F(PartialRedraw, AWorldMapStillUnderAnOfferAndAnAlertThenAMissionLevel) {
                   BaseMissionScene::kNoCoinsAlertTag),
               nullptr);
 
+    // A window of another shape: the design between bars.
     startLevel(
-        102, [](UserData&) {}, 480, 320);
+        102, [](UserData&) {}, 1200, 720);
     AutoPlayer player(AutoPlayer::Options{});
     play(600, "a mission level", &player);
     EXPECT_GT(partial, checked / 2) << partial << " of " << checked;

@@ -189,6 +189,8 @@ class Renderer {
     void place();
     bool hasBars() const;
     void fillBars();
+    // The output pixels wholly inside the design area (the whole output without bars).
+    PixelRect unbarred() const;
     void toPixels(Vertex& v) const;
     bool beginRun(Texture2D* texture, BlendMode blend);
 
