@@ -176,16 +176,6 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         backend->close();
         return 2;  // a bad value of an option, as the command line's own refusals
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> record(nullptr, std::fclose);
-    if (!o.recordInput.empty()) {
-        record.reset(std::fopen(o.recordInput.c_str(), "w"));
-        if (!record) {
-            ENG_LOG("vegetable: cannot write the input record %s", o.recordInput.c_str());
-            backend->close();
-            return 1;
-        }
-        std::fprintf(record.get(), "# vegetable input v1: <frame> <event>\n");
-    }
 
     // A run that never draws reads only the sizes of its pictures (the teardown's fresh cache
     // decodes again).
@@ -194,6 +184,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
     int code = 0;
     {
         eng::Application app(*backend);
+        if (!o.recordInput.empty() && !app.record(o.recordInput)) return 1;
         DesktopShell::Options shellOptions;
         shellOptions.interactive = !o.headless;
         DesktopShell shell(shellOptions);
@@ -240,14 +231,6 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         };
         app.setFrameLimit(o.frames);
         if (!o.replayInput.empty()) app.replay(std::move(journal));
-        if (record) {
-            // Events are dispatched before the frame counter moves: the number is the frame
-            // a headless replay polls them in.
-            app.onInput = [&app, &record](const eng::InputEvent& e) {
-                std::fprintf(record.get(), "%llu %s\n", (unsigned long long)app.frames(),
-                             eng::HeadlessBackend::formatEvent(e).c_str());
-            };
-        }
 
         GameHooks::AutoplayStep player;
         if (o.autoplay && hooks.makeAutoplayer) player = hooks.makeAutoplayer();

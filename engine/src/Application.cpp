@@ -50,6 +50,11 @@ void Application::syncWindowSize() {
 
 void Application::dispatch(const InputEvent& e) {
     using T = InputEvent::Type;
+    // Events are dispatched before the frame counter moves: the number is the frame a replay
+    // delivers them in.
+    if (record_)
+        std::fprintf(record_.get(), "%llu %s\n", (unsigned long long)frames_,
+                     HeadlessBackend::formatEvent(e).c_str());
     if (onInput) onInput(e);
     Director* d = Director::getInstance();
     switch (e.type) {
@@ -96,6 +101,16 @@ void Application::dispatch(const InputEvent& e) {
             if (applicationDidRecreateSurface) applicationDidRecreateSurface();
             break;
     }
+}
+
+bool Application::record(const std::string& path) {
+    record_.reset(std::fopen(path.c_str(), "w"));
+    if (!record_) {
+        ENG_LOG("vegetable: cannot write the input record %s", path.c_str());
+        return false;
+    }
+    std::fprintf(record_.get(), "# vegetable input v1: <frame> <event>\n");
+    return true;
 }
 
 void Application::replay(std::vector<std::pair<uint64_t, InputEvent>> journal) {

@@ -125,6 +125,78 @@ TEST(Application, AReplayedJournalLandsOnItsFramesAndHoldsLiveInputBack) {
     EXPECT_EQ(layer->seen.size(), 3u);
 }
 
+// The application writes every event it delivers with its frame, whatever the backend; the
+// journal played by the application, or loaded by the headless backend, gives the same events
+// at the same frames.
+TEST(Application, ARecordedJournalReplaysTheSameEventsAtTheSameFrames) {
+    const std::string dir = vt::makeTempDir();
+    const std::string file = dir + "input.txt";
+    const std::vector<std::pair<uint64_t, eng::InputEvent>> script = {
+        {1, eng::InputEvent::touch(T::TouchDown, 480.5f, 320.25f)},
+        {2, eng::InputEvent::touch(T::TouchMove, 1.f / 3.f, 639.999f, 3)},
+        {2, eng::InputEvent::keyPress(eng::KeyCode::Back)},
+        {5, eng::InputEvent::touch(T::TouchUp, 0.f, 0.f)},
+        {6, eng::InputEvent::touch(T::TouchCancel, 12.f, 13.f, 2)},
+        {7, eng::InputEvent::of(T::Background)},
+        {8, eng::InputEvent::of(T::Foreground)},
+        {9, eng::InputEvent::keyPress(eng::KeyCode::Menu)},
+        {9, eng::InputEvent::keyPress(eng::KeyCode::Left)},
+        {10, eng::InputEvent::stick(-0.37f)},
+        {11, eng::InputEvent::keyRelease(eng::KeyCode::Left)},
+        {11, eng::InputEvent::stick(0.f)},
+    };
+    using Journal = std::vector<std::pair<uint64_t, eng::InputEvent>>;
+    uint64_t recordedFrom = 0;
+    // Twelve frames of a fresh game: `prepare` records or replays; the events delivered, with
+    // their frames counted from the first.
+    auto play = [&](auto prepare) {
+        vt::HarnessOptions o;
+        o.render = false;
+        vt::Harness h(o);
+        runRecorder(h);
+        const uint64_t from = h.app().frames();
+        prepare(h, from);
+        Journal seen;
+        h.app().onInput = [&](const eng::InputEvent& e) {
+            seen.emplace_back(h.app().frames() - from, e);
+        };
+        h.step(12);
+        return seen;
+    };
+    const Journal recorded = play([&](vt::Harness& h, uint64_t from) {
+        recordedFrom = from;
+        eng::LogCapture log;
+        EXPECT_FALSE(h.app().record(dir + "no-such-folder/input.txt"));
+        EXPECT_TRUE(log.contains("cannot write the input record"));
+        ASSERT_TRUE(h.app().record(file));
+        for (const auto& [f, e] : script) h.backend().schedule(h.backend().frame() + f, e);
+    });
+    EXPECT_EQ(recorded, script);
+
+    Journal journal;
+    ASSERT_TRUE(eng::HeadlessBackend::readJournal(file, journal));
+    const Journal replayed = play([&](vt::Harness& h, uint64_t from) {
+        Journal shifted;
+        for (const auto& [f, e] : journal) shifted.emplace_back(f - recordedFrom + from, e);
+        h.app().replay(shifted);
+    });
+    EXPECT_EQ(replayed, script);
+
+    eng::HeadlessBackend b;
+    eng::BackendConfig c;
+    c.render = false;
+    ASSERT_TRUE(b.open(c));
+    ASSERT_TRUE(b.loadReplay(file));
+    Journal polled;
+    for (uint64_t f = 0; f < 12 + recordedFrom; ++f) {
+        std::vector<eng::InputEvent> out;
+        b.pollEvents(out);
+        for (const auto& e : out) polled.emplace_back(f - recordedFrom, e);
+    }
+    EXPECT_EQ(polled, script);
+    vt::removeTree(dir);
+}
+
 TEST(Application, BackgroundAndForegroundReachTheHooksOnceEach) {
     vt::HarnessOptions o;
     o.render = false;

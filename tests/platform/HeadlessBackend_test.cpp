@@ -59,52 +59,6 @@ TEST(HeadlessBackend, ScheduledEventsArriveAtTheirFrameInOrder) {
     EXPECT_EQ(late[0].type, T::Quit);
 }
 
-TEST(HeadlessBackend, RecordThenReplayGivesTheSameEventsAtTheSameFrames) {
-    std::string dir = vt::makeTempDir();
-    const std::string file = dir + "input.txt";
-    const std::vector<std::pair<uint64_t, eng::InputEvent>> script = {
-        {1, eng::InputEvent::touch(T::TouchDown, 480.5f, 320.25f)},
-        {2, eng::InputEvent::touch(T::TouchMove, 1.f / 3.f, 639.999f, 3)},
-        {2, eng::InputEvent::keyPress(eng::KeyCode::Back)},
-        {5, eng::InputEvent::touch(T::TouchUp, 0.f, 0.f)},
-        {6, eng::InputEvent::touch(T::TouchCancel, 12.f, 13.f, 2)},
-        {7, eng::InputEvent::of(T::Background)},
-        {8, eng::InputEvent::of(T::Foreground)},
-        {9, eng::InputEvent::keyPress(eng::KeyCode::Menu)},
-        {9, eng::InputEvent::keyPress(eng::KeyCode::Left)},
-        {10, eng::InputEvent::stick(-0.37f)},
-        {11, eng::InputEvent::keyRelease(eng::KeyCode::Left)},
-        {11, eng::InputEvent::stick(0.f)},
-    };
-    std::vector<std::pair<uint64_t, eng::InputEvent>> first, second;
-    auto drive = [&](eng::HeadlessBackend& b, auto& seen) {
-        for (uint64_t f = 0; f < 12; ++f) {
-            std::vector<eng::InputEvent> out;
-            b.pollEvents(out);
-            for (auto& e : out) seen.emplace_back(f, e);
-        }
-    };
-    eng::BackendConfig c;
-    c.render = false;
-    {
-        eng::HeadlessBackend b;
-        ASSERT_TRUE(b.open(c));
-        for (auto& [f, e] : script) b.schedule(f, e);
-        ASSERT_TRUE(b.startRecording(file));
-        drive(b, first);
-        b.stopRecording();
-    }
-    {
-        eng::HeadlessBackend b;
-        ASSERT_TRUE(b.open(c));
-        ASSERT_TRUE(b.loadReplay(file));
-        drive(b, second);
-    }
-    EXPECT_EQ(first, script);
-    EXPECT_EQ(second, script);
-    vt::removeTree(dir);
-}
-
 TEST(HeadlessBackend, ReplaySkipsBadLinesAndRefusesMissingFiles) {
     std::string dir = vt::makeTempDir();
     {

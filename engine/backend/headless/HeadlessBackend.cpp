@@ -149,7 +149,6 @@ bool HeadlessBackend::makeRenderer(const BackendConfig& config) {
 }
 
 void HeadlessBackend::close() {
-    stopRecording();
     // The fence belongs to the renderer's context, which is still current here.
     gl_.release();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -181,9 +180,6 @@ void HeadlessBackend::pollEvents(std::vector<InputEvent>& out) {
             height_ = e.height;
             if (window_) SDL_SetWindowSize(window_, width_, height_);
         }
-        if (recordFile_)
-            std::fprintf(recordFile_, "%llu %s\n", (unsigned long long)frame_,
-                         formatEvent(e).c_str());
         out.push_back(e);
     }
     ++frame_;
@@ -220,22 +216,6 @@ void HeadlessBackend::schedule(uint64_t frame, const InputEvent& event) {
 
 void HeadlessBackend::inject(const InputEvent& event) {
     schedule(frame_, event);
-}
-
-bool HeadlessBackend::startRecording(const std::string& path) {
-    stopRecording();
-    recordFile_ = std::fopen(path.c_str(), "w");
-    if (!recordFile_) {
-        ENG_LOG("headless: cannot record input to %s", path.c_str());
-        return false;
-    }
-    std::fprintf(recordFile_, "# vegetable input v1: <frame> <event>\n");
-    return true;
-}
-
-void HeadlessBackend::stopRecording() {
-    if (recordFile_) std::fclose(recordFile_);
-    recordFile_ = nullptr;
 }
 
 bool HeadlessBackend::loadReplay(const std::string& path) {

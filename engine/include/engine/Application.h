@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,8 +38,12 @@ class Application {
     std::function<void()> applicationDidRecreateSurface;
     // The user asked to close the window; return false to keep running. Default: quit.
     std::function<bool()> onQuitRequested;
-    // Every input event before it is delivered (recording, bots).
+    // Every input event before it is delivered (bots, tests).
     std::function<void(const InputEvent&)> onInput;
+    // Writes every input event delivered from now on to `path` with the frame it is delivered
+    // in: the journal replay() plays back (HeadlessBackend::readJournal reads it), the same on
+    // every backend. False and a log line when the file cannot be written.
+    bool record(const std::string& path);
 
     // Delivered at the next step after the backend's own events (the autoplay player).
     void inject(const InputEvent& event) { injected_.push_back(event); }
@@ -93,6 +98,7 @@ class Application {
     Backend& backend_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::pair<uint64_t, InputEvent>> journal_;  // sorted by frame
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_{nullptr, std::fclose};
     std::size_t journalNext_ = 0;
     uint64_t frameLimit_ = 0;
     uint64_t frames_ = 0;

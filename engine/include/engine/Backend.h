@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -183,9 +182,6 @@ class HeadlessBackend : public Backend {
     void inject(const InputEvent& event);
     std::size_t pendingEvents() const { return script_.size(); }
 
-    // Record every delivered event to a text file, one line each ("<frame> <event>").
-    bool startRecording(const std::string& path);
-    void stopRecording();
     // Queue the events of a recorded file at their frames (relative to frame 0). False and a
     // log line for an unreadable file, one that is no regular file (a device, a FIFO) or
     // larger than kMaxReplayBytes, or one with a line longer than kMaxReplayLine (then
@@ -223,7 +219,6 @@ class HeadlessBackend : public Backend {
     uint64_t frame_ = 0;
     uint64_t order_ = 0;
     std::deque<Scripted> script_;  // sorted by frame, then order
-    std::FILE* recordFile_ = nullptr;
     RecordingAudioSink audio_;
 };
 
