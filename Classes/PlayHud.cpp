@@ -61,12 +61,20 @@ PlayHud PlayHud::build(Node* layer, SpriteBatchNode* batch, int score, int coins
         display("pb_", {0.85f * W, jemIcon ? jemIcon->getPositionY() : 0.15f * H}, {0, 0.5f}, jems);
     if (hud.jemDisplay) layer->addChild(hud.jemDisplay, 2, kJemDisplayTag);
 
+    // The row starts at the middle; a row too long for the room up to the coin icon (the most
+    // hearts a player can hold) starts further left, so that it ends clear of the icon.
     float heartOffset = 0.f;
+    float rowStart = 0.5f * W;
+    if (const Sprite* probe = Sprite::createWithSpriteFrameName("pb_xin.png"); probe && coinIcon) {
+        const float heartWidth = probe->getContentSize().width;
+        const float room = coinIcon->getBoundingBox().getMinX() - 2.f * W / 480.f;
+        rowStart = std::min(rowStart, room - (static_cast<float>(lives) - 0.5f) * heartWidth);
+    }
     for (int i = 1; i <= lives; ++i) {
         Sprite* heart = Sprite::createWithSpriteFrameName("pb_xin.png");
         Sprite* empty = Sprite::createWithSpriteFrameName("pb_nxin.png");
         if (!heart) break;
-        const Vec2 pos(0.5f * W + heartOffset, 0.05f * H);
+        const Vec2 pos(rowStart + heartOffset, 0.05f * H);
         heart->setPosition(pos);
         batch->addChild(heart, 0, i);
         if (empty) {

@@ -2,8 +2,10 @@
 // play, the pause layer, the revive offer and the result layer. Each picture must really show
 // the game (many colours, not one flat fill); the files land in <build>/screens/ for a person
 // to look at.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -123,6 +125,24 @@ TEST_P(ChallengeScreens, PlayPauseReviveAndResultAreDrawn) {
     tidy(result,
          overlap::resultLayout(result->getPanel().left, result->getPurse(), result->getHead()),
          "result");
+}
+
+// A player with the most hearts the shop sells: the row of hearts keeps clear of the coins and
+// jems beside it.
+TEST_P(ChallengeScreens, TheMostHeartsKeepClearOfTheCoinsAndJems) {
+    start(1, GetParam(), GetParam() * 2 / 3, [](UserData& p) {
+        p.extraLives = UserData::kMostExtraLives;
+        p.maxLives = UserData::kMostLives;
+    });
+    firstTouch();
+    ASSERT_EQ(game->hearts.size(), size_t{UserData::kMostLives});
+    hud::fill(game);
+    const overlap::Options layout = hud::layout(game);
+    const std::vector<overlap::Piece> pieces = overlap::pieces(game, layout);
+    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const overlap::Piece& p) {
+        return p.what.rfind("the hearts", 0) == 0;
+    }));
+    EXPECT_THAT(overlap::problems(game, layout), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, ChallengeScreens, ::testing::Values(480, 960));
