@@ -2,6 +2,7 @@
 // player's window, headless bots and benchmarks; only the backend differs.
 #include "Launcher.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
@@ -122,6 +123,7 @@ class LibraryOpener {
             worker_ = std::thread([] {
                 eng::Image::openDecoder();
                 eng::Label::openFontLibrary();
+                SDL_TLSCleanup();  // SDL's state for a thread it did not start
             });
         } catch (const std::system_error&) {
             // No thread: each library is opened when it is first used.

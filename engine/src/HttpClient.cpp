@@ -10,6 +10,8 @@
 #endif
 
 #ifndef __EMSCRIPTEN__
+#include <SDL.h>
+
 #include "CurlFunctions.h"
 #endif
 
@@ -155,7 +157,12 @@ void HttpClient::workerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !toSend_.empty(); });
-        if (stopping_) return;
+        if (stopping_) {
+            // Opening libcurl goes through SDL, which keeps state (its error text) for a
+            // thread it did not start until that thread gives it back.
+            SDL_TLSCleanup();
+            return;
+        }
         inFlight_ = toSend_.front();
         toSend_.pop_front();
         lock.unlock();
