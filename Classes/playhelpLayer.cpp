@@ -147,6 +147,9 @@ bool playhelpLayer::init(eng::MenuCallback closeSelector, int tag) {
     menu_->addChild(forward);
     back_ = back;
     forward_ = forward;
+    // The keys start on turning the page; on the last page, where the arrow goes, they fall
+    // back on the close button.
+    menu_->setFocusedItem(forward_);
 
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(false);

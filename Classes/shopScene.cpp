@@ -350,6 +350,14 @@ bool shopScene::initShop(const ShopTable& table) {
     if (!backMenu_) return false;
     backMenu_->setPosition(0, 0);
     addChild(backMenu_, 3);
+    // The keys start on the first card's button (buy or use), not on the way out.
+    for (const ShopRow& row : rows) {
+        eng::MenuItem* first = controlOf(row.id);
+        auto* menu = first ? dynamic_cast<eng::Menu*>(first->getParent()) : nullptr;
+        if (!menu) continue;
+        menu->setFocusedItem(first);
+        break;
+    }
 
     addStatus();
     adjustScrollView();

@@ -1,6 +1,7 @@
 // DrawNode: convex polygons, segments and dots kept as coloured triangles.
 #include "engine/DrawNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -74,6 +75,16 @@ void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColo
             addTriangle(a - h, a + h, a - k, border);
         }
     }
+}
+
+Rect DrawNode::extent() const {
+    if (local_.empty()) return Rect();
+    Vec2 lo = local_.front().pos, hi = lo;
+    for (const Vertex& v : local_) {
+        lo = Vec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+        hi = Vec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+    }
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
 }
 
 void DrawNode::clear() {

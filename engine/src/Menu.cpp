@@ -267,11 +267,15 @@ std::vector<Menu*> Menu::keyGroup() const {
     return group;
 }
 
-MenuItem* Menu::keyFocus() {
+std::vector<Menu*> Menu::keyMenus() {
     const std::vector<TouchHandler*> takers =
         Director::getInstance()->getTouchDispatcher()->keyTakers();
     auto* holder = takers.empty() ? nullptr : dynamic_cast<Menu*>(takers.front());
-    return holder ? groupFocus(holder->keyGroup()) : nullptr;
+    return holder ? holder->keyGroup() : std::vector<Menu*>{};
+}
+
+MenuItem* Menu::keyFocus() {
+    return groupFocus(keyMenus());
 }
 
 MenuItem* Menu::groupFocus(const std::vector<Menu*>& group) {
@@ -381,6 +385,21 @@ void Menu::keyPressUp() {
     item->activate();
 }
 
+Rect Menu::focusMarkerBox() const {
+    if (!marker_ || !marker_->isVisible() || !isFocusMarkerShown()) return Rect();
+    const Rect local = marker_->extent();
+    const AffineTransform t = marker_->nodeToWorldTransform();
+    Vec2 lo = t.apply(local.origin), hi = lo;
+    for (const Vec2& p :
+         {Vec2(local.getMaxX(), local.getMinY()), Vec2(local.getMinX(), local.getMaxY()),
+          Vec2(local.getMaxX(), local.getMaxY())}) {
+        const Vec2 w = t.apply(p);
+        lo = Vec2(std::min(lo.x, w.x), std::min(lo.y, w.y));
+        hi = Vec2(std::max(hi.x, w.x), std::max(hi.y, w.y));
+    }
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
 bool Menu::isFocusMarkerShown() const {
     if (!Director::getInstance()->getTouchDispatcher()->isKeyFocusShown()) return false;
     const MenuItem* focus = groupFocus(keyGroup());
@@ -406,7 +425,11 @@ void Menu::updateFocusMarker() {
     }
     // The outline in this menu's space, a little outside the item, following its scale: a
     // dark rim under a bright line, so it shows on light and dark, on yellow buttons too.
-    const float unit = director->getWinSize().width / 480.f;
+    // Around an item at the window's edge it runs along the inside of the edge instead, so
+    // the whole frame is seen.
+    const Size win = director->getWinSize();
+    const float unit = win.width / 480.f;
+    const float rim = 3.5f * unit;
     const AffineTransform toMenu = worldToNodeTransform();
     Vec2 corners[4];
     worldCorners(item, corners);
@@ -415,11 +438,12 @@ void Menu::updateFocusMarker() {
         const Vec2 out = c - centre;
         const float len = std::sqrt(out.x * out.x + out.y * out.y);
         if (len > 0.f) c = c + out * (3.f * unit / len);
+        c = Vec2(std::clamp(c.x, rim / 2, std::max(rim / 2, win.width - rim / 2)),
+                 std::clamp(c.y, rim / 2, std::max(rim / 2, win.height - rim / 2)));
         c = toMenu.apply(c);
     }
     marker_->clear();
-    marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 3.5f * unit,
-                         Color4F{0.15f, 0.08f, 0.02f, 0.95f});
+    marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, rim, Color4F{0.15f, 0.08f, 0.02f, 0.95f});
     marker_->drawPolygon(corners, 4, Color4F{0, 0, 0, 0}, 1.5f * unit,
                          Color4F{1.f, 0.95f, 0.35f, 1.f});
     marker_->setVisible(true);

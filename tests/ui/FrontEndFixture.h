@@ -8,12 +8,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DBTool.h"
 #include "Navigator.h"
 #include "RemoteConfig.h"
 #include "UserData.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -81,6 +83,18 @@ class FrontEndFixture : public ::testing::Test {
         return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
     }
     void press(const eng::Node* item) { harness->tap(centreOf(item)); }
+    // Menus on the stage that show a focus frame.
+    static int framesShown() {
+        int shown = 0;
+        std::vector<eng::Node*> walk{eng::Director::getInstance()->getRunningScene()};
+        while (!walk.empty()) {
+            eng::Node* n = walk.back();
+            walk.pop_back();
+            if (auto* m = dynamic_cast<eng::Menu*>(n); m && m->isFocusMarkerShown()) ++shown;
+            for (eng::Node* c : n->getChildren()) walk.push_back(c);
+        }
+        return shown;
+    }
 
     eng::UserDefault* store() const { return eng::UserDefault::getInstance(); }
 

@@ -37,18 +37,6 @@ class FrontEndScreens : public FrontEndFixture, public ::testing::WithParamInter
         ASSERT_TRUE(harness->screenshot(path)) << path;
         EXPECT_GT(vt::colourCount(harness->frame()), 40u) << name << " looks empty";
     }
-    // Menus on the stage that show a focus frame.
-    static int framesShown() {
-        int shown = 0;
-        std::vector<eng::Node*> walk{eng::Director::getInstance()->getRunningScene()};
-        while (!walk.empty()) {
-            eng::Node* n = walk.back();
-            walk.pop_back();
-            if (auto* m = dynamic_cast<eng::Menu*>(n); m && m->isFocusMarkerShown()) ++shown;
-            for (eng::Node* c : n->getChildren()) walk.push_back(c);
-        }
-        return shown;
-    }
     std::string prefix;
 };
 

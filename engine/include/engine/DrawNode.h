@@ -23,6 +23,8 @@ class DrawNode : public Node {
 
     void setBlendFunc(const BlendFunc& f) { blend_ = f; }
     std::size_t triangleCount() const { return local_.size() / 3; }
+    // The smallest rectangle in the node's space holding every shape; empty when none.
+    Rect extent() const;
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 

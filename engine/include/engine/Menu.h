@@ -93,6 +93,10 @@ class Menu : public Layer {
     // Whether this menu shows the focus marker (the last input was a key and the focused
     // item of the keys' menus is one of this menu's).
     bool isFocusMarkerShown() const;
+    // The focus marker as last drawn, in world space; empty while it is not shown.
+    Rect focusMarkerBox() const;
+    // The menus the keys span now (the holder first); empty when no menu holds the keys.
+    static std::vector<Menu*> keyMenus();
     // How long a key press holds the button down before it activates.
     static constexpr float kKeyPressHold = 0.1f;
 
