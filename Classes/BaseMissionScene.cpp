@@ -17,6 +17,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/MenuItem.h"
@@ -33,6 +34,7 @@ using namespace eng;
 
 namespace {
 constexpr const char* kBoughtKey = "boughtBoard";
+constexpr const char* kRentedText = "change Succeed!";
 constexpr float kBottleEvery = 0.8f;
 
 int tagOf(Ref* sender) {
@@ -159,6 +161,7 @@ void BaseMissionScene::finishMission() {
 void BaseMissionScene::playAgain_menuSelector(Ref* sender) {
     const int id = tagOf(sender);
     if (!missionLevel(id)) return;
+    unschedule(kBoughtKey);  // START pressed after a rental: the level starts once
     Navigator::startMissionLevel(id);
 }
 
@@ -212,13 +215,28 @@ void BaseMissionScene::yes_selector(Ref* sender) {
         closePurchase(false);
         profile->isbuyGangplank = true;
         const Size w = Director::getInstance()->getWinSize();
-        Label* done = Label::create("change Succeed!", "Arial", 20.f * w.width / 480.f);
+        const float size = 20.f * w.width / 480.f;
+        Label* done = Label::create(kRentedText, "Arial", size);
         if (done) {
             // Where the recommendation shows the best score, which makes room for it; a
-            // little higher than 0.59 H, which touched the board's box.
+            // little higher than 0.59 H (which touched the board's box): halfway between the box
+            // and the panel's top.
             if (recommendPopup) recommendPopup->clearForMessage();
             done->setColor(Color3B{255, 0, 0});
-            done->setPosition(0.5f * w.width, 0.61f * w.height);
+            // On a light plate with a dark rim, so that the red letters read on the panel's
+            // brown wood.
+            if (DrawNode* plate = DrawNode::create()) {
+                const Size box = done->getContentSize();
+                const float pad = 0.3f * size, unit = w.width / 480.f;
+                const Vec2 corners[4] = {Vec2(-pad, -0.2f * pad),
+                                         Vec2(box.width + pad, -0.2f * pad),
+                                         Vec2(box.width + pad, box.height + 0.2f * pad),
+                                         Vec2(-pad, box.height + 0.2f * pad)};
+                plate->drawPolygon(corners, 4, Color4F{1.f, 0.97f, 0.9f, 0.95f}, 1.5f * unit,
+                                   Color4F{0.25f, 0.14f, 0.06f, 1.f});
+                done->addChild(plate, -1);
+            }
+            done->setPosition(0.5f * w.width, 0.66f * w.height);
             done->setTag(id);
             addChild(done, 6);
             Label* keep = done;
@@ -264,10 +282,14 @@ void BaseMissionScene::openRecommendation(int levelId) {
                                             [this](Ref* s) { backSelectMission(s); }, levelId);
     if (recommendPopup) addChild(recommendPopup, 5, kRecommendTag);
     recommendedLevel_ = levelId;
+    // One way back while it shows: its own, not the map's under the veil as well.
+    if (recommendPopup && pauseMenu && pauseMenu->getBackItem())
+        pauseMenu->getBackItem()->setVisible(false);
 }
 
 void BaseMissionScene::closeRecommendation() {
     if (pauseMenu) pauseMenu->setEnabled(true);
+    if (pauseMenu && pauseMenu->getBackItem()) pauseMenu->getBackItem()->setVisible(true);
     if (recommendPopup) removeChild(recommendPopup, true);
     recommendPopup = nullptr;
 }

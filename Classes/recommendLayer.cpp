@@ -148,7 +148,13 @@ bool recommendLayer::init(eng::MenuCallback startSelector, eng::MenuCallback boa
 }
 
 void recommendLayer::clearForMessage() {
-    setMenusEnabled(false);
+    // The board is rented: START (as it looks without the forced use's grey) starts at once,
+    // or the level starts by itself in a moment; nothing else is left to choose.
+    endForcedUse();
+    setMenusEnabled(true);
+    if (back_) back_->setVisible(false);
+    if (boardButton_) boardButton_->setEnabled(false);
+    menu_->setFocusedItem(start_);
     if (bestLabel_) bestLabel_->setVisible(false);
     if (bestDisplay_) bestDisplay_->set_Visible(false);
 }

@@ -50,8 +50,8 @@ class recommendLayer : public eng::Layer {
 
     // Both menus at once: the purchase dialog turns them off while it is shown.
     void setMenusEnabled(bool enabled);
-    // The board is bought: nothing to press any more, and the best score makes room for the
-    // purchase's message.
+    // The board is bought: START alone is left (it looks and works as START), and the best
+    // score makes room for the purchase's message.
     void clearForMessage();
 
     // The forced first use gives way (the player cannot pay for the board): start and back
@@ -66,6 +66,8 @@ class recommendLayer : public eng::Layer {
     GangPlankSprite* getBoard() const { return board_; }
     numProcess* getBestDisplay() const { return bestDisplay_; }
     eng::Sprite* getFinger() const { return finger_; }
+    // The grey over everything but the board while the first use is forced.
+    eng::Node* getGreyVeil() const { return grey_; }
     eng::Sprite* getTitle() const { return title_; }
     eng::Sprite* getBestLabel() const { return bestLabel_; }
     // The panel and the board's box on it (layout checks).

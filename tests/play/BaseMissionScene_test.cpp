@@ -377,6 +377,42 @@ TEST_F(MissionMaps, TheFirstRecommendationMustBeTakenBeforeTheLevelStarts) {
     EXPECT_EQ(level->board->kind, GANGPLANK_8) << "the rented gold board";
 }
 
+// Renting the board leaves one thing to press: START, shown as it is (the forced first use's
+// grey gone), which starts the level at once and only once; the map's own back button stays
+// hidden under the recommendation, which has its own, and comes back with the map.
+TEST_F(MissionMaps, AfterARentalStartLooksAndWorksAsStartAndOneBackShows) {
+    startMap(2);
+    eng::MenuItem* mapBack = map->pauseMenu->getBackItem();
+    ASSERT_NE(mapBack, nullptr);
+    map->chooseLevel(203);
+    harness->step(2);
+    recommendLayer* offer = map->recommendPopup;
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(mapBack->isVisible()) << "two back buttons";
+    EXPECT_TRUE(offer->getBackButton()->isVisible());
+    ASSERT_NE(offer->getGreyVeil(), nullptr);
+    EXPECT_TRUE(offer->getGreyVeil()->isVisible()) << "the first use is forced";
+    harness->tap(centreOf(offer->getBoardButton()));
+    harness->step(2);
+    ASSERT_NE(map->buyRecommendPopup, nullptr);
+    harness->tap(centreOf(map->buyRecommendPopup->getYesButton()));
+    harness->step(2);
+    ASSERT_TRUE(UserData::getData()->isbuyGangplank);
+    EXPECT_FALSE(offer->getGreyVeil()->isVisible()) << "START greyed";
+    EXPECT_TRUE(offer->getMenu()->isEnabled());
+    EXPECT_FALSE(offer->getBackButton()->isVisible()) << "nothing to go back to";
+    EXPECT_FALSE(mapBack->isVisible());
+    EXPECT_EQ(eng::Menu::keyFocus(), offer->getStartButton());
+    harness->tap(centreOf(offer->getStartButton()));
+    harness->step(2);
+    MissionWorld* level = running();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->missionId, 203) << "START started the level";
+    harness->stepSeconds(3.0);
+    EXPECT_EQ(running(), level) << "started a second time";
+    EXPECT_EQ(level->board->kind, GANGPLANK_8) << "the rented gold board";
+}
+
 TEST_F(MissionMaps, ALaterRecommendationCanBeDeclined) {
     startMap(1, [](UserData&) {
         DBTool* db = DBTool::getdata();
