@@ -571,8 +571,8 @@ def series_card(state):
     word = {"lq": "GET!", "unlq": "LOCKED", "ylq": "GOT IT"}[state]
     # The words at 14 points or more: their capitals stand 10 pixels tall on the small screen.
     if state == "ylq":  # the word to the left, the tick to its right, apart
-        s += text(w / 2 - 7, 24, word, 14, fill="#ffffff", sw=1.5)
-        s += path(f"M{w - 15},19 l3,4 l7,-9", stroke="#1a7a1a", sw=3)
+        s += text(w / 2 - 9, 24, word, 14, fill="#ffffff", sw=1.5)
+        s += path(f"M{w - 14},19 l2.5,3.5 l6,-8", stroke="#1a7a1a", sw=3)
     else:
         s += text(w / 2, 24, word, 15 if state == "lq" else 14, fill="#ffffff", sw=1.5)
     return doc(w, h, s, defs)
