@@ -113,36 +113,7 @@ bool gameMainScene::init() {
     if (!titleBatch_ || !vegetableBatch_) return false;
     addChild(titleBatch_, 0);
 
-    eng::Sprite* title = OverlayPanel::frameSprite("Logo.png");
-    title->setPosition(0.5f * w, 0.7f * h);
-    titleBatch_->addChild(title, 0, kTitleTag);
-    title->runAction(eng::RepeatForever::create(eng::Spawn::create(
-        eng::Sequence::create(eng::ScaleTo::create(2.f, 1.05f, 0.9f),
-                              eng::ScaleTo::create(2.f, 1.f, 1.f), nullptr),
-        eng::Sequence::create(eng::MoveTo::create(2.f, eng::Vec2(0.5f * w, 0.68f * h)),
-                              eng::MoveTo::create(2.f, eng::Vec2(0.5f * w, 0.7f * h)), nullptr),
-        nullptr)));
-
-    // Each swings about a point under the bottom centre, far below the sprite itself.
-    struct Decoration {
-        const char* frame;
-        float anchorY;
-        float degreesPerSecond;
-        int z;
-        bool halfBelow;
-    };
-    static constexpr Decoration kDecorations[] = {{"menu_y1.png", -5.f, 30.f, 2, false},
-                                                  {"menu_y4.png", -4.5f, 40.f, 1, true},
-                                                  {"menu_y3.png", -3.f, 50.f, 1, false},
-                                                  {"menu_y4.png", -4.5f, 50.f, 2, false}};
-    for (const Decoration& d : kDecorations) {
-        eng::Sprite* deco = OverlayPanel::frameSprite(d.frame);
-        deco->setAnchorPoint(eng::Vec2(0.5f, d.anchorY));
-        const float y = d.halfBelow ? -deco->getContentSize().height / 2 : 0.f;
-        deco->setPosition(0.5f * w, y);
-        titleBatch_->addChild(deco, d.z);
-        deco->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, d.degreesPerSecond)));
-    }
+    addTitle(w, h);
 
     auto select = [this](eng::Ref* sender) { selectItemSelector(sender); };
     struct Entry {
@@ -211,6 +182,39 @@ bool gameMainScene::init() {
                      kGiftDelay);
     }
     return true;
+}
+
+void gameMainScene::addTitle(float w, float h) {
+    eng::Sprite* title = OverlayPanel::frameSprite("Logo.png");
+    title->setPosition(0.5f * w, 0.7f * h);
+    titleBatch_->addChild(title, 0, kTitleTag);
+    title->runAction(eng::RepeatForever::create(eng::Spawn::create(
+        eng::Sequence::create(eng::ScaleTo::create(2.f, 1.05f, 0.9f),
+                              eng::ScaleTo::create(2.f, 1.f, 1.f), nullptr),
+        eng::Sequence::create(eng::MoveTo::create(2.f, eng::Vec2(0.5f * w, 0.68f * h)),
+                              eng::MoveTo::create(2.f, eng::Vec2(0.5f * w, 0.7f * h)), nullptr),
+        nullptr)));
+
+    // Each swings about a point under the bottom centre, far below the sprite itself.
+    struct Decoration {
+        const char* frame;
+        float anchorY;
+        float degreesPerSecond;
+        int z;
+        bool halfBelow;
+    };
+    static constexpr Decoration kDecorations[] = {{"menu_y1.png", -5.f, 30.f, 2, false},
+                                                  {"menu_y4.png", -4.5f, 40.f, 1, true},
+                                                  {"menu_y3.png", -3.f, 50.f, 1, false},
+                                                  {"menu_y4.png", -4.5f, 50.f, 2, false}};
+    for (const Decoration& d : kDecorations) {
+        eng::Sprite* deco = OverlayPanel::frameSprite(d.frame);
+        deco->setAnchorPoint(eng::Vec2(0.5f, d.anchorY));
+        const float y = d.halfBelow ? -deco->getContentSize().height / 2 : 0.f;
+        deco->setPosition(0.5f * w, y);
+        titleBatch_->addChild(deco, d.z);
+        deco->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, d.degreesPerSecond)));
+    }
 }
 
 eng::Vec2 gameMainScene::lockRest() const {

@@ -94,6 +94,8 @@ class gameMainScene : public eng::Layer {
     gameMainScene() = default;
 
   private:
+    // The title, breathing, and the decorations turning about points below it (in titleBatch_).
+    void addTitle(float w, float h);
     void openPage(eng::Node* page, int tag);
     void closePage(eng::Node*& page);
 
