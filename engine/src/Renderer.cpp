@@ -183,6 +183,7 @@ constexpr int kTile = 32;
 constexpr double kWholeShare = 0.7;
 // Each rectangle is one pass over the frame's draws: past this many, coarser tiles.
 constexpr std::size_t kMostDamageRects = 48;
+constexpr int kGapTiles = 2;
 
 // The tiles that the boxes reach, as rectangles: runs of tiles along each row, a run that
 // spans the same tiles as the one above it joined to it. Returns the tiles' share of w x h.
@@ -208,8 +209,11 @@ double tileDamage(const std::vector<Span>& boxes, int w, int h, int tile,
                 ++tx;
                 continue;
             }
+            // A run takes in gaps of up to kGapTiles: a row drawn in one piece costs less
+            // than in several short ones.
             int end = tx;
-            while (end < tw && marks[std::size_t(ty) * tw + end]) ++end;
+            for (int next = tx; next < tw && next <= end + kGapTiles; ++next)
+                if (marks[std::size_t(ty) * tw + next]) end = next + 1;
             const int x = tx * tile, xEnd = std::min(w, end * tile);
             bool joined = false;
             for (std::size_t i = open; i < rowStart; ++i) {
@@ -455,20 +459,20 @@ void Renderer::compareWithLast(std::size_t i, std::vector<Span>& spans) const {
     const Vertex* vb = &last_.vertices[b->firstVertex];
     const uint32_t* sa = &frame_.shapes[a->firstShape];
     const uint32_t* sb = &last_.shapes[b->firstShape];
+    const PixelRect* ba = &frame_.boxes[a->firstShape];
+    const PixelRect* bb = &last_.boxes[b->firstShape];
     std::size_t k = 0;
     const std::size_t common = std::min(a->shapeCount, b->shapeCount);
     for (; k < common && sa[k] == sb[k]; ++k) {
         if (std::memcmp(va, vb, sizeof(Vertex) * sa[k]) != 0) {
-            addBox(spans, boxOf(va, sa[k], a->clip));
-            addBox(spans, boxOf(vb, sb[k], b->clip));
+            addBox(spans, ba[k]);
+            addBox(spans, bb[k]);
         }
         va += sa[k];
         vb += sb[k];
     }
-    for (std::size_t j = k; j < a->shapeCount; va += sa[j], ++j)
-        addBox(spans, boxOf(va, sa[j], a->clip));
-    for (std::size_t j = k; j < b->shapeCount; vb += sb[j], ++j)
-        addBox(spans, boxOf(vb, sb[j], b->clip));
+    for (std::size_t j = k; j < a->shapeCount; ++j) addBox(spans, ba[j]);
+    for (std::size_t j = k; j < b->shapeCount; ++j) addBox(spans, bb[j]);
 }
 
 void Renderer::findDamage() {
@@ -515,7 +519,8 @@ void Renderer::redraw() {
                 continue;
             }
             drawShapes(c.texture, c.blend, &frame_.vertices[c.firstVertex],
-                       &frame_.shapes[c.firstShape], c.shapeCount, damage_.whole ? nullptr : &area);
+                       &frame_.shapes[c.firstShape], c.shapeCount, damage_.whole ? nullptr : &area,
+                       &frame_.boxes[c.firstShape]);
         }
     }
     applyClip();
@@ -634,7 +639,19 @@ void Renderer::flushRun() {
             frame_.vertices.insert(frame_.vertices.end(), run_.begin(), run_.end());
             frame_.shapes.insert(frame_.shapes.end(), shapes_.begin(), shapes_.end());
             c.clip = clipPx_;
-            c.box = boxOf(run_.data(), run_.size(), clipPx_);
+            Span all{0, 0, 0, 0};
+            std::size_t at = 0;
+            for (uint32_t n : shapes_) {
+                const PixelRect b = boxOf(&run_[at], n, clipPx_);
+                at += n;
+                frame_.boxes.push_back(b);
+                if (empty(b)) continue;
+                const Span s = spanOf(b);
+                all = all.x1 > all.x0 ? Span{std::min(all.x0, s.x0), std::min(all.y0, s.y0),
+                                             std::max(all.x1, s.x1), std::max(all.y1, s.y1)}
+                                      : s;
+            }
+            c.box = rectOf(all);
             record(c);
         }
         if (!deferred_)
@@ -664,7 +681,8 @@ void Renderer::syncSdl() {
 }
 
 void Renderer::drawShapes(Texture2D* texture, BlendMode blend, const Vertex* vertices,
-                          const uint32_t* shapes, std::size_t shapeCount, const PixelRect* only) {
+                          const uint32_t* shapes, std::size_t shapeCount, const PixelRect* only,
+                          const PixelRect* boxes) {
     SoftwareRasterizer::Source source;
     const SoftwareRasterizer::Source* src = nullptr;
     // Render targets live inside SDL, and other blend pairs are SDL's to draw or refuse.
@@ -685,7 +703,7 @@ void Renderer::drawShapes(Texture2D* texture, BlendMode blend, const Vertex* ver
         const uint32_t n = shapes[k];
         const Vertex* v = vertices + at;
         at += n;
-        if (only && empty(boxOf(v, n, *only))) continue;
+        if (only && boxes && empty(intersect(boxes[k], *only))) continue;
         if (n == 4 && own) {
             if (!sdlRun_.empty()) {
                 submit(texture, blend, sdlRun_.data(), sdlRun_.size());

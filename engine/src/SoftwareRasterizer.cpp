@@ -652,18 +652,19 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
             blendSolid(dst, n, solid, mode);
             continue;
         }
-        // The texture is stepped from the row's first pixel in the buffer whatever the clip,
-        // so a part of the picture drawn again gets the very same texels.
+        // Each pixel's texture point is reckoned from the row's first pixel in the buffer,
+        // whatever the clip, so a part of the picture drawn again gets the very same texels.
         pixelRange(lo, hi, 0, width_, xRow, unused);
         const float xc = float(xRow) + 0.5f;
         const float a = a0 + ax * xc, b = b0 + bx * xc;
-        float u = U0 + a * dUa + b * dUb, v = V0 + a * dVa + b * dVb;
-        for (int skip = xRow; skip < xFirst; ++skip) u += dudx, v += dvdx;
+        const float uRow = U0 + a * dUa + b * dUb, vRow = V0 + a * dVa + b * dVb;
+        const int skipped = xFirst - xRow;
         if (src->linear) {
             // Turned pictures are mixed from the four texels around each pixel's centre, so
             // a spinning ball keeps a smooth outline instead of a stair of whole texels.
-            for (int i = 0; i < n; ++i, u += dudx, v += dvdx) {
-                const float su = u - 0.5f, sv = v - 0.5f;
+            for (int i = 0; i < n; ++i) {
+                const float k = float(skipped + i);
+                const float su = uRow + k * dudx - 0.5f, sv = vRow + k * dvdx - 0.5f;
                 const float fu = std::floor(su), fv = std::floor(sv);
                 const int u0 = std::clamp(int(fu), uMin, uMax - 1);
                 const int u1 = std::clamp(int(fu) + 1, uMin, uMax - 1);
@@ -675,9 +676,10 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
                 row_[i] = lerp(lerp(r0[u0], r0[u1], wu), lerp(r1[u0], r1[u1], wu), wv);
             }
         } else {
-            for (int i = 0; i < n; ++i, u += dudx, v += dvdx) {
-                const int tu = std::clamp(int(std::floor(u)), uMin, uMax - 1);
-                const int tv = std::clamp(int(std::floor(v)), vMin, vMax - 1);
+            for (int i = 0; i < n; ++i) {
+                const float k = float(skipped + i);
+                const int tu = std::clamp(int(std::floor(uRow + k * dudx)), uMin, uMax - 1);
+                const int tv = std::clamp(int(std::floor(vRow + k * dvdx)), vMin, vMax - 1);
                 row_[i] = src->pixels[std::size_t(tv) * src->pitch + tu];
             }
         }

@@ -159,10 +159,12 @@ class Renderer {
         std::vector<Command> commands;
         std::vector<Vertex> vertices;
         std::vector<uint32_t> shapes;
+        std::vector<PixelRect> boxes;  // of each shape, within its draw's clip
         void clear() {
             commands.clear();
             vertices.clear();
             shapes.clear();
+            boxes.clear();
         }
     };
     struct TargetState {
@@ -172,10 +174,10 @@ class Renderer {
         std::vector<Rect> clips;
     };
     void flushRun();
-    // `only`: shapes that do not reach into it are skipped.
+    // `only`: shapes whose `boxes` do not reach into it are skipped.
     void drawShapes(Texture2D* texture, BlendMode blend, const Vertex* vertices,
-                    const uint32_t* shapes, std::size_t shapeCount,
-                    const PixelRect* only = nullptr);
+                    const uint32_t* shapes, std::size_t shapeCount, const PixelRect* only = nullptr,
+                    const PixelRect* boxes = nullptr);
     void submit(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t count);
     void record(const Command& c);
     // Adds to spans_ the boxes where draw i of this frame and of the last one differ.
