@@ -26,6 +26,7 @@
 #include "infiniteScene.h"
 #include "mission_loseLayer.h"
 #include "mission_reliveLayer.h"
+#include "mission_winLayer.h"
 #include "playhelpLayer.h"
 #include "recommendLayer.h"
 #include "selectMissionScene.h"
@@ -237,6 +238,18 @@ TEST_P(KeyFocusScreens, TheHubAndTheShops) {
         const eng::MenuItem* firstCard = nullptr;
         for (int id = 1; id <= 20 && !firstCard; ++id) firstCard = shop->controlOf(id);
         walk("shop " + std::to_string(tag), firstCard);
+        if (tag == shopScene::kVegetableShopTag) {  // 100 coins: the question, then why not
+            press(firstCard);
+            harness->stepSeconds(0.4);
+            ASSERT_NE(shop->getAlert(), nullptr);
+            walk("purchase question", shop->getAlert()->getFirstButton());
+            press(shop->getAlert()->getFirstButton());
+            harness->stepSeconds(0.4);
+            ASSERT_NE(shop->getShortfall(), nullptr);
+            walk("not enough coins", shop->getShortfall()->getFirstButton());
+            harness->key(KeyCode::Back);
+            harness->stepSeconds(0.4);
+        }
         harness->key(KeyCode::Back);
         harness->stepSeconds(0.4);
     }
@@ -281,6 +294,17 @@ TEST_P(KeyFocusScreens, TheOverlaysOfAGame) {
     ASSERT_NE(lost, nullptr);
     harness->stepSeconds(2.0);
     walk("mission result", lost->getRestartButton());
+
+    // A level won with three stars whose reward was taken before: the next level.
+    DBTool::getdata()->updateMission_reward(205, 1);
+    harness->run(makeMissionLevelScene(205));
+    harness->step();
+    mission_winLayer* won =
+        mission_winLayer::create([](eng::Ref*) {}, [](eng::Ref*) {}, 3000, 52345, 3, 205, 0);
+    ASSERT_NE(won, nullptr);
+    eng::Director::getInstance()->getRunningScene()->addChild(won, 10);
+    harness->stepSeconds(6.0);
+    walk("mission win", won->getNextButton());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, KeyFocusScreens, ::testing::Values(480, 960));
