@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -193,6 +194,20 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
                                                      "pb_s0.png"),
                               10.f)
                         << "the price on card " << id;
+                    // The amount starts clear of the currency icon before it.
+                    const eng::Node* icon = nullptr;
+                    for (const eng::Node* c : control->getChildren())
+                        if (dynamic_cast<const eng::Sprite*>(c) && c->getZOrder() == 1) icon = c;
+                    EXPECT_NE(icon, nullptr);
+                    float digitsStart = std::numeric_limits<float>::max();
+                    for (const auto& digit : price->getDigitSprites())
+                        if (digit->getParent() && overlap::shown(digit.get()))
+                            digitsStart =
+                                std::min(digitsStart, overlap::worldBox(digit.get()).getMinX());
+                    if (icon) {
+                        EXPECT_GE(digitsStart - overlap::worldBox(icon).getMaxX(), w / 480.f)
+                            << "the price on card " << id << " against its icon";
+                    }
                 }
             } else if (control) {
                 for (const char* state : {"pb_bt_use.png", "pb_bt_nouse.png"})
