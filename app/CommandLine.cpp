@@ -12,8 +12,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/Backend.h"
 #include "engine/FileUtils.h"
+#include "engine/InputJournal.h"
 
 #ifndef VEG_VERSION
 #define VEG_VERSION "0.0.0"
@@ -158,7 +158,7 @@ const Option kOptions[] = {
          // recording grows to.
          struct stat st {};
          if (access(v.c_str(), R_OK) != 0 || stat(v.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-             st.st_size > eng::HeadlessBackend::kMaxReplayBytes)
+             st.st_size > eng::InputJournal::kMaxBytes)
              return std::string("expects a readable regular file of at most 64 MB");
          o.replayInput = v;
          return std::string();

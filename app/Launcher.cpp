@@ -29,6 +29,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/InputJournal.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
@@ -174,7 +175,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         return 1;
     }
     std::vector<std::pair<uint64_t, eng::InputEvent>> journal;
-    if (!o.replayInput.empty() && !eng::HeadlessBackend::readJournal(o.replayInput, journal)) {
+    if (!o.replayInput.empty() && !eng::InputJournal::read(o.replayInput, journal)) {
         backend->close();
         return 2;  // a bad value of an option, as the command line's own refusals
     }

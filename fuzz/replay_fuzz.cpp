@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Backend.h"
+#include "engine/InputJournal.h"
 #include "engine/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         eng::InputEvent event;
-        if (eng::HeadlessBackend::parseEvent(text.substr(start, end - start), event)) {
+        if (eng::InputJournal::parse(text.substr(start, end - start), event)) {
             eng::InputEvent again;
-            const std::string line = eng::HeadlessBackend::formatEvent(event);
-            if (!eng::HeadlessBackend::parseEvent(line, again) ||
-                eng::HeadlessBackend::formatEvent(again) != line)
+            const std::string line = eng::InputJournal::format(event);
+            if (!eng::InputJournal::parse(line, again) || eng::InputJournal::format(again) != line)
                 std::abort();
         }
         start = end + 1;

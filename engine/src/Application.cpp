@@ -7,6 +7,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/InputJournal.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 
@@ -54,7 +55,7 @@ void Application::dispatch(const InputEvent& e) {
     // delivers them in.
     if (record_)
         std::fprintf(record_.get(), "%llu %s\n", (unsigned long long)frames_,
-                     HeadlessBackend::formatEvent(e).c_str());
+                     InputJournal::format(e).c_str());
     if (onInput) onInput(e);
     Director* d = Director::getInstance();
     switch (e.type) {
@@ -109,7 +110,7 @@ bool Application::record(const std::string& path) {
         ENG_LOG("vegetable: cannot write the input record %s", path.c_str());
         return false;
     }
-    std::fprintf(record_.get(), "# vegetable input v1: <frame> <event>\n");
+    std::fprintf(record_.get(), "%s\n", InputJournal::kHeader);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "DemoScene.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/InputJournal.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
@@ -174,7 +175,7 @@ TEST(Application, ARecordedJournalReplaysTheSameEventsAtTheSameFrames) {
     EXPECT_EQ(recorded, script);
 
     Journal journal;
-    ASSERT_TRUE(eng::HeadlessBackend::readJournal(file, journal));
+    ASSERT_TRUE(eng::InputJournal::read(file, journal));
     const Journal replayed = play([&](vt::Harness& h, uint64_t from) {
         Journal shifted;
         for (const auto& [f, e] : journal) shifted.emplace_back(f - recordedFrom + from, e);

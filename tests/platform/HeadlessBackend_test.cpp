@@ -8,6 +8,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/InputJournal.h"
 #include "harness/Harness.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(HeadlessBackend, ReplayRefusesWhatIsNoRecordedInputAndQueuesNothingOfIt) {
         std::ofstream big(dir + "big.txt");
         big << "1 key back\n";
     }
-    ASSERT_EQ(truncate((dir + "big.txt").c_str(), eng::HeadlessBackend::kMaxReplayBytes + 1), 0);
+    ASSERT_EQ(truncate((dir + "big.txt").c_str(), eng::InputJournal::kMaxBytes + 1), 0);
     ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0600), 0);  // no writer: a read would wait
     struct Case {
         const char* path;

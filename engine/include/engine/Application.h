@@ -41,16 +41,16 @@ class Application {
     // Every input event before it is delivered (bots, tests).
     std::function<void(const InputEvent&)> onInput;
     // Writes every input event delivered from now on to `path` with the frame it is delivered
-    // in: the journal replay() plays back (HeadlessBackend::readJournal reads it), the same on
-    // every backend. False and a log line when the file cannot be written.
+    // in: the journal replay() plays back (InputJournal), the same on every backend. False and
+    // a log line when the file cannot be written.
     bool record(const std::string& path);
 
     // Delivered at the next step after the backend's own events (the autoplay player).
     void inject(const InputEvent& event) { injected_.push_back(event); }
-    // Plays a recorded input journal ("<frame> <event>" lines, HeadlessBackend::readJournal):
-    // each event is delivered in the frame it was recorded in, on any backend. While events
-    // are left, the backend's own touches, keys and stick are ignored, so a window replays
-    // what was recorded and nothing else; closing, resizing and going away still count.
+    // Plays a recorded input journal (InputJournal): each event is delivered in the frame it
+    // was recorded in, on any backend. While events are left, the backend's own touches, keys
+    // and stick are ignored, so a window replays what was recorded and nothing else; closing,
+    // resizing and going away still count.
     void replay(std::vector<std::pair<uint64_t, InputEvent>> journal);
     std::size_t replayLeft() const { return journal_.size() - journalNext_; }
 

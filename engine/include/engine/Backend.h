@@ -182,20 +182,9 @@ class HeadlessBackend : public Backend {
     void inject(const InputEvent& event);
     std::size_t pendingEvents() const { return script_.size(); }
 
-    // Queue the events of a recorded file at their frames (relative to frame 0). False and a
-    // log line for an unreadable file, one that is no regular file (a device, a FIFO) or
-    // larger than kMaxReplayBytes, or one with a line longer than kMaxReplayLine (then
-    // nothing of it is queued); bad lines are skipped with a log line.
+    // Queue the events of a recorded journal at their frames (relative to frame 0); false as
+    // InputJournal::read, and then nothing of it is queued.
     bool loadReplay(const std::string& path);
-    // The same reading, for any backend: the events of the file with their frames, in file
-    // order (Application::replay plays them); false as loadReplay.
-    static bool readJournal(const std::string& path,
-                            std::vector<std::pair<uint64_t, InputEvent>>& out);
-    static constexpr long long kMaxReplayBytes = 64ll << 20;
-    static constexpr std::size_t kMaxReplayLine = 4096;  // a recorded line is under 100 bytes
-    // The text form of one event and its parser (the record/replay line format).
-    static std::string formatEvent(const InputEvent& event);
-    static bool parseEvent(const std::string& text, InputEvent& event);
 
   private:
     struct Scripted {
