@@ -652,34 +652,35 @@ bool SoftwareRasterizer::drawAffine(const Source* src, const Vertex quad[4], Ble
             blendSolid(dst, n, solid, mode);
             continue;
         }
-        // Each pixel's texture point is reckoned from the row's first pixel in the buffer,
-        // whatever the clip, so a part of the picture drawn again gets the very same texels.
+        // Texture points in 1/65536 texel, stepped from the row's first pixel in the buffer
+        // whatever the clip: whole numbers, so a part of the picture drawn again gets the
+        // very same texels.
         pixelRange(lo, hi, 0, width_, xRow, unused);
         const float xc = float(xRow) + 0.5f;
         const float a = a0 + ax * xc, b = b0 + bx * xc;
-        const float uRow = U0 + a * dUa + b * dUb, vRow = V0 + a * dVa + b * dVb;
-        const int skipped = xFirst - xRow;
+        constexpr float kFix = 65536.f;
+        const int64_t du = std::llround(dudx * kFix), dv = std::llround(dvdx * kFix);
+        int64_t u = std::llround((U0 + a * dUa + b * dUb) * kFix) + int64_t(xFirst - xRow) * du;
+        int64_t v = std::llround((V0 + a * dVa + b * dVb) * kFix) + int64_t(xFirst - xRow) * dv;
         if (src->linear) {
             // Turned pictures are mixed from the four texels around each pixel's centre, so
             // a spinning ball keeps a smooth outline instead of a stair of whole texels.
-            for (int i = 0; i < n; ++i) {
-                const float k = float(skipped + i);
-                const float su = uRow + k * dudx - 0.5f, sv = vRow + k * dvdx - 0.5f;
-                const float fu = std::floor(su), fv = std::floor(sv);
-                const int u0 = std::clamp(int(fu), uMin, uMax - 1);
-                const int u1 = std::clamp(int(fu) + 1, uMin, uMax - 1);
-                const int v0 = std::clamp(int(fv), vMin, vMax - 1);
-                const int v1 = std::clamp(int(fv) + 1, vMin, vMax - 1);
-                const uint32_t wu = uint32_t((su - fu) * 256.f), wv = uint32_t((sv - fv) * 256.f);
+            for (int i = 0; i < n; ++i, u += du, v += dv) {
+                const int64_t su = u - 32768, sv = v - 32768;  // from texel centres
+                const int iu = int(su >> 16), iv = int(sv >> 16);
+                const int u0 = std::clamp(iu, uMin, uMax - 1);
+                const int u1 = std::clamp(iu + 1, uMin, uMax - 1);
+                const int v0 = std::clamp(iv, vMin, vMax - 1);
+                const int v1 = std::clamp(iv + 1, vMin, vMax - 1);
+                const uint32_t wu = uint32_t(su >> 8) & 255u, wv = uint32_t(sv >> 8) & 255u;
                 const uint32_t* r0 = src->pixels + std::size_t(v0) * src->pitch;
                 const uint32_t* r1 = src->pixels + std::size_t(v1) * src->pitch;
                 row_[i] = lerp(lerp(r0[u0], r0[u1], wu), lerp(r1[u0], r1[u1], wu), wv);
             }
         } else {
-            for (int i = 0; i < n; ++i) {
-                const float k = float(skipped + i);
-                const int tu = std::clamp(int(std::floor(uRow + k * dudx)), uMin, uMax - 1);
-                const int tv = std::clamp(int(std::floor(vRow + k * dvdx)), vMin, vMax - 1);
+            for (int i = 0; i < n; ++i, u += du, v += dv) {
+                const int tu = std::clamp(int(u >> 16), uMin, uMax - 1);
+                const int tv = std::clamp(int(v >> 16), vMin, vMax - 1);
                 row_[i] = src->pixels[std::size_t(tv) * src->pitch + tu];
             }
         }
