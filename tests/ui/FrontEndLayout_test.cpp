@@ -60,20 +60,27 @@ TEST_P(FrontEndLayout, MainMenuButtonsKeepClearOfEachOther) {
         harness->stepSeconds(0.3);
     }
 
-    harness->run(dayLoginLayer::scene());
-    harness->stepSeconds(0.5);
-    dayLoginLayer* daily = shown<dayLoginLayer>();
-    ASSERT_NE(daily, nullptr);
-    EXPECT_THAT(overlap::problems(daily->getMenu()), ::testing::IsEmpty());
-    // The whole board: a frame for the five days, each day's button one piece with the veil
-    // laid exactly over it when the day cannot be collected.
+    // The whole board, on a first day and on the third day of a series with two days taken: a
+    // frame for the five days, each day's button one piece with the veil laid exactly over it
+    // when the day cannot be collected.
+    dayLoginLayer* daily = nullptr;
+    for (int series : {1, 3}) {
+        store()->setIntegerForKey(UserData::kSeriesDayKey, series);
+        store()->setIntegerForKey(UserData::kCollectedDaysKey, series - 1);
+        harness->run(dayLoginLayer::scene());
+        harness->stepSeconds(0.5);
+        daily = shown<dayLoginLayer>();
+        ASSERT_NE(daily, nullptr);
+        ASSERT_TRUE(daily->getDayItem(series - 1)->isEnabled()) << series;
+        EXPECT_THAT(overlap::problems(daily->getMenu()), ::testing::IsEmpty());
+        overlap::Options whole;
+        whole.frame(daily->getMenu()->getParent(), "the board");
+        for (int day = 0; day < dayLoginLayer::kDays; ++day)
+            whole.together({daily->getDayItem(day), daily->getPlate(day)},
+                           "day " + std::to_string(day + 1));
+        EXPECT_THAT(overlap::problems(daily, whole), ::testing::IsEmpty()) << "day " << series;
+    }
     const eng::Node* board = daily->getMenu()->getParent();
-    overlap::Options whole;
-    whole.frame(board, "the board");
-    for (int day = 0; day < dayLoginLayer::kDays; ++day)
-        whole.together({daily->getDayItem(day), daily->getPlate(day)},
-                       "day " + std::to_string(day + 1));
-    EXPECT_THAT(overlap::problems(daily, whole), ::testing::IsEmpty()) << "the daily board";
     // The words on the board and its cards, and on each state of a day's button, stand at least
     // 10 pixels tall on the small screen.
     EXPECT_GE(arttext::capitalsAt480(board, "images", "series_back.png"), 10.f);
