@@ -90,16 +90,22 @@ void showFailure(const std::string& failure) {
 }
 
 // Remembers the last warning line while it lives, passing every line on to the sink that was
-// set before: a screen that cannot be built names the file that failed.
+// set before: a screen that cannot be built names the file that failed. Lines about the
+// configuration request are not about files (its answer may come in the very frame a screen
+// fails), nor are lines of other threads (the libraries opened on workers).
 class LastWarning {
   public:
     LastWarning() {
         previous_ = std::make_shared<eng::Log::Sink>();
         auto previous = previous_;
         auto* last = &last_;
-        *previous_ = eng::Log::setSink([previous, last](const eng::LogLine& line) {
+        const std::thread::id game = std::this_thread::get_id();
+        *previous_ = eng::Log::setSink([previous, last, game](const eng::LogLine& line) {
             if (*previous) (*previous)(line);
-            if (line.level != eng::LogLevel::Info) *last = line.text;
+            if (line.level == eng::LogLevel::Info || std::this_thread::get_id() != game) return;
+            for (const char* network : {"HttpClient:", "getConfCallBack:"})
+                if (line.text.rfind(network, 0) == 0) return;
+            *last = line.text;
         });
     }
     ~LastWarning() { eng::Log::setSink(*previous_); }
