@@ -118,10 +118,10 @@ class LastWarning {
     std::string last_;
 };
 
-// The picture and font libraries are opened on a worker while the game starts (the database
-// check, the first scene), so the first picture decoded and the first label laid out find them
-// open instead of waiting for the loader; joined when the run ends. Builds that link them have
-// nothing to open.
+// The picture and font libraries are opened on a worker while the game starts (the backend,
+// the database check, the first scene), so the first picture decoded and the first label laid
+// out find them open instead of waiting for the loader; joined when the run ends. Builds that
+// link them have nothing to open.
 class LibraryOpener {
   public:
     LibraryOpener() {
@@ -149,6 +149,9 @@ class LibraryOpener {
 }  // namespace
 
 int runLauncher(LaunchOptions o, std::ostream& out) {
+    // First of all: the window's sound device opens SDL_mixer on a worker of its own once the
+    // window is up, and two threads opening libraries take turns.
+    const LibraryOpener opener;
     // A player's terminal shows what went wrong; what the game is doing is for --verbose.
     const char* verboseEnv = std::getenv("VEGETABLE_VERBOSE");
     const bool verbose = o.verbose || (verboseEnv && std::string(verboseEnv) == "1");
@@ -179,9 +182,6 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         ENG_LOG("vegetable: cannot open the %s backend", o.headless ? "headless" : "window");
         return 1;
     }
-    // After the backend: a window's video system opens libraries of its own, and two threads
-    // opening libraries at once take turns.
-    const LibraryOpener opener;
     std::vector<std::pair<uint64_t, eng::InputEvent>> journal;
     if (!o.replayInput.empty() && !eng::InputJournal::read(o.replayInput, journal)) {
         backend->close();
