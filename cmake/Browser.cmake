@@ -49,9 +49,6 @@ function(veg_web_game target)
   target_link_options(${target} PRIVATE "SHELL:--preload-file ${VEG_RESOURCES_DIR}@/Resources"
                       -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                       -sEXIT_RUNTIME=0 -sINVOKE_RUN=0 -sENVIRONMENT=web)
-  if(TARGET vegetable_assets)
-    add_dependencies(${target} vegetable_assets)
-  endif()
 endfunction()
 
 # A test program runs under node with the real file system (the tests read the built

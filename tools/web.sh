@@ -38,6 +38,18 @@ cmake --build "$build" -j "$(nproc)"
 if [ -n "${VEG_WEB_RESOURCES:-}" ] && [ -f "$VEG_WEB_RESOURCES/../assets_manifest.json" ]; then
   cp "$VEG_WEB_RESOURCES/../assets_manifest.json" "$build/"
 fi
+# The page packs the resources when it is linked: one missing there is missing in the browser.
+resources=$(sed -n 's/^VEG_RESOURCES_DIR:PATH=//p' "$build/CMakeCache.txt")
+python3 - "$resources" "$build/vegetable.js" <<'EOF'
+import os, re, sys
+root, js = sys.argv[1], sys.argv[2]
+packed = set(re.findall(r'"filename":\s*"/Resources/([^"]+)"', open(js).read()))
+built = {os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs}
+missing = sorted(built - packed)
+if missing:
+    sys.exit(f"web: {len(missing)} of {len(built)} resources are not in the page's package, "
+             f"for example {', '.join(missing[:3])}")
+EOF
 site="$build/site"
 mkdir -p "$site"
 cp tools/web/index.html "$site/"
