@@ -73,6 +73,13 @@ eng::MenuItemSprite* OverlayPanel::button(const char* frameName, eng::MenuCallba
                                        std::move(callback));
 }
 
+void OverlayPanel::greyOut(eng::MenuItem* item) {
+    if (!item) return;
+    item->setEnabled(false);
+    item->setColor(kGreyedTint);
+    item->setOpacity(kGreyedOpacity);
+}
+
 OverlayPanel::Strip OverlayPanel::buildBottomStrip(eng::SpriteBatchNode* batch, float y,
                                                    float scaleY) {
     eng::Size win = eng::Director::getInstance()->getWinSize();

@@ -69,6 +69,12 @@ class OverlayPanel {
     static void addWings(eng::Sprite* head);
     // A button whose normal and selected images both show the frame.
     static eng::MenuItemSprite* button(const char* frameName, eng::MenuCallback callback);
+    // A button a guided step does not allow: disabled, tinted grey and half faded into what
+    // lies behind it. The tint alone only darkens a button evenly, which reads as a shade
+    // and not as "off", so its word still stands out as before.
+    static void greyOut(eng::MenuItem* item);
+    static constexpr eng::Color3B kGreyedTint{166, 166, 166};
+    static constexpr uint8_t kGreyedOpacity = 110;
 
     // --- the pieces the result layers share -----------------------------------------------
     static constexpr int kCoinDisplayTag = 998;

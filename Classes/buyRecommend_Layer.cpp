@@ -20,7 +20,6 @@
 
 namespace {
 constexpr uint8_t kVeilOpacity = 150;
-constexpr eng::Color3B kGreyedOut{166, 166, 166};
 constexpr int kNumberZ = 2;
 constexpr float kShownLength = 0.8f;
 const eng::Vec2 kLeftMiddle(0.f, 0.5f);
@@ -136,8 +135,7 @@ bool buyRecommend_Layer::init(eng::MenuCallback noSelector, eng::MenuCallback ye
                      bottom + 0.5f * border + no_->getContentSize().height / 2);
     const MissionLevelData* level = missionLevel(levelId);
     if (level && level->rental.guided && DBTool::getdata()->getRewardOfMission(levelId) == 0) {
-        no_->setColor(kGreyedOut);
-        no_->setEnabled(false);
+        OverlayPanel::greyOut(no_);
     }
     menu_ = alertMenu::menuWithItems(yes_, no_, nullptr);
     if (!menu_) return false;

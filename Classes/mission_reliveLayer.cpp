@@ -20,7 +20,6 @@
 
 namespace {
 constexpr uint8_t kVeilOpacity = 150;
-constexpr eng::Color3B kGreyedOut{166, 166, 166};
 }  // namespace
 
 mission_reliveLayer* mission_reliveLayer::create(eng::MenuCallback skipSelector,
@@ -121,9 +120,10 @@ bool mission_reliveLayer::init(eng::MenuCallback skipSelector, NodeCallback time
     // The first offer ever teaches the revive: no countdown, a finger on the button.
     store->setBoolForKey(UserData::kFirstReviveKey, true);
     store->flush();
+    // The whole clock goes with the bar: its empty track alone looks broken.
     countdown_->setVisible(false);
-    skip_->setColor(kGreyedOut);
-    skip_->setEnabled(false);
+    clock->setVisible(false);
+    OverlayPanel::greyOut(skip_);
     finger_ = OverlayPanel::frameSprite("finger_1.png");
     finger_->setPosition(win.width / 2, 0.17f * win.height);
     if (eng::ActionInterval* wiggle = AnimationManager::playFinger()) {

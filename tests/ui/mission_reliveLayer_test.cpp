@@ -5,10 +5,14 @@
 #include "BuyInfoLayer.h"
 #include "MenuTestSupport.h"
 #include "Navigator.h"
+#include "OverlapCheck.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "gameOverLayer.h"
+
+#include <algorithm>
+#include <vector>
 #include "play/PlayFixture.h"
 
 using namespace uitest;
@@ -262,6 +266,62 @@ TEST_F(ReviveInAGame, PlayedByKeysTheResultStartsOnRestart) {
         harness->key(eng::KeyCode::Enter);
         harness->stepSeconds(0.3);
         EXPECT_NE(eng::Director::getInstance()->getRunningScene(), before);
+    }
+}
+
+// What the player sees of the guided offer's buttons, drawn at both sizes: its SKIP next to
+// the SKIP of an ordinary offer. A greyed button must read as off, not merely as darker: its
+// word stands out from its own body much less than on the enabled button (an even tint alone
+// keeps that contrast). The guided offer shows no clock at all, neither bar nor track.
+TEST_F(ReviveInAGame, TheGuidedOffersSkipReadsAsOffAndItShowsNoEmptyClock) {
+    render = true;
+    for (const int width : {480, 960}) {
+        SCOPED_TRACE(width);
+        struct Seen {
+            float contrast = 0.f;
+            bool clockShown = false;
+        };
+        auto look = [&](bool guided) {
+            Seen seen;
+            start(1, width, width * 2 / 3, [guided](UserData& p) {
+                p.jems = 15;
+                eng::UserDefault::getInstance()->setBoolForKey(UserData::kFirstReviveKey, !guided);
+            });
+            mission_reliveLayer* offer = endTheGame();
+            EXPECT_NE(offer, nullptr);
+            if (!offer) return seen;
+            EXPECT_EQ(offer->isGuided(), guided);
+            harness->stepSeconds(0.2);
+            seen.clockShown = overlap::shown(offer->getCountdown()->getParent());
+            const eng::Image frame = harness->frame();
+            EXPECT_FALSE(frame.empty());
+            if (frame.empty()) return seen;
+            // The button's luminance: its word is the brightest tenth, its body the middle.
+            const eng::Rect box = overlap::worldBox(offer->getSkipItem());
+            std::vector<float> lum;
+            const eng::Vec2 a = harness->toWindow(box.origin);
+            const eng::Vec2 b =
+                harness->toWindow(box.origin + eng::Vec2(box.size.width, box.size.height));
+            for (int y = static_cast<int>(std::min(a.y, b.y)); y < std::max(a.y, b.y); ++y)
+                for (int x = static_cast<int>(std::min(a.x, b.x)); x < std::max(a.x, b.x); ++x) {
+                    if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) continue;
+                    const uint8_t* p = frame.pixelAt(x, y);
+                    lum.push_back(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]);
+                }
+            EXPECT_GT(lum.size(), 100u);
+            if (lum.size() < 10) return seen;
+            std::sort(lum.begin(), lum.end());
+            const float word = lum[lum.size() * 95 / 100], body = lum[lum.size() / 2];
+            seen.contrast = (word - body) / (word + body);
+            return seen;
+        };
+        const Seen enabled = look(false);
+        const Seen greyed = look(true);
+        EXPECT_TRUE(enabled.clockShown);
+        EXPECT_FALSE(greyed.clockShown) << "the clock's empty track shows";
+        EXPECT_GT(enabled.contrast, 0.2f);
+        EXPECT_LT(greyed.contrast, 0.6f * enabled.contrast)
+            << "the greyed SKIP stands out as much as an enabled one";
     }
 }
 
