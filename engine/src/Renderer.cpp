@@ -178,9 +178,10 @@ bool operator==(const PixelRect& a, const PixelRect& b) {
 }
 
 // Damage is gathered on a grid of tiles this many pixels wide and high (a tile a box reaches
-// is drawn again whole), and the output redrawn whole when it covers this share of it.
+// is drawn again whole), and the output redrawn whole when it covers this share of it (a part
+// costs little more than the whole, and clears and copies only what it covers).
 constexpr int kTile = 32;
-constexpr double kWholeShare = 0.7;
+constexpr double kWholeShare = 0.9;
 // Each rectangle is one pass over the frame's draws: past this many, coarser tiles.
 constexpr std::size_t kMostDamageRects = 48;
 constexpr int kGapTiles = 2;
@@ -528,9 +529,10 @@ void Renderer::redraw() {
 
 void Renderer::setPixelClip(const PixelRect& r) {
     raster_->setClip(r.x, r.y, r.x + r.w, r.y + r.h);
-    // SDL treats an empty rectangle as "no clip"; clip to a pixel outside instead.
-    const SDL_Rect px = empty(r) ? SDL_Rect{-2, -2, 1, 1} : SDL_Rect{r.x, r.y, r.w, r.h};
-    SDL_RenderSetClipRect(sdl_, &px);
+    // SDL is told only before it draws (submit): most redrawn parts it never draws into,
+    // and each clip it is told is a command it queues and carries out.
+    sdlClip_ = r;
+    sdlClipOwed_ = true;
 }
 
 void Renderer::clear(const Color4B& c) {
@@ -668,6 +670,13 @@ void Renderer::submit(Texture2D* texture, BlendMode blend, const Vertex* vertice
     SDL_Texture* tex = texture ? texture->sdlTexture(sdl_) : nullptr;
     if (texture && !tex) return;
     if (raster_) raster_->finish();  // a clear still owed goes beneath
+    if (sdlClipOwed_) {
+        // SDL treats an empty rectangle as "no clip"; clip to a pixel outside instead.
+        const PixelRect& r = sdlClip_;
+        const SDL_Rect px = empty(r) ? SDL_Rect{-2, -2, 1, 1} : SDL_Rect{r.x, r.y, r.w, r.h};
+        SDL_RenderSetClipRect(sdl_, &px);
+        sdlClipOwed_ = false;
+    }
     applyBlend(sdl_, tex, blend);
     SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices), int(count),
                        nullptr, 0);
@@ -749,6 +758,7 @@ void Renderer::popClip() {
 
 void Renderer::applyClip() {
     if (!sdl_) return;
+    sdlClipOwed_ = false;
     // With bars, nothing is drawn outside the design area (pictures placed off screen).
     const bool bars = hasBars();
     if (clips_.empty() && !bars) {

@@ -214,6 +214,8 @@ class Renderer {
     double redrawnShareSum_ = 0.0;
     uint64_t ownFrames_ = 0;
     PixelRect clipPx_;                 // the clip in output pixels (the whole output when none)
+    PixelRect sdlClip_;                // the clip of a part drawn again, for SDL
+    bool sdlClipOwed_ = false;         // SDL has not been told sdlClip_ yet
     std::vector<Color4B> barColours_;  // of the last bars filled
     float placedTop_[6] = {};          // the design's placement on the output, last seen
     // Drawing our own pixels: vertices of each shape of the run (4 for a quad in corner
