@@ -251,7 +251,16 @@ bool logoScene::decideLogin() {
     eng::UserDefault* settings = store();
     const std::string& today = UserData::getData()->serverDate;
     const std::string last = settings->getStringForKey(UserData::kLastDateKey);
-    const int d = diffday(last, today, kDateFormat);
+    // A date that is not there is no format error: the first start before any answer, or a
+    // start without the network. Nothing is counted from the dates then, as for a date that
+    // cannot be read.
+    int d = -1;
+    if (today.empty() || last.empty()) {
+        ENG_INFO("logoScene: %s; no day is counted from the dates",
+                 today.empty() ? "no date from the server yet" : "no day counted before");
+    } else {
+        d = diffday(last, today, kDateFormat);
+    }
     // Both are whole "%Y%m%d" dates here, which sort as their texts do. A clock set back
     // would otherwise count as days gone by and pay again.
     if (d > 0 && today < last) {

@@ -240,6 +240,41 @@ TEST_F(LogoSceneTest, RefusedAnswersChangeNothing) {
     EXPECT_EQ(series(), before);  // not a first run: the series waits for the comic's end
 }
 
+// The log of a start says "date format error!" only for a date that is there and cannot be
+// read, not for one that is missing (a fresh profile, no network): that is no fault.
+TEST_F(LogoSceneTest, OnlyADateThatCannotBeReadIsLoggedAsAFormatError) {
+    const struct {
+        const char* what;
+        const char* lastDate;  // stored before the start; null: none
+        bool online;
+        int formatErrors;
+        int noDate;
+    } cases[] = {
+        {"a fresh profile without network", nullptr, false, 0, 1},
+        {"a known player without network", "20140101", false, 0, 1},
+        {"a fresh profile online", nullptr, true, 0, 0},
+        {"a stored date that cannot be read", "2014-01-01", true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // a fresh profile
+        UserData::getData()->serverDate.clear();
+        if (c.lastDate) {
+            store()->setStringForKey("lastDate", c.lastDate);
+            store()->flush();
+        }
+        if (c.online) {
+            serve(answerAt(1388577600LL));
+        } else {
+            offline();
+        }
+        harness->log().clear();
+        startGame();
+        EXPECT_EQ(harness->log().count("date format error!"), c.formatErrors);
+        EXPECT_EQ(harness->log().count("no date from the server yet"), c.noDate);
+    }
+}
+
 TEST_F(LogoSceneTest, TheSeriesOverTwoWeeksOfStarts) {
     UserData* profile = UserData::getData();
     const int coins = profile->coins, jems = profile->jems;
