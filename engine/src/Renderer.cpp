@@ -181,7 +181,7 @@ bool operator==(const PixelRect& a, const PixelRect& b) {
 // is drawn again whole), and the output redrawn whole when it covers this share of it (a part
 // costs little more than the whole, and clears and copies only what it covers).
 constexpr int kTile = 32;
-constexpr double kWholeShare = 0.9;
+constexpr double kWholeShare = 0.7;
 // Each rectangle is one pass over the frame's draws: past this many, coarser tiles.
 constexpr std::size_t kMostDamageRects = 48;
 constexpr int kGapTiles = 2;
