@@ -321,6 +321,7 @@ bool shopScene::initShop(const ShopTable& table) {
     itemMenu_->setPosition(0, 0);
     container_->addChild(itemMenu_, 2);
     scrollView_->setDirection(eng::ScrollViewDirection::Horizontal);
+    scrollView_->setEntryStep(eng::Vec2(pageX(1), 0.f));
     scrollView_->setDelegate(this);
     addChild(scrollView_, 0, kScrollViewTag);
 

@@ -218,7 +218,14 @@ void bringIntoView(const MenuItem* item) {
         shift.y = origin.y + size.height - hi.y;
     if (shift.x == 0.f && shift.y == 0.f) return;
     const Vec2 lowest = view->minContainerOffset(), highest = view->maxContainerOffset();
-    const Vec2 at = view->getContentOffset() + shift;
+    Vec2 at = view->getContentOffset() + shift;
+    // On to the next whole step the way it moves: the item's whole entry comes into view.
+    auto onStep = [](float to, float moved, float step) {
+        if (step <= 0.f || moved == 0.f) return to;
+        return (moved > 0.f ? std::ceil(to / step - 1e-3f) : std::floor(to / step + 1e-3f)) * step;
+    };
+    at = Vec2(onStep(at.x, shift.x, view->getEntryStep().x),
+              onStep(at.y, shift.y, view->getEntryStep().y));
     view->setContentOffset(
         Vec2(std::clamp(at.x, lowest.x, highest.x), std::clamp(at.y, lowest.y, highest.y)));
 }

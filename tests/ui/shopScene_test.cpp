@@ -2,9 +2,11 @@
 // purchase costs and writes, the use controls, the board radio menu, the scroll arrows, the
 // first-visit guide, the start and back buttons, and the offer-wall jems credited when the
 // hub opens. Every press goes through the real touch path.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "MyMenu.h"
 #include "Navigator.h"
 #include "NormalCrossTool.h"
+#include "OverlapCheck.h"
 #include "PropsShopScene.h"
 #include "RadioMenu.h"
 #include "ShopPages.h"
@@ -32,6 +35,7 @@
 #include "engine/MessageBox.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "harness/Harness.h"
@@ -609,6 +613,62 @@ TEST_F(ShopTest, ScrollArrowsShowWhereThereIsMoreToSee) {
     ASSERT_NE(propShop, nullptr);
     EXPECT_FALSE(propShop->getArrow(shopScene::kLeftArrowTag)->isVisible());
     EXPECT_FALSE(propShop->getArrow(shopScene::kRightArrowTag)->isVisible());
+}
+
+// Walking a shop's cards by the keys scrolls by whole cards: after every move each piece of
+// every card (its frame, picture, panel, text and button) is wholly in view or wholly out
+// of it, never cut by the window's edge, and the focused button is in view.
+TEST_F(ShopTest, TheKeysScrollByWholeCards) {
+    openHub();
+    for (const int tag : {shopScene::kVegetableShopTag, shopScene::kBoardShopTag}) {
+        SCOPED_TRACE(tag);
+        shopScene* shop = tag == shopScene::kVegetableShopTag
+                              ? static_cast<shopScene*>(enter<VegetableShopScene>(tag))
+                              : static_cast<shopScene*>(enter<GangplankShopScene>(tag));
+        ASSERT_NE(shop, nullptr);
+        const float w = eng::Director::getInstance()->getWinSize().width;
+        auto cut = [&] {
+            std::vector<std::string> found;
+            int pieces = 0;
+            std::function<void(const eng::Node*)> walk = [&](const eng::Node* n) {
+                for (const eng::Node* c : n->getChildren()) {
+                    walk(c);
+                    if (!c->isVisible() || c->getContentSize().width <= 0.f) continue;
+                    if (!dynamic_cast<const eng::Sprite*>(c) &&
+                        !dynamic_cast<const eng::Label*>(c) &&
+                        !dynamic_cast<const eng::MenuItem*>(c))
+                        continue;
+                    ++pieces;
+                    const eng::Rect b = overlap::worldBox(c);
+                    const bool in = b.getMinX() >= -1.f && b.getMaxX() <= w + 1.f;
+                    const bool out = b.getMaxX() <= 1.f || b.getMinX() >= w - 1.f;
+                    if (!in && !out)
+                        found.push_back("[" + std::to_string(b.getMinX()) + ", " +
+                                        std::to_string(b.getMaxX()) + "]");
+                }
+            };
+            walk(shop->getScrollView()->getContainer());
+            EXPECT_GT(pieces, 20);
+            return found;
+        };
+        eng::ScrollView* view = shop->getScrollView();
+        float last = view->getContentOffset().x;
+        int scrolled = 0;
+        for (int i = 0; i < 14; ++i) {
+            harness->key(eng::KeyCode::Right);
+            harness->stepSeconds(0.3);
+            SCOPED_TRACE(i);
+            EXPECT_THAT(cut(), ::testing::IsEmpty());
+            eng::MenuItem* focused = eng::Menu::keyFocus();
+            ASSERT_NE(focused, nullptr);
+            const eng::Rect b = overlap::worldBox(focused);
+            EXPECT_TRUE(b.getMinX() >= 0.f && b.getMaxX() <= w) << b.getMinX();
+            if (view->getContentOffset().x != last) ++scrolled;
+            last = view->getContentOffset().x;
+        }
+        EXPECT_GT(scrolled, 0) << "the walk never scrolled";
+        leave(shop);
+    }
 }
 
 // --- the hub -----------------------------------------------------------------------------

@@ -47,6 +47,10 @@ class ScrollView : public Layer {
     bool isBounceable() const { return bounceable_; }
     void setClippingToBounds(bool on) { clipping_ = on; }
     bool isClippingToBounds() const { return clipping_; }
+    // Entries laid side by side this far apart (0: none): a view brought to an item by the
+    // keys rests on a whole number of steps, so no entry is left cut at an edge.
+    void setEntryStep(const Vec2& step) { entryStep_ = step; }
+    const Vec2& getEntryStep() const { return entryStep_; }
     void setDelegate(ScrollViewDelegate* d) { delegate_ = d; }
     ScrollViewDelegate* getDelegate() const { return delegate_; }
 
@@ -87,6 +91,7 @@ class ScrollView : public Layer {
     ScrollViewDirection direction_ = ScrollViewDirection::Both;
     bool bounceable_ = true;
     bool clipping_ = true;
+    Vec2 entryStep_{0.f, 0.f};
     ScrollViewDelegate* delegate_ = nullptr;
     bool dragging_ = false;
     bool touchMoved_ = false;
