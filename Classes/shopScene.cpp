@@ -677,6 +677,10 @@ void shopScene::buyRemembered(eng::Ref*) {
     const eng::Vec2 position = button->getPosition();
     itemMenu_->removeChild(button, true);
     addUseControl(buyingId_, true, true, position);
+    // The keys stay on the card just bought, now on its use control.
+    if (eng::MenuItem* control = controlOf(buyingId_))
+        if (auto* menu = dynamic_cast<eng::Menu*>(control->getParent()))
+            menu->setFocusedItem(control);
     refreshNumbers();
 }
 

@@ -671,6 +671,44 @@ TEST_F(ShopTest, TheKeysScrollByWholeCards) {
     }
 }
 
+// Bought by the keys, in each shop: the question's YES by Enter, and the keys stay on the
+// card just bought (its new use control), not on the first card.
+TEST_F(ShopTest, AfterABuyByKeysTheFocusStaysOnTheCardBought) {
+    const struct {
+        int shop;
+        int id;
+    } cases[] = {{shopScene::kVegetableShopTag, 3},
+                 {shopScene::kBoardShopTag, 3},
+                 {shopScene::kPropsShopTag, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shop);
+        openHub([](UserData& p) {
+            p.coins = 100000;
+            p.jems = 1000;
+        });
+        harness->stepSeconds(0.5);
+        press(hub()->getEntry(c.shop));
+        auto* s = dynamic_cast<shopScene*>(running()->getChildByTag(c.shop));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->isPriceButton(s->controlOf(c.id))) << c.id << " is not on sale";
+        for (int i = 0; i < 12 && eng::Menu::keyFocus() != s->controlOf(c.id); ++i) {
+            harness->key(eng::KeyCode::Right);
+            harness->stepSeconds(0.2);
+        }
+        ASSERT_EQ(eng::Menu::keyFocus(), s->controlOf(c.id));
+        harness->key(eng::KeyCode::Enter);
+        harness->stepSeconds(0.4);
+        ASSERT_NE(s->getAlert(), nullptr);
+        harness->key(eng::KeyCode::Enter);  // YES
+        harness->stepSeconds(0.4);
+        ASSERT_EQ(s->getAlert(), nullptr);
+        eng::MenuItem* bought = s->controlOf(c.id);
+        ASSERT_NE(bought, nullptr);
+        EXPECT_FALSE(s->isPriceButton(bought)) << "not bought";
+        EXPECT_EQ(eng::Menu::keyFocus(), bought);
+    }
+}
+
 // --- the hub -----------------------------------------------------------------------------
 
 TEST_F(ShopTest, AFirstVisitPointsAtTheVegetableShopUntilAShopIsVisited) {
