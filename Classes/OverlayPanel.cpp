@@ -25,8 +25,11 @@
 namespace {
 constexpr const char* kStripEnd = "pb_t20.png";
 constexpr const char* kStripTile = "pb_t21.png";
-constexpr float kTileScaleX = 1.01f;
-// Tiles overlap by a hair so no seam shows between them.
+// Each tile is drawn a tenth wider than its step, so it runs 3 points over the next one: in a
+// window of any size a piece's edges are cut to whole pixels (up to two pixels lost between
+// two pieces), and a thinner overlap let the dimmed scene show through in one-pixel seams.
+constexpr float kTileScaleX = 1.1f;
+// The step between tiles, a hair short of a tile's width.
 constexpr float kTileOverlap = 0.01f;
 // The purse's rim, in points at 480 wide: icons and counts keep inside it.
 constexpr float kPurseInset = 3.f;
