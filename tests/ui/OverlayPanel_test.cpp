@@ -171,7 +171,7 @@ TEST_P(PanelSeams, TheWelcomeGiftsPanelShowsNoSeam) {
     EXPECT_EQ(seams, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, PanelSeams,
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelSeams,
                          ::testing::Values(std::pair{934, 622}, std::pair{860, 573},
                                            std::pair{960, 640}, std::pair{480, 320},
                                            std::pair{1100, 733}),
