@@ -217,6 +217,9 @@ void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->pause();
     eng::AudioEngine::getInstance()->pauseBackgroundMusic();
     eng::AudioEngine::getInstance()->pauseAllEffects();
+    // A phone ends an app in the background without a word: what the player caught in a game
+    // still running is in memory alone until now.
+    UserData::getData()->saveData();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -162,6 +162,7 @@ void BaseMissionScene::playAgain_menuSelector(Ref* sender) {
     const int id = tagOf(sender);
     if (!missionLevel(id)) return;
     unschedule(kBoughtKey);  // START pressed after a rental: the level starts once
+    UserData::getData()->saveData();  // a game left from its pause layer: what it caught
     Navigator::startMissionLevel(id);
 }
 
@@ -177,6 +178,7 @@ void BaseMissionScene::nextMission_Selector(Ref* sender) {
 
 void BaseMissionScene::exitSelector(Ref* /*sender*/) {
     UserData::getData()->isbuyGangplank = false;
+    UserData::getData()->saveData();
     playMusicEffect(Music::Menu);
     Navigator::toWorldSelection();
 }

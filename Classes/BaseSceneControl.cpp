@@ -68,6 +68,9 @@ void BaseScene::pauseSelector(Ref* /*sender*/) {
     if (pauseLayer) pauseLayer->setTouchEnabled(true);
     stopFrameHandlers();
     state = GameState::Paused;
+    // Coins and jems caught so far are only in memory: a paused game is the one most often
+    // closed, killed or left in the background, so they go to disk now.
+    UserData::getData()->saveData();
 }
 
 void BaseScene::keyMenuClicked() {
@@ -93,11 +96,13 @@ void BaseScene::resumeSelector(Ref* /*sender*/) {
 }
 
 void BaseScene::exitSelector(Ref* /*sender*/) {
+    UserData::getData()->saveData();  // the pause layer's switches, changed since the pause
     playMusicEffect(Music::Menu);
     Navigator::toChallengeStageSelection();
 }
 
 void BaseScene::playAgain_menuSelector(Ref* /*sender*/) {
+    UserData::getData()->saveData();
     Navigator::toShopHub(stage);
 }
 

@@ -366,6 +366,7 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
     const unsigned fuse = playSoundEffect(19);
     ASSERT_NE(fuse, 0u);
     eng::AudioEngine::clearRecorded();
+    UserData::getData()->coins = 321;  // caught in a game, not yet saved
 
     app.applicationDidEnterBackground();
     EXPECT_TRUE(eng::Director::getInstance()->isPaused());
@@ -379,6 +380,8 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
     EXPECT_EQ(eng::AudioEngine::countRecorded("resumeAllEffects"), 1);
     EXPECT_TRUE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying());
     EXPECT_TRUE(eng::AudioEngine::getInstance()->isEffectPlaying(fuse));
+    restartStore();  // the app ended while away
+    EXPECT_EQ(UserData::getData()->coins, 321);
 }
 
 TEST_F(AppDelegateTest, CuesFollowTheSwitches) {

@@ -5,13 +5,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <typeinfo>
 
 #include "BuyInfoLayer.h"
 #include "MissionFixture.h"
 #include "Navigator.h"
+#include "PauseLayer.h"
 #include "buyRecommend_Layer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -20,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
+#include "harness/TempDir.h"
 #include "mission_loseLayer.h"
 #include "mission_reliveLayer.h"
 #include "mission_winLayer.h"
@@ -211,6 +215,74 @@ TEST_F(MissionRules, ALostLevelChangesNeitherCoinsNorProgress) {
     EXPECT_FALSE(UserData::getData()->isbuyGangplank);
     EXPECT_EQ(UserData::getData()->coins, coins);
     EXPECT_EQ(DBTool::getdata()->getStateOfMission(105), 0);
+}
+
+// A copy of the game's folder taken while the game runs is what a kill at that moment leaves.
+// What a game caught is on disk once it is paused, and so is a switch changed on the pause
+// layer once the game is left from it, either way.
+TEST_F(MissionRules, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLayer) {
+    namespace fs = std::filesystem;
+    struct Stored {
+        int coins;
+        bool musicOn;
+    };
+    auto copyOfFolder = [&] {
+        const std::string copy = vt::makeTempDir("veg-kill-copy-");
+        fs::copy(harness->dir(), copy,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        return copy;
+    };
+    auto tapOn = [&](const eng::Node* item) {
+        const eng::Size size = item->getContentSize();
+        harness->tap(item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+        harness->step(2);
+    };
+    auto storedIn = [](const std::string& folder) {
+        UserData::releaseShare();
+        vt::HarnessOptions o;
+        o.render = false;
+        o.dataDir = folder;
+        vt::Harness next(o);
+        const Stored s{UserData::getData()->coins, UserData::getData()->musicOn};
+        UserData::releaseShare();
+        vt::removeTree(folder);
+        return s;
+    };
+    for (int row = 0; row < 4; ++row) {
+        const bool mission = row >= 2, viaRestart = row % 2 == 1;
+        SCOPED_TRACE(std::string(mission ? "level 101, " : "challenge, ") +
+                     (viaRestart ? "restart" : "menu"));
+        dataDir = vt::makeTempDir("veg-pause-save-");
+        if (mission)
+            startLevel(101);
+        else
+            start();
+        firstTouch();
+        harness->touchUp(board()->getPosition());
+        placeVegetable(VEGETABLE_13, true);  // a coin
+        harness->step();
+        ASSERT_EQ(UserData::getData()->coins, 101);
+        harness->key(eng::KeyCode::Back);
+        harness->stepSeconds(eng::Menu::kKeyPressHold + 0.05);
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
+        const std::string paused = copyOfFolder();
+        PauseLayer* pause = game->pauseLayer;
+        tapOn(pause->getMusicToggle());
+        ASSERT_FALSE(UserData::getData()->musicOn);
+        tapOn(viaRestart ? pause->getRestartItem() : pause->getMenuItem());
+        const std::string left = copyOfFolder();
+        harness.reset();
+
+        const Stored atPause = storedIn(paused);
+        EXPECT_EQ(atPause.coins, 101);
+        EXPECT_TRUE(atPause.musicOn);
+        const Stored atLeave = storedIn(left);
+        EXPECT_EQ(atLeave.coins, 101);
+        EXPECT_FALSE(atLeave.musicOn);
+        TearDown();
+        vt::removeTree(dataDir);
+        dataDir.clear();
+    }
 }
 
 TEST_F(MissionRules, TheNextActionLeadsToTheWorldMapOrAfterTheLastLevelToTheWorldSelection) {

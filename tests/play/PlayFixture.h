@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "AutoPlayer.h"
 #include "BaseScene.h"
@@ -44,6 +45,7 @@ class PlayFixture : public ::testing::Test {
         o.width = width;
         o.height = height;
         o.render = render;
+        o.dataDir = dataDir;
         // The previous harness goes first: its teardown points the engine back at the
         // user's own folders, which must not happen after the new one has set its own.
         harness.reset();
@@ -103,4 +105,5 @@ class PlayFixture : public ::testing::Test {
     std::unique_ptr<vt::Harness> harness;
     BaseScene* game = nullptr;
     bool render = false;  // draw the frames (for cases that look at pixels)
+    std::string dataDir;  // "": a fresh folder; else this one, kept after the game
 };
