@@ -26,6 +26,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Touch.h"
 #include "numProcess.h"
 
 namespace {
@@ -329,6 +330,8 @@ bool shopScene::initShop(const ShopTable& table) {
     if (!hudBatch_) return false;
     addChild(hudBatch_, 2);
     addArrows();
+    setTouchPriority(kArrowTouchPriority);
+    setTouchEnabled(true);
     addTitleBar();
 
     const std::vector<ShopRow> rows = readRows();
@@ -387,6 +390,31 @@ void shopScene::addArrows() {
 
 eng::Sprite* shopScene::getArrow(int tag) const {
     return hudBatch_ ? dynamic_cast<eng::Sprite*>(hudBatch_->getChildByTag(tag)) : nullptr;
+}
+
+eng::Sprite* shopScene::arrowAt(const eng::Vec2& point) const {
+    for (const int tag : {kLeftArrowTag, kRightArrowTag}) {
+        eng::Sprite* arrow = getArrow(tag);
+        if (!arrow || !arrow->isVisible()) continue;
+        const eng::Size size = arrow->getContentSize();
+        if (eng::Rect(0, 0, size.width, size.height)
+                .containsPoint(arrow->convertToNodeSpace(point)))
+            return arrow;
+    }
+    return nullptr;
+}
+
+bool shopScene::onTouchBegan(eng::Touch* touch) {
+    tappedArrow_ = isVisible() ? arrowAt(touch->getLocation()) : nullptr;
+    return tappedArrow_ != nullptr;
+}
+
+void shopScene::onTouchEnded(eng::Touch* touch) {
+    eng::Sprite* arrow = tappedArrow_;
+    tappedArrow_ = nullptr;
+    if (!arrow || arrowAt(touch->getLocation()) != arrow) return;
+    playSoundEffect(SoundCue::Button);
+    pageBy(arrow->getTag() == kRightArrowTag ? 1 : -1);
 }
 
 void shopScene::addTitleBar() {
@@ -695,6 +723,19 @@ void shopScene::closeShop(eng::Ref*) {
 
 void shopScene::scrollViewDidScroll(eng::ScrollView*) {
     adjustScrollView();
+}
+
+void shopScene::pageBy(int direction) {
+    if (!scrollView_ || pageCount_ < 2) return;
+    const float step = pageX(1);
+    const float screenful = std::max(1.f, std::floor(winSize().width / step + 1e-3f)) * step;
+    // Further on is further left: the container's offset goes down.
+    const float to = scrollView_->getContentOffset().x - static_cast<float>(direction) * screenful;
+    const float cards =
+        direction > 0 ? std::floor(to / step + 1e-3f) : std::ceil(to / step - 1e-3f);
+    const float x = std::clamp(cards * step, scrollView_->minContainerOffset().x,
+                               scrollView_->maxContainerOffset().x);
+    scrollView_->setContentOffsetInDuration(eng::Vec2(x, 0.f), eng::ScrollView::kAnimationDuration);
 }
 
 void shopScene::adjustScrollView() {

@@ -71,6 +71,8 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     static constexpr int kJemsNumberTag = 999;
     static constexpr int kCoinsNumberTag = 998;
     static constexpr int kAlertZ = 4;
+    // The arrows' taps: after an open alert's, before the cards' own view.
+    static constexpr int kArrowTouchPriority = -1;
 
     // The hub in a new scene (z 0, tag 1).
     static eng::Scene* scene();
@@ -106,6 +108,11 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     // The back button of a shop: the hub again, this shop gone.
     void closeShop(eng::Ref* sender);
     void adjustScrollView();
+    // The cards a screenful on (direction 1) or back (-1), resting on a whole card.
+    void pageBy(int direction);
+    // A tap on a shown arrow pages that way.
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
     void scrollViewDidScroll(eng::ScrollView* view) override;
     void scrollViewDidZoom(eng::ScrollView*) override {}
 
@@ -187,5 +194,8 @@ class shopScene : public eng::Layer, public eng::ScrollViewDelegate {
     void addTitleBar();
     void addStatus();
     void addArrows();
+    eng::Sprite* arrowAt(const eng::Vec2& point) const;
     void addCard(float x);
+
+    eng::Sprite* tappedArrow_ = nullptr;  // the arrow a touch began on, a child of hudBatch_
 };

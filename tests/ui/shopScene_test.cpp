@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -613,6 +614,56 @@ TEST_F(ShopTest, ScrollArrowsShowWhereThereIsMoreToSee) {
     ASSERT_NE(propShop, nullptr);
     EXPECT_FALSE(propShop->getArrow(shopScene::kLeftArrowTag)->isVisible());
     EXPECT_FALSE(propShop->getArrow(shopScene::kRightArrowTag)->isVisible());
+}
+
+// A tap on an arrow pages on by the cards a screen holds: every stop rests on a whole card
+// (or on the far end), the arrows follow, and with a question open the arrows take no tap.
+TEST_F(ShopTest, TheArrowsPageByAScreenfulOfWholeCards) {
+    openHub();
+    auto* veg = enter<VegetableShopScene>(shopScene::kVegetableShopTag);
+    ASSERT_NE(veg, nullptr);
+    eng::ScrollView* view = veg->getScrollView();
+    eng::Sprite* left = veg->getArrow(shopScene::kLeftArrowTag);
+    eng::Sprite* right = veg->getArrow(shopScene::kRightArrowTag);
+    ASSERT_TRUE(left && right);
+    const float step = veg->pageX(1);
+    const float w = eng::Director::getInstance()->getWinSize().width;
+    const float screenful = std::floor(w / step + 1e-3f) * step;
+    const float end = view->minContainerOffset().x;
+    ASSERT_LT(end, -screenful) << "the test wants more than two screens of cards";
+    auto tapOn = [&](eng::Sprite* arrow) {
+        harness->tap(centreOf(arrow));
+        harness->stepSeconds(0.5);
+    };
+    std::vector<float> stops{0.f};
+    while (right->isVisible() && stops.size() < 20) {
+        tapOn(right);
+        stops.push_back(view->getContentOffset().x);
+    }
+    ASSERT_NEAR(stops.back(), end, 0.5f);
+    for (size_t i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(stops[i], std::max(stops[i - 1] - screenful, end), 0.5f);
+        const float cards = stops[i] / step;
+        if (stops[i] > end + 0.5f) {
+            EXPECT_NEAR(cards, std::round(cards), 1e-3f);
+        }
+    }
+    EXPECT_TRUE(left->isVisible());
+    tapOn(left);
+    EXPECT_NEAR(view->getContentOffset().x, std::ceil((end + screenful) / step - 1e-3f) * step,
+                0.5f);
+    while (left->isVisible() && view->getContentOffset().x < 0.f) tapOn(left);
+    EXPECT_NEAR(view->getContentOffset().x, 0.f, 0.5f);
+
+    // A purchase question covers the arrows: a tap there leaves the view where it is.
+    eng::MenuItem* price = veg->controlOf(2);
+    ASSERT_NE(price, nullptr);
+    press(price);
+    ASSERT_NE(veg->getAlert(), nullptr);
+    harness->tap(centreOf(right));
+    harness->stepSeconds(0.5);
+    EXPECT_NEAR(view->getContentOffset().x, 0.f, 0.5f);
 }
 
 // Walking a shop's cards by the keys scrolls by whole cards: after every move each piece of
