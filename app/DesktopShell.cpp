@@ -10,12 +10,16 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 
+#include "BuyInfoLayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace {
 
@@ -113,14 +117,8 @@ void DesktopShell::handle(const std::string& command, const std::string& a, cons
     if (command == "Share") {
         call.result = sharePicture(a);
     } else if (command == "exitGame") {
-        bool yes = askToQuit();
-        call.result = yes ? "quit" : "stay";
-        if (yes) {
-            if (options_.quit)
-                options_.quit();
-            else
-                eng::Director::getInstance()->end();
-        }
+        call.result = askToQuit();
+        if (call.result == "quit") quit();
     } else if (call.result.empty()) {
         ENG_LOG("desktop: unknown request \"%s\" ignored", command.c_str());
         call.result = "unknown";
@@ -179,12 +177,48 @@ std::string DesktopShell::sharePicture(const std::string& source) {
     return target;
 }
 
-bool DesktopShell::askToQuit() {
-    if (options_.confirmQuit) return options_.confirmQuit();
+void DesktopShell::quit() {
+    if (options_.quit)
+        options_.quit();
+    else
+        eng::Director::getInstance()->end();
+}
+
+bool DesktopShell::askInGame() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    if (scene->getChildByTag(kQuitQuestionTag)) return true;                    // already asking
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("pb.plist");  // its panel
+    auto close = [] {
+        if (eng::Scene* s = eng::Director::getInstance()->getRunningScene())
+            if (eng::Node* question = s->getChildByTag(kQuitQuestionTag))
+                question->removeFromParentAndCleanup(true);
+    };
+    AlertLayer* question = AlertLayer::create(
+        [this, close](eng::Ref*) {
+            close();
+            ENG_INFO("desktop: quitting, as the player answered");
+            quit();
+        },
+        [close](eng::Ref*) { close(); }, kQuitQuestion, "pb_yes.png", "pb_no.png");
+    if (!question) return false;
+    // Enter quits, as the question's main answer; Back keeps playing.
+    question->getMenu()->setFocusedItem(question->getFirstButton());
+    question->getMenu()->setBackItem(question->getSecondButton());
+    // Above whatever the scene shows, the screen's own alerts included.
+    scene->addChild(question, std::numeric_limits<int>::max(), kQuitQuestionTag);
+    return true;
+}
+
+std::string DesktopShell::askToQuit() {
+    if (options_.confirmQuit) return options_.confirmQuit() ? "quit" : "stay";
     if (!options_.interactive) {
         ENG_LOG("desktop: quit requested; accepted (no one to ask in a headless run)");
-        return true;
+        return "quit";
     }
+    // The game's own question takes the keys; a desktop dialog would not get them without a
+    // window manager to give it the focus, and the keys pressed meanwhile would reach the game.
+    if (askInGame()) return "asked";
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
@@ -200,9 +234,9 @@ bool DesktopShell::askToQuit() {
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
         // No way to ask (no display): closing the window is how the player quits then.
         ENG_LOG("desktop: cannot ask before quitting (%s); quitting", SDL_GetError());
-        return true;
+        return "quit";
     }
-    return pressed == 1;
+    return pressed == 1 ? "quit" : "stay";
 }
 
 void DesktopShell::showMessage(const std::string& message, const std::string& title) {

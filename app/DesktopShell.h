@@ -3,8 +3,10 @@
 // .getActivity, then the activity's callExternal): adverts, more games and rating are not
 // available here: the log says so, and a message box tells the player when they pressed for
 // it (more games, rating, any request the desktop does not know); a shared picture is copied to the
-// user's pictures folder and its path shown; quitting asks for confirmation first. It also shows
-// the game's message boxes. Headless runs answer without dialogs: quitting is logged and accepted.
+// user's pictures folder and its path shown; quitting asks for confirmation first, in the game's
+// own yes/no alert on the running scene, which takes the keys and the mouse as every alert does
+// (a desktop dialog only where that alert cannot be made). It also shows the game's message
+// boxes. Headless runs answer without dialogs: quitting is logged and accepted.
 #pragma once
 
 #include <functional>
@@ -38,6 +40,10 @@ class DesktopShell {
         std::string result;             // what the shell did ("unavailable", the copy's path ...)
     };
 
+    // The tag of the quit question on the running scene, and its text.
+    static constexpr int kQuitQuestionTag = 0x51554954;
+    static constexpr const char* kQuitQuestion = "Do you want to quit the game?";
+
     explicit DesktopShell(Options options);
     ~DesktopShell();  // unregisters itself and its message box handler
     DesktopShell(const DesktopShell&) = delete;
@@ -57,7 +63,11 @@ class DesktopShell {
 
   private:
     std::string sharePicture(const std::string& source);
-    bool askToQuit();
+    // "quit", "stay", or "asked" while the question in the game waits for its answer.
+    std::string askToQuit();
+    // The question in the game; false when it cannot be shown there.
+    bool askInGame();
+    void quit();
     void showMessage(const std::string& message, const std::string& title);
 
     Options options_;

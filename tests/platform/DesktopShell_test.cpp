@@ -7,8 +7,12 @@
 
 #include <fstream>
 
+#include "BuyInfoLayer.h"
 #include "NormalCrossTool.h"
 #include "engine/Director.h"
+#include "engine/KeypadDispatcher.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
 #include "harness/Harness.h"
 
 namespace {
@@ -92,6 +96,50 @@ TEST_F(DesktopShellTest, QuitAsksThenEndsTheDirector) {
         EXPECT_TRUE(eng::Director::getInstance()->isEnded());
         EXPECT_EQ(shell.calls().back().result, "quit");
     }
+}
+
+// In a window the question is the game's own alert: it takes the keys as the game's alerts do
+// (Back keeps playing, Enter on the focused yes quits), and asking again while it is up adds
+// no second one.
+TEST_F(DesktopShellTest, QuitAsksInTheGameAndTheKeysAnswer) {
+    DesktopShell::Options o;
+    o.interactive = true;
+    o.picturesDir = h.dir();
+    int quits = 0;
+    o.quit = [&] { ++quits; };
+    DesktopShell shell(o);
+    h.run(eng::Scene::create());
+    auto question = [] {
+        return eng::Director::getInstance()->getRunningScene()->getChildByTag(
+            DesktopShell::kQuitQuestionTag);
+    };
+    auto pressKey = [&](eng::KeyCode key) {
+        h.key(key);
+        h.stepSeconds(0.5);
+    };
+    NormalCrossTool::callExternal("exitGame", "", "", "");
+    h.step();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(shell.calls().back().result, "asked");
+    auto* alert = dynamic_cast<AlertLayer*>(question());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getText()->getString(), DesktopShell::kQuitQuestion);
+    NormalCrossTool::callExternal("exitGame", "", "", "");
+    int asked = 0;
+    for (const eng::Node* c : eng::Director::getInstance()->getRunningScene()->getChildren())
+        asked += c->getTag() == DesktopShell::kQuitQuestionTag;
+    EXPECT_EQ(asked, 1);
+
+    pressKey(eng::KeyCode::Back);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(quits, 0);
+
+    NormalCrossTool::callExternal("exitGame", "", "", "");
+    h.stepSeconds(0.5);
+    ASSERT_NE(question(), nullptr);
+    pressKey(eng::KeyCode::Enter);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(question(), nullptr);
 }
 
 TEST_F(DesktopShellTest, HeadlessQuitIsLoggedAndAccepted) {
