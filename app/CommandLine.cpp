@@ -77,6 +77,11 @@ const Option kOptions[] = {
          o.noRender = true;
          return std::string();
      }},
+    {"--paced", false,
+     [](LaunchOptions& o, const std::string&) {
+         o.paced = true;
+         return std::string();
+     }},
     {"--window", true,
      [](LaunchOptions& o, const std::string& v) {
          auto x = v.find('x');
@@ -251,6 +256,9 @@ std::string usageText() {
     return "usage: vegetable [options]\n"
            "  --headless            no window, no sound device (the headless backend)\n"
            "  --no-render           with --headless: skip drawing (pure simulation speed)\n"
+           "  --paced               with --headless: hold the loop to 60 frames a second by\n"
+           "                        sleeping, by the window's own frame clock (a window is\n"
+           "                        always paced); --stats then gives its presents\n"
            "  --window WxH          window size in pixels (default 960x640; below 800 wide\n"
            "                        gives the small design size)\n"
            "  --frames N            stop after N frames\n"

@@ -11,6 +11,7 @@
 struct LaunchOptions {
     bool headless = false;
     bool noRender = false;
+    bool paced = false;  // headless: held to 60 frames a second in real time, as a window
     int windowWidth = 960;
     int windowHeight = 640;
     uint64_t frames = 0;   // 0: until the player quits

@@ -178,6 +178,7 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
     config.height = o.windowHeight;
     config.render = !o.noRender;
     config.fixedDt = o.fixedDt;
+    config.paced = o.paced;
     if (!backend->open(config)) {
         ENG_LOG("vegetable: cannot open the %s backend", o.headless ? "headless" : "window");
         return 1;

@@ -82,13 +82,14 @@ TEST(CommandLine, RefusesBadValuesAndUnknownOptions) {
 
 TEST(CommandLine, AcceptsEveryOptionWithGoodValues) {
     ParsedCommandLine r =
-        parse({"--headless", "--no-render", "--window", "799x480", "--frames", "600",
+        parse({"--headless", "--no-render", "--paced", "--window", "799x480", "--frames", "600",
                "--fixed-dt=0.02", "--seed", "18446744073709551615", "--start", "mission:406",
                "--autoplay", "--data-dir", "/tmp/x", "--resources", "/", "--stats", "--verbose"});
     ASSERT_EQ(r.action, ParsedCommandLine::Action::Run) << r.error;
     const LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.noRender);
+    EXPECT_TRUE(o.paced);
     EXPECT_EQ(o.windowWidth, 799);
     EXPECT_EQ(o.windowHeight, 480);
     EXPECT_EQ(o.frames, 600u);
@@ -184,9 +185,9 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     }
     ProgramRun help = launch("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* opt : {"--headless", "--no-render", "--window", "--frames", "--fixed-dt",
-                            "--seed", "--start", "--autoplay", "--data-dir", "--resources",
-                            "--screenshot", "--stats", "--verbose", "--version"})
+    for (const char* opt : {"--headless", "--no-render", "--paced", "--window", "--frames",
+                            "--fixed-dt", "--seed", "--start", "--autoplay", "--data-dir",
+                            "--resources", "--screenshot", "--stats", "--verbose", "--version"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
     ProgramRun version = launch("--version");
     EXPECT_EQ(version.code, 0);

@@ -1,6 +1,6 @@
 // The window's frame clock: vsync believed only from presents seen to wait, else sleeps to
 // deadlines one refresh period apart that neither drift nor race after a stall.
-#include "../../engine/backend/sdl/FrameClock.h"
+#include "engine/FrameClock.h"
 
 #include <gtest/gtest.h>
 

@@ -65,6 +65,56 @@ TEST(Launcher, RecordedInputReplaysToTheSameInput) {
     vt::removeTree(dir);
 }
 
+// A number field of a --stats line (-1 when it is not there).
+double statsField(const std::string& stats, const std::string& name) {
+    const auto at = stats.find("\"" + name + "\":");
+    return at == std::string::npos ? -1.0 : std::stod(stats.substr(at + name.size() + 3));
+}
+
+TEST(Launcher, APacedHeadlessRunIsHeldToTheWindowsRateAndPlaysTheSameGame) {
+    struct stat st {};
+    if (stat(VEG_RESOURCES_DIR, &st) != 0)
+        GTEST_SKIP() << "built without the game's resources (VEG_ASSETS=OFF)";
+    const std::string dir = vt::makeTempDir("veg-paced-");
+    eng::LogCapture log;
+    eng::Log::setQuiet(true);
+    LaunchOptions o;
+    o.headless = true;
+    o.frames = 40;
+    o.fixedDt = 1.0 / 60.0;
+    o.seed = 4;
+    o.autoplay = true;
+    o.resources = VEG_RESOURCES_DIR;
+    o.start = "challenge:1";
+    o.stats = true;
+    std::ostringstream unpaced, paced;
+    o.dataDir = dir + "a";
+    o.screenshot = dir + "unpaced.png";
+    ASSERT_EQ(runLauncher(o, unpaced), 0);
+    o.paced = true;
+    o.dataDir = dir + "b";
+    o.screenshot = dir + "paced.png";
+    ASSERT_EQ(runLauncher(o, paced), 0);
+    eng::Log::setQuiet(false);
+
+    // The loop sleeps in real time; the game's clock still takes the fixed step.
+    EXPECT_EQ(statsField(unpaced.str(), "presents"), -1.0) << unpaced.str();
+    EXPECT_EQ(statsField(paced.str(), "presents"), 40.0) << paced.str();
+    EXPECT_EQ(statsField(paced.str(), "refresh_hz"), 60.0);
+    EXPECT_GE(statsField(paced.str(), "wall_seconds"), 38.0 / 60.0);
+    EXPECT_LE(statsField(paced.str(), "presented_fps"), 61.0);
+    auto game = [](const std::string& stats) {
+        auto from = stats.find("\"scene\""), to = stats.find("\"draw_calls\"");
+        return stats.substr(from, to - from);
+    };
+    EXPECT_EQ(game(unpaced.str()), game(paced.str()));
+    EXPECT_EQ(statsField(unpaced.str(), "redrawn_share"), statsField(paced.str(), "redrawn_share"));
+    const std::string picture = slurp(dir + "unpaced.png");
+    EXPECT_GT(picture.size(), 1000u);
+    EXPECT_EQ(picture, slurp(dir + "paced.png"));
+    vt::removeTree(dir);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // HeadlessBackend: the machine-free backend. Draws offscreen with the same renderer code as
 // the desktop (so screenshots show what a player would see), advances a virtual clock by a
-// fixed step and delivers scripted input at exact frames (a recorded journal among it).
+// fixed step and delivers scripted input at exact frames (a recorded journal among it). A
+// paced run also holds the loop to 60 frames a second in real time, by the window's clock.
 #include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ bool HeadlessBackend::open(const BackendConfig& config) {
     if (config.fixedDt > 0.0) dt_ = config.fixedDt;
     now_ = 0.0;
     frame_ = 0;
+    pace_.reset();
+    if (config.paced) pace_.emplace(60, false);
     // No sound device is ever opened; tell SDL too, in case another module initialises
     // its audio.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -156,9 +159,11 @@ double HeadlessBackend::frameDelta() {
 }
 
 void HeadlessBackend::present(const FrameDamage&) {
-    if (!renderer_) return;
-    SDL_RenderPresent(renderer_);
-    gl_.frameDone();
+    if (renderer_) {
+        SDL_RenderPresent(renderer_);
+        gl_.frameDone();
+    }
+    if (pace_) pace_->holdAfterPresent();
 }
 
 void HeadlessBackend::windowSize(int& width, int& height) const {

@@ -7,20 +7,14 @@
 // minimising sends the game to the background.
 #include <SDL.h>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
-#include <thread>
 
-#include "backend/sdl/FrameClock.h"
 #include "backend/sdl/MixerAudioSink.h"
 #include "backend/sdl/WindowRenderer.h"
 #include "engine/Backend.h"
+#include "engine/FrameClock.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -55,12 +49,6 @@ constexpr PadMap kPad[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right},
 };
-
-int64_t steadyNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 class SdlBackend : public Backend {
   public:
@@ -124,7 +112,6 @@ class SdlBackend : public Backend {
         // The device opens on a worker; the first frame does not wait for it.
         mixer_.openAsync(&silent_);
         last_ = SDL_GetPerformanceCounter();
-        presents_ = 0;
         return true;
     }
 
@@ -180,38 +167,11 @@ class SdlBackend : public Backend {
         } else if (renderer_) {
             SDL_RenderPresent(renderer_);
         }
-        const int64_t now = steadyNow();
-        if (presents_++ == 0) firstPresent_ = now;
-        lastPresent_ = now;
         // Without a present that waits, the loop would spin: the clock holds the refresh rate.
-        if (const int64_t wakeAt = clock_.presented(now)) {
-#ifdef __EMSCRIPTEN__
-            // A page lives only while its loop gives the browser its turn: wait by yielding.
-            emscripten_sleep(unsigned(std::max<int64_t>(0, (wakeAt - now) / 1000000)));
-#else
-            std::this_thread::sleep_until(
-                std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeAt)));
-#endif
-            clock_.woke(wakeAt, steadyNow());
-        }
-#ifdef __EMSCRIPTEN__
-        else {
-            emscripten_sleep(0);
-        }
-#endif
+        clock_.holdAfterPresent();
     }
 
-    PresentFigures presentFigures() const override {
-        PresentFigures f;
-        f.presents = presents_;
-        if (presents_ > 1)
-            f.perSecond = double(presents_ - 1) * 1e9 / double(lastPresent_ - firstPresent_);
-        f.refreshHz = clock_.refreshHz();
-        f.vsync = clock_.vsyncBelieved();
-        f.lateMedianMs = clock_.lateMedianMs();
-        f.lateP99Ms = clock_.lateP99Ms();
-        return f;
-    }
+    PresentFigures presentFigures() const override { return clock_.figures(); }
 
     void windowSize(int& width, int& height) const override {
         width = config_.width;
@@ -401,9 +361,7 @@ class SdlBackend : public Backend {
     bool videoUp_ = false;
     bool ownPixels_ = false;  // the engine's rasteriser draws into the window's surface
     FrameClock clock_{0, false};
-    uint64_t presents_ = 0;
     bool exposed_ = true;  // the window shows nothing of the surface yet
-    int64_t firstPresent_ = 0, lastPresent_ = 0;
     bool background_ = false;
     bool mouseDown_ = false;
     float mouseX_ = 0.f, mouseY_ = 0.f;

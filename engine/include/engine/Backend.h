@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/AudioEngine.h"
+#include "engine/FrameClock.h"
 #include "engine/FrameDamage.h"
 #include "engine/FramePacer.h"
 #include "engine/KeypadDispatcher.h"
@@ -32,6 +34,10 @@ struct BackendConfig {
     bool render = true;
     // Seconds the clock advances each frame; 0 means real time (the desktop's default).
     double fixedDt = 0.0;
+    // Headless: hold the loop to 60 frames a second by sleeping after each present, as the
+    // window's frame clock does without vsync (the game's clock stays the fixed step). A
+    // window is always paced.
+    bool paced = false;
 };
 
 // Input in window pixels (y down), as the director's entry points take it.
@@ -93,16 +99,6 @@ struct InputEvent {
     }
 };
 
-// How a window's frames reached the screen (a backend without a window leaves it empty).
-struct PresentFigures {
-    uint64_t presents = 0;
-    double perSecond = 0.0;  // presents a second, first to last
-    double refreshHz = 0.0;  // the rate the loop is held to
-    bool vsync = false;      // presents were seen to wait for the display
-    // How late the frame clock's sleeps woke, in milliseconds.
-    double lateMedianMs = 0.0, lateP99Ms = 0.0;
-};
-
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -152,6 +148,10 @@ class HeadlessBackend : public Backend {
     void present(const FrameDamage& changed) override;
     void windowSize(int& width, int& height) const override;
     RecordingAudioSink& audio() override { return audio_; }
+    // A paced run's presents; empty otherwise.
+    PresentFigures presentFigures() const override {
+        return pace_ ? pace_->figures() : PresentFigures{};
+    }
 
     // "opengl", "software", "sdl-software" or "none".
     const std::string& rendererKind() const { return rendererKind_; }
@@ -200,6 +200,7 @@ class HeadlessBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererKind_ = "none";
     FramePacer gl_;  // one frame in flight when drawing with OpenGL
+    std::optional<FrameClock> pace_;  // config.paced: the window's clock, never vsynced
     Renderer renderer_choice_ = Renderer::Default;
     bool sdlVideo_ = false;
     int width_ = 960, height_ = 640;

@@ -1,7 +1,13 @@
 // FrameClock: vsync believed from measured presents, else sleeping to fixed deadlines.
-#include "backend/sdl/FrameClock.h"
+#include "engine/FrameClock.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/Log.h"
 
@@ -9,7 +15,13 @@ namespace eng {
 
 namespace {
 constexpr int64_t kSecond = 1'000'000'000;
+
+int64_t steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+}  // namespace
 
 FrameClock::FrameClock(int refreshHz, bool vsyncClaimed) : claimed_(vsyncClaimed) {
     setRefreshRate(refreshHz);
@@ -73,6 +85,39 @@ void FrameClock::woke(int64_t wakeAt, int64_t now) {
         std::size_t(std::min<int64_t>(late / kLateStepNs, int64_t(late_.size()) - 1));
     ++late_[bucket];
     ++sleeps_;
+}
+
+void FrameClock::holdAfterPresent() {
+    const int64_t now = steadyNow();
+    if (presents_++ == 0) firstPresent_ = now;
+    latestPresent_ = now;
+    if (const int64_t wakeAt = presented(now)) {
+#ifdef __EMSCRIPTEN__
+        // A page lives only while its loop gives the browser its turn: wait by yielding.
+        emscripten_sleep(unsigned(std::max<int64_t>(0, (wakeAt - now) / 1000000)));
+#else
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeAt)));
+#endif
+        woke(wakeAt, steadyNow());
+    }
+#ifdef __EMSCRIPTEN__
+    else {
+        emscripten_sleep(0);
+    }
+#endif
+}
+
+PresentFigures FrameClock::figures() const {
+    PresentFigures f;
+    f.presents = presents_;
+    if (presents_ > 1)
+        f.perSecond = double(presents_ - 1) * 1e9 / double(latestPresent_ - firstPresent_);
+    f.refreshHz = refreshHz();
+    f.vsync = vsyncBelieved();
+    f.lateMedianMs = lateMedianMs();
+    f.lateP99Ms = lateP99Ms();
+    return f;
 }
 
 double FrameClock::latePercentileMs(double q) const {

@@ -4,13 +4,24 @@
 // that trusts them spins at hundreds of frames a second. Until presents are seen to wait
 // (and as soon as they stop waiting), the clock sleeps to fixed deadlines one refresh period
 // apart, so the loop neither spins nor drifts. Times are nanoseconds of a steady clock,
-// given by the caller, so the rule is the same under test as in the window.
+// given by the caller, so the rule is the same under test as in the window. A paced headless
+// run holds its rate with the same clock, so its cost can be set beside a window's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace eng {
+
+// How a loop's frames were presented (a backend that does not pace leaves it empty).
+struct PresentFigures {
+    uint64_t presents = 0;
+    double perSecond = 0.0;  // presents a second, first to last
+    double refreshHz = 0.0;  // the rate the loop is held to
+    bool vsync = false;      // presents were seen to wait for the display
+    // How late the frame clock's sleeps woke, in milliseconds.
+    double lateMedianMs = 0.0, lateP99Ms = 0.0;
+};
 
 class FrameClock {
   public:
@@ -31,6 +42,11 @@ class FrameClock {
     int64_t presented(int64_t now);
     // The loop woke at `now` from the sleep until `wakeAt`: counts how late.
     void woke(int64_t wakeAt, int64_t now);
+    // After a present: counts it and sleeps on the steady clock until the time presented()
+    // gives (in a browser, yields to the page for as long).
+    void holdAfterPresent();
+    // The presents counted by holdAfterPresent, their rate and the clock's own figures.
+    PresentFigures figures() const;
 
     bool vsyncBelieved() const { return state_ == State::Vsynced; }
     // Whether presents are still being timed.
@@ -58,6 +74,8 @@ class FrameClock {
     static constexpr int kLateStepNs = 20'000;
     std::array<uint32_t, 500> late_{};
     uint64_t sleeps_ = 0;
+    uint64_t presents_ = 0;
+    int64_t firstPresent_ = 0, latestPresent_ = 0;
 };
 
 }  // namespace eng
