@@ -82,6 +82,50 @@ TEST_F(SdlWindowTest, TheRasteriserDrawsIntoTheWindowSurfaceAcrossAResize) {
     }
 }
 
+// F11 fills the display and F11 again gives the window back its size, with the picture and
+// the surface following both ways, whether or not a window manager grants fullscreen (a bare
+// X server does not: SDL then kept reporting the display's size for the window it left).
+TEST_F(SdlWindowTest, F11FillsTheDisplayAndF11AgainGivesTheWindowBack) {
+    eng::Application app(*backend_);
+    eng::Director::getInstance()->runWithScene(eng::Scene::create());
+    ASSERT_TRUE(app.step());
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window()), &display), 0);
+    auto pressF11 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        e.key.windowID = SDL_GetWindowID(window());
+        SDL_PushEvent(&e);
+    };
+    // The window manager (if any) may take a moment to carry a change out.
+    auto settlesAt = [&](int width, int height) {
+        int w = 0, h = 0;
+        for (int i = 0; i < 200 && !(w == width && h == height); ++i) {
+            if (!app.step()) return false;
+            SDL_Delay(5);
+            backend_->windowSize(w, h);
+        }
+        if (!app.step()) return false;
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+        SDL_Surface* surface = backend_->drawSurface();
+        EXPECT_TRUE(surface && surface->w == width && surface->h == height);
+        eng::Image frame;
+        EXPECT_TRUE(app.captureFrame(frame));
+        EXPECT_EQ(frame.width(), width);
+        return w == width && h == height;
+    };
+    pressF11();
+    EXPECT_TRUE(settlesAt(display.w, display.h)) << "filled";
+    pressF11();
+    EXPECT_TRUE(settlesAt(320, 200)) << "back";
+    pressF11();
+    EXPECT_TRUE(settlesAt(display.w, display.h)) << "filled again";
+    pressF11();
+    EXPECT_TRUE(settlesAt(320, 200)) << "back again";
+}
+
 TEST_F(SdlWindowTest, FramesAreHeldToTheDisplayRate) {
     eng::Application app(*backend_);
     eng::Director::getInstance()->runWithScene(eng::Scene::create());

@@ -350,14 +350,40 @@ class SdlBackend : public Backend {
         return 0;
     }
 
+    // F11. SDL's desktop fullscreen is granted by the window manager; with none (a bare X
+    // server: no frame round the window) the window keeps its size while SDL reports the
+    // display's, and leaving it SDL keeps the display's size, so the picture is laid out for
+    // a window that is not there. There the window itself is moved over the whole display.
+    // Leaving, the window gets back the size it had (a window manager has done so already).
     void toggleFullscreen() {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (fullscreen_ != Fullscreen::Off) {
+            if (fullscreen_ == Fullscreen::Granted) SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            if (fullscreen_ == Fullscreen::Filled)
+                SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            fullscreen_ = Fullscreen::Off;
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+                            top + left + bottom + right > 0;
+        SDL_Rect display{};
+        if (!framed && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            fullscreen_ = Fullscreen::Filled;
+        } else if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+            fullscreen_ = Fullscreen::Granted;
+        }
     }
 
     BackendConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    enum class Fullscreen { Off, Granted, Filled } fullscreen_ = Fullscreen::Off;
+    SDL_Rect windowed_{};  // where the window was before F11
     bool videoUp_ = false;
     bool ownPixels_ = false;  // the engine's rasteriser draws into the window's surface
     FrameClock clock_{0, false};
