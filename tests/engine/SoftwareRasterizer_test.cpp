@@ -221,6 +221,80 @@ TEST_F(SoftwareRasterizerTest, BlendArithmeticIsExact) {
     }
 }
 
+TEST_F(SoftwareRasterizerTest, AFillCoversItsRectangleAndNothingElse) {
+    // Buffers with and without spare pixels at the end of each row; whole buffers, rows long
+    // enough for the string store and short ones, odd offsets that leave vector tails.
+    struct Case {
+        int width, height, pitch;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {640, 48, 640, 0, 0, 640, 48},     // the whole buffer, one run
+        {640, 30, 640, 0, 5, 640, 20},     // a band of whole rows, one run
+        {600, 20, 613, 0, 0, 600, 20},     // whole rows, but rows apart
+        {700, 12, 700, 3, 2, 690, 9},      // long rows inside the buffer
+        {64, 16, 67, 5, 1, 18, 15},        // short rows: thirteen pixels
+        {640, 8, 640, -9, -3, 2000, 500},  // clamped to the buffer
+    };
+    const uint32_t old = 0x12345678u;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> buffer(std::size_t(c.pitch) * (c.height + 1), old);
+        eng::SoftwareRasterizer r;
+        r.setTarget(buffer.data(), c.width, c.height, c.pitch);
+        r.fillRect(Color4B{0xA0, 0xB0, 0xC0, 0xFF}, c.x0, c.y0, c.x1, c.y1);
+        r.finish();
+        int wrong = 0;
+        for (int y = 0; y <= c.height; ++y)
+            for (int x = 0; x < c.pitch; ++x) {
+                const bool inside = x >= std::max(c.x0, 0) && x < std::min(c.x1, c.width) &&
+                                    y >= std::max(c.y0, 0) && y < std::min(c.y1, c.height);
+                wrong += buffer[std::size_t(y) * c.pitch + x] != (inside ? 0xFFA0B0C0u : old);
+            }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << " pitch " << c.pitch;
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, SeeThroughAndSolidTexelsInOneRowBlendAsEachAlone) {
+    // A colour-keyed sprite's rows: texels wholly there or not at all, mixed within each group
+    // of four and eight pixels, some groups with one half-transparent texel among them, drawn
+    // over a background that differs pixel by pixel (a lane taken from the wrong side shows).
+    const int n = 46;
+    std::vector<uint32_t> texels(n), background(n);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t pattern[] = {0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00};
+        uint32_t a = pattern[(i * 5 + i / 8) % 8];
+        if (i == 19 || i == 44) a = 0x80;
+        texels[std::size_t(i)] = a << 24 | uint32_t(i * 5) << 16 | uint32_t(250 - i) << 8 | 77u;
+        background[std::size_t(i)] = 0xFF000000u | uint32_t(i) << 16 | uint32_t(i * 3) << 8 | 200u;
+    }
+    for (const Color4B tint : {Color4B{255, 255, 255, 255}, Color4B{255, 255, 255, 200}}) {
+        std::vector<uint32_t> target = background;
+        eng::SoftwareRasterizer r;
+        r.setTarget(target.data(), n, 1, n);
+        eng::SoftwareRasterizer::Source src{texels.data(), n, 1, n, false, 0};
+        const eng::Vertex q[4] = {{{0, 1}, tint, {0, 1}},
+                                  {{float(n), 1}, tint, {1, 1}},
+                                  {{0, 0}, tint, {0, 0}},
+                                  {{float(n), 0}, tint, {1, 0}}};
+        ASSERT_TRUE(r.drawQuad(&src, q, BlendMode::Alpha));
+        for (int i = 0; i < n; ++i) {
+            const uint32_t s = texels[std::size_t(i)], d = background[std::size_t(i)];
+            const int sa = int(s >> 24) * tint.a / 255;
+            auto channel = [&](int shift) {
+                const int sc = int(s >> shift & 255), dc = int(d >> shift & 255);
+                return (sc * sa + dc * (255 - sa) + 127) / 255;
+            };
+            const uint32_t p = target[std::size_t(i)];
+            EXPECT_TRUE(near({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 255},
+                             {channel(16), channel(8), channel(0), 255}, 1))
+                << "pixel " << i << ", opacity " << int(tint.a);
+            if (sa == 255 || sa == 0) {
+                EXPECT_EQ(p, sa ? s : d) << "pixel " << i;
+            }
+        }
+    }
+}
+
 TEST_F(SoftwareRasterizerTest, ClipsAndDeclinesWhatItDoesNotDraw) {
     std::vector<uint32_t> target(16 * 16, 0xFF000000u);
     eng::SoftwareRasterizer r;
