@@ -8,6 +8,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
 
 using enginetest::at;
 using enginetest::near;

@@ -3,16 +3,19 @@
 // clipping that nests, culling, and counting without a graphics context.
 #include "engine/Renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
 #include "engine/DrawNode.h"
 #include "engine/LayerColor.h"
 #include "engine/LayerGradient.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 using eng::Color4B;
 using eng::Renderer;

@@ -5,6 +5,7 @@
 // desktop draws without a GPU): the two must not differ.
 // Set VEG_UPDATE_REFERENCE=1 to rewrite the reference after a deliberate change (and look
 // at it before committing).
+#include <SDL_error.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

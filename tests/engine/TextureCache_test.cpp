@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "RenderTestSupport.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 

@@ -17,6 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Node.h"
 #include "gameOverLayer.h"
 #include "helpGameStartLayer.h"
 #include "mission_reliveLayer.h"

@@ -12,6 +12,7 @@
 #include "BaseMissionScene.h"
 #include "BaseScene.h"
 #include "ballSprite.h"
+#include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"

@@ -11,6 +11,7 @@
 #include "Navigator.h"
 #include "PlayFixture.h"
 #include "engine/Image.h"
+#include "engine/Node.h"
 #include "ui/OverlapCheck.h"
 
 class MissionFixture : public PlayFixture {

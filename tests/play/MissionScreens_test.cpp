@@ -8,6 +8,7 @@
 #include "HudLayout.h"
 #include "MissionFixture.h"
 #include "engine/Menu.h"
+#include "engine/Node.h"
 
 namespace {
 // World 1's first levels won, so a map shows open, locked and starred icons.

@@ -13,6 +13,7 @@
 #include "MissionFixture.h"
 #include "buyRecommend_Layer.h"
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "recommendLayer.h"
 

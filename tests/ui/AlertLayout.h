@@ -6,6 +6,9 @@
 
 #include "BuyInfoLayer.h"
 #include "OverlapCheck.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
 
 namespace overlap {
 

@@ -1,10 +1,14 @@
 // The fixed-priority menus alertMenu, normalMenu and missionSelMenu (and MyMenu where the
 // shared rules are the same), driven through the director's real touch entry points.
 #include <functional>
+#include <utility>
 
 #include "BuyInfoLayer.h"
 #include "MenuTestSupport.h"
 #include "MyMenu.h"
+#include "engine/AudioEngine.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
 
 using namespace uitest;
 

@@ -2,12 +2,17 @@
 // book they neither overlap nor touch each other and stay inside the window (the title, the
 // decorations and the vegetables thrown for show are scenery and are left out).
 #include <gmock/gmock.h>
+#include <algorithm>
 
 #include "ArtText.h"
 #include "BuyInfoLayer.h"
 #include "FrontEndFixture.h"
 #include "OverlapCheck.h"
 #include "dayLoginLayer.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "gameMainScene.h"
 #include "playhelpLayer.h"

@@ -6,9 +6,11 @@
 #include <map>
 
 #include "UiTestSupport.h"
+#include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Ref.h"
 #include "engine/TouchDispatcher.h"
 
 namespace uitest {

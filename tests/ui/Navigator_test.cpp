@@ -4,6 +4,9 @@
 #include "Navigator.h"
 #include "UiTestSupport.h"
 #include "UserData.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/TransitionScene.h"
 
 using namespace uitest;

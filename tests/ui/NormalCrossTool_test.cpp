@@ -17,13 +17,20 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "DesktopShell.h"
 #include "Launcher.h"
 #include "NormalCrossTool.h"
 #include "UiTestSupport.h"
+#include "UserData.h"
+#include "engine/JavaBridge.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/MessageBox.h"
+#include "engine/UserDefault.h"
 #include "harness/Programs.h"
+#include "harness/TempDir.h"
 
 using namespace uitest;
 

@@ -7,6 +7,11 @@
 
 #include "UiTestSupport.h"
 #include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Node.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "numProcess.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -3,6 +3,7 @@
 // pieces meeting without a seam in windows of any size.
 #include "OverlayPanel.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,10 +14,17 @@
 #include "OverlapCheck.h"
 #include "PauseLayer.h"
 #include "UiTestSupport.h"
+#include "UserData.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "gameMainScene.h"
 #include "gameOverLayer.h"

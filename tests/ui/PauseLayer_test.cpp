@@ -2,7 +2,11 @@
 // the profile's sound and music at once; every other touch is eaten while it is shown.
 #include "PauseLayer.h"
 #include "MenuTestSupport.h"
+#include "UserData.h"
+#include "engine/AudioEngine.h"
+#include "engine/Log.h"
 #include "engine/MenuItem.h"
+#include "engine/Ref.h"
 
 using namespace uitest;
 

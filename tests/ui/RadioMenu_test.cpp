@@ -2,6 +2,8 @@
 // shown selected before every case, as the board shop does when it builds its page.
 #include "RadioMenu.h"
 #include "MenuTestSupport.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
 
 using namespace uitest;
 

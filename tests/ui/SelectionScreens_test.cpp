@@ -12,9 +12,12 @@
 #include "BuyInfoLayer.h"
 #include "OverlapCheck.h"
 #include "SelectionTestSupport.h"
+#include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "engine/Node.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
 #include "selectMissionScene.h"
 #include "vegetableMainFrame.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"

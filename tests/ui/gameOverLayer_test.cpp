@@ -1,11 +1,22 @@
 // gameOverLayer: the result of a challenge game: the stage factor, the coin award, the best
 // score, the saves, the title cue, and the buttons that lead on or ask the shell.
 #include "gameOverLayer.h"
+
+#include <algorithm>
+#include <filesystem>
+
 #include "BuyInfoLayer.h"
 #include "MenuTestSupport.h"
 #include "Navigator.h"
 #include "NormalCrossTool.h"
+#include "UserData.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/JavaBridge.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "numProcess.h"
 
 using namespace uitest;
 

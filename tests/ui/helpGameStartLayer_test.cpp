@@ -2,6 +2,8 @@
 // play layer beneath, and its hand swings between 0.4 W and 0.7 W.
 #include "helpGameStartLayer.h"
 #include "MenuTestSupport.h"
+#include "engine/Director.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 using namespace uitest;

@@ -12,7 +12,17 @@
 #include "gameOverLayer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
+#include "UserData.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/MenuItem.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/UserDefault.h"
+#include "numProcess.h"
 #include "play/PlayFixture.h"
 
 using namespace uitest;

@@ -34,6 +34,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MessageBox.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
