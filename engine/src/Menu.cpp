@@ -307,6 +307,8 @@ bool Menu::comingIn(const MenuItem* item) const {
 MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key) {
     const Vec2 dir = direction(key);
     const Vec2 origin = worldCentre(from);
+    const Size win = Director::getInstance()->getWinSize();
+    const float farAside = 0.25f * (dir.x != 0.f ? win.height : win.width);
     MenuItem* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (const Menu* menu : group) {
@@ -316,8 +318,12 @@ MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from,
             const Vec2 v = worldCentre(item) - origin;
             const float along = v.x * dir.x + v.y * dir.y;
             if (along <= 0.5f) continue;
-            // Items straight ahead win over nearer ones far off to the side.
+            // Not what lies more off to the side than that way and far off: Up from the top
+            // button of a column stays, rather than jumping to another column across the
+            // screen (a toggle just above and aside is still up).
             const float across = std::fabs(v.x * dir.y - v.y * dir.x);
+            if (across > along && across > farAside) continue;
+            // Items straight ahead win over nearer ones far off to the side.
             const float score = along + 2.f * across;
             if (score < bestScore) {
                 bestScore = score;

@@ -347,7 +347,8 @@ TEST_F(MenuKeysTest, ArrowsMoveTheFocusToTheNearestItemThatWay) {
     };
     const Step steps[] = {
         {a, KeyCode::Right, b}, {b, KeyCode::Right, c}, {c, KeyCode::Right, c},  // edge: stays
-        {c, KeyCode::Down, d},  {d, KeyCode::Down, e},  {e, KeyCode::Up, a},
+        {c, KeyCode::Down, d},  {a, KeyCode::Down, e},  {e, KeyCode::Up, a},
+        {d, KeyCode::Down, d},  // E lies more than 60 degrees off the way down: not below D
         {a, KeyCode::Left, a},  {b, KeyCode::Down, d},  {d, KeyCode::Up, c},
         {d, KeyCode::Left, b},  {e, KeyCode::Right, d},
     };

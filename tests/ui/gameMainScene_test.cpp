@@ -311,6 +311,7 @@ TEST_F(MainMenuTest, ArrowsMoveByScreenPositionAndEnterPressesTheFocusedItem) {
         {eng::KeyCode::Left, item(gameMainScene::kShareTag)},  // the window's edge
         {eng::KeyCode::Down, item(gameMainScene::kMoreTag)},
         {eng::KeyCode::Right, item(gameMainScene::kMissionTag)},  // nearer than rate
+        {eng::KeyCode::Up, item(gameMainScene::kMissionTag)},     // nothing above it, only aside
         {eng::KeyCode::Right, music},
         {eng::KeyCode::Up, item(gameMainScene::kRateTag)},
         {eng::KeyCode::Down, music},
