@@ -33,6 +33,7 @@ namespace {
 
 AppDelegate* gApp = nullptr;
 AppDelegate::SceneFactory gFirstScene;
+std::vector<std::string> gFirstPictures;
 
 RemoteConfigSettings& settingsStorage() {
     static RemoteConfigSettings settings = RemoteConfigSettings::fromEnvironment();
@@ -119,8 +120,10 @@ AppDelegate* AppDelegate::getInstance() {
     return gApp;
 }
 
-void AppDelegate::setFirstSceneFactory(SceneFactory factory) {
+void AppDelegate::setFirstSceneFactory(SceneFactory factory,
+                                       std::vector<std::string> firstPictures) {
     gFirstScene = std::move(factory);
+    gFirstPictures = std::move(firstPictures);
 }
 
 const RemoteConfigSettings& AppDelegate::remoteConfigSettings() {
@@ -174,6 +177,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
         designFor(director->getFrameSize().width, director->getFrameSize().height);
     eng::FileUtils::getInstance()->setSearchPath(design.searchPath);
     director->setDesignResolutionSize(design.width, design.height);
+    //    The first scene's pictures are found in the design's folders; their decoding
+    //    overlaps the steps up to the first scene.
+    for (const std::string& picture : gFirstPictures)
+        eng::TextureCache::getInstance()->decodeAhead(picture);
 
     // 4. The shipped database, when the writable folder has none yet.
     //    A copy there that is damaged or lacks what the game reads is kept aside and replaced.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Scene;
@@ -53,8 +54,10 @@ class AppDelegate {
     static std::string missingResources();
 
     // What the first scene is: the launcher (or a test) chooses it; without a factory an
-    // empty scene runs.
-    static void setFirstSceneFactory(SceneFactory factory);
+    // empty scene runs. The pictures its first frame draws are decoded on a worker while
+    // the game starts (the database check), so that frame does not wait for them.
+    static void setFirstSceneFactory(SceneFactory factory,
+                                     std::vector<std::string> firstPictures = {});
 
     // The settings handed to the remote configuration client at launch.
     static const RemoteConfigSettings& remoteConfigSettings();

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char* kLogoFile = "Logo.png";
 // Only this much of an answer reaches the log: it is outside text of any length.
 constexpr int kLoggedAnswerBytes = 512;
 

@@ -31,6 +31,8 @@ int diffday(const std::string& first, const std::string& second, const char* for
 class logoScene : public eng::Layer {
   public:
     static constexpr const char* kModelName = "model";
+    // The picture the logo screen shows from its first frame.
+    static constexpr const char* kLogoFile = "Logo.png";
     static constexpr const char* kDateFormat = "%Y%m%d";
     static constexpr int kLongestSeries = 6;
     // Comic panels 1 to 4 carry these tags; panels 2 to 4 play cues 20 to 22.

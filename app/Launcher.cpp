@@ -118,17 +118,16 @@ class LastWarning {
     std::string last_;
 };
 
-// The picture and font libraries are opened on a worker while the game starts (the backend,
-// the database check, the first scene), so the first picture decoded and the first label laid
-// out find them open instead of waiting for the loader; joined when the run ends. Builds that
-// link them have nothing to open.
+// The font library is opened on a worker while the game starts (the backend, the database
+// check, the first scene), so the first label laid out finds it open instead of waiting for
+// the loader; joined when the run ends. Builds that link it have nothing to open. (Pictures
+// need no library: the game's PNG files are read by the engine's own reader.)
 class LibraryOpener {
   public:
     LibraryOpener() {
         if (VEG_LINKED_LIBRARIES) return;
         try {
             worker_ = std::thread([] {
-                eng::Image::openDecoder();
                 eng::Label::openFontLibrary();
                 SDL_TLSCleanup();  // SDL's state for a thread it did not start
             });
@@ -204,7 +203,8 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         GameHooks hooks;
         installGameHooks(hooks);
         const std::string start = o.start;
-        AppDelegate::setFirstSceneFactory([start] { return StartTargets::make(start); });
+        AppDelegate::setFirstSceneFactory([start] { return StartTargets::make(start); },
+                                          StartTargets::firstPictures(start));
 
         AppDelegate delegate;
         // Said where the player looks: on stderr, and in a window on the screen (drawn with

@@ -6,6 +6,7 @@
 #include "DemoScene.h"
 #include "Navigator.h"
 #include "engine/Log.h"
+#include "logoScene.h"
 
 eng::Scene* StartTargets::make(const std::string& start) {
     std::string name;
@@ -22,4 +23,13 @@ eng::Scene* StartTargets::make(const std::string& start) {
     eng::Scene* scene = Navigator::makeScreen(name, number);
     if (!scene) ENG_LOG("start: the \"%s\" screen could not be made", start.c_str());
     return scene;
+}
+
+std::vector<std::string> StartTargets::firstPictures(const std::string& start) {
+    std::string name;
+    int number = 0;
+    if (parseStartTarget(start, name, number) && name == Navigator::kLogo &&
+        Navigator::hasScreen(name))
+        return {logoScene::kLogoFile};
+    return {};
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 class Scene;
@@ -16,4 +17,7 @@ class StartTargets {
     // The scene for a --start text ("mission:203"); the demo scene when the name has no
     // maker; null only when the text is malformed or a registered maker fails.
     static eng::Scene* make(const std::string& start);
+    // The pictures the first frame of that scene draws (the logo screen's logo), for the
+    // game to decode while it starts; empty for the other screens.
+    static std::vector<std::string> firstPictures(const std::string& start);
 };

@@ -1,10 +1,9 @@
-// Image: RGBA8 pictures decoded and saved through SDL_image (PNG, JPEG; opened when first
-// needed, see ImageFunctions.h); the baseline TIFF
-// that particle designers embed is read by our own reader.
+// Image: RGBA8 pictures. PNG (what the game ships) and the baseline TIFF that particle
+// designers embed are read by our own readers; JPEG is decoded, and pictures are saved,
+// through SDL_image (opened when first needed, see ImageFunctions.h).
 #include "engine/Image.h"
 
 #include <SDL.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include "ImageFunctions.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Png.h"
 #include "engine/Tiff.h"
 
 namespace eng {
@@ -28,49 +28,9 @@ uint32_t be32at(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// Chunks other than the image data a PNG may carry; a few in practice, and each one libpng
-// finds fault with costs a warning line on stderr.
-constexpr int kMaxSideChunks = 64;
-
-// Why a PNG is not whole, or null when it is: the header chunk first, then the image data
-// in one run of chunks, then the end chunk, every chunk within the data, and every chunk
-// but the image data with a right checksum (libpng only warns about a wrong one, and read
-// past the end of a picture without image data it re-read the same chunk forever, a warning
-// each time). libpng also skips a chunk's stated length a few bytes at a time even past the
-// end of the data: a 24-byte file claiming a gigabyte kept it busy for minutes.
-const char* pngFault(const uint8_t* data, std::size_t size) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 8 || !std::equal(kSignature, kSignature + 8, data)) return "no PNG signature";
-    enum { BeforeData, InData, AfterData } stage = BeforeData;
-    int sideChunks = 0;
-    for (std::size_t at = 8;;) {
-        if (size - at < 12) return "a chunk runs past its end";
-        const std::size_t length = be32at(data + at);
-        if (length > size - at - 12) return "a chunk runs past its end";
-        const uint8_t* type = data + at + 4;
-        const bool header = std::equal(type, type + 4, "IHDR");
-        if (at == 8 && (!header || length != 13)) return "no header chunk";
-        if (at > 8 && header) return "a second header chunk";
-        const bool imageData = std::equal(type, type + 4, "IDAT");
-        if (imageData) {
-            if (stage == AfterData) return "its image data is split";
-            stage = InData;
-        } else {
-            if (stage == InData) stage = AfterData;
-            if (++sideChunks > kMaxSideChunks) return "too many chunks";
-            if (crc32(0, type, uInt(length + 4)) != be32at(type + 4 + length))
-                return "a chunk's checksum is wrong";
-        }
-        if (std::equal(type, type + 4, "IEND"))
-            return stage == BeforeData ? "no image data" : nullptr;
-        at += 12 + length;
-        if (at == size) return stage == BeforeData ? "no image data" : "no end chunk";
-    }
-}
-
 // A read-only stream over the picture that never hands out more than its bytes: SDL_image's
-// PNG reader does not look at what a read returns, so past the end libpng would go on with
-// whatever its buffer held. Zeros there are no chunk type libpng accepts, so it stops.
+// readers do not look at what a read returns, so past the end the decoder would go on with
+// whatever its buffer held; it finds zeros there instead.
 struct BoundedReader {
     const uint8_t* data;
     std::size_t size;
@@ -187,10 +147,10 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
         return false;
     }
     if (type[0] == 'P') {
-        if (const char* fault = pngFault(data, size)) {
-            Log::print("Image: %s is a damaged PNG (%s)", what.c_str(), fault);
-            return false;
-        }
+        std::string why;
+        if (png::decode(data, size, width_, height_, pixels_, why)) return true;
+        Log::print("Image: %s is a damaged PNG (%s)", what.c_str(), why.c_str());
+        return false;
     }
     BoundedReader reader{data, size};
     SDL_RWops* rw = SDL_AllocRW();
@@ -211,10 +171,6 @@ bool Image::decode(const uint8_t* data, std::size_t size, const std::string& wha
     }
     return fromSurface(rw ? img->LoadTyped_RW(rw, 1, type) : nullptr, what, width_, height_,
                        pixels_);
-}
-
-bool Image::openDecoder() {
-    return ImageFunctions::get() != nullptr;
 }
 
 bool Image::sizeFromHeader(const uint8_t* data, std::size_t size, uint32_t& width,

@@ -1,8 +1,8 @@
-// ImageFunctions: the functions of SDL_image pictures are decoded and saved with, as one
-// table. On the desktop SDL_image is opened when the first picture is decoded (or ahead of
-// that, on a worker, by Image::openDecoder), so start-up does not wait for it and the
-// dozen format libraries it pulls in; where the build links it (the browser, the phone) the
-// table holds the linked functions.
+// ImageFunctions: the functions of SDL_image JPEG pictures are decoded and pictures saved
+// with, as one table (PNG files are read by the engine's own reader). On the desktop SDL_image
+// is opened when the first JPEG is decoded or a picture saved, so a run that does neither never
+// loads it and the dozen format libraries it pulls in; where the build links it (the browser,
+// the phone) the table holds the linked functions.
 #pragma once
 
 #include <SDL_image.h>

@@ -2,10 +2,14 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PVR.h"
+#include "engine/Png.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 
@@ -21,6 +25,35 @@ bool endsWith(const std::string& s, const std::string& tail) {
     });
 }
 }  // namespace
+
+// A picture decoded ahead: the file's bytes, read on the game thread, and their pixels,
+// decoded by the worker or, when the game needs them before the worker has started (a busy
+// machine), by the game thread itself; whoever comes second waits for the first, or finds
+// the work done. The worker is joined when the cache lets go of the picture.
+struct TextureCache::Ahead {
+    std::vector<uint8_t> bytes;
+    std::mutex mutex;
+    bool started = false;  // guarded by mutex, as are the results below
+    bool decoded = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    std::thread worker;
+
+    void decode() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (started) return;
+        started = true;
+        std::string why;  // a damaged file is said by addImage's own decoding
+        decoded = png::decode(bytes.data(), bytes.size(), width, height, rgba, why);
+        std::vector<uint8_t>().swap(bytes);
+    }
+    ~Ahead() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
 
 TextureCache* TextureCache::getInstance() {
     if (!gInstance) gInstance = new TextureCache();
@@ -94,7 +127,19 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     // A renderer without an SDL renderer draws nothing (a run without drawing has one).
     const Renderer* drawing = Renderer::active();
     const bool sizeOnly = !decodePixels_ && !(drawing && drawing->sdl());
-    if (!(sizeOnly ? loadImageSize(full, image) : loadImageFile(full, image))) {
+    bool decoded = false;
+    if (auto ahead = ahead_.find(full); ahead != ahead_.end()) {
+        Ahead& a = *ahead->second;
+        a.decode();
+        const std::lock_guard<std::mutex> lock(a.mutex);
+        if (a.decoded && !sizeOnly) {
+            image.initWithPixels(a.width, a.height, std::move(a.rgba));
+            decoded = true;
+        }
+        spent_.push_back(std::move(ahead->second));  // its worker may not have run yet
+        ahead_.erase(ahead);
+    }
+    if (!decoded && !(sizeOnly ? loadImageSize(full, image) : loadImageFile(full, image))) {
         Log::print("TextureCache: cannot load %s", path.c_str());
         return nullptr;
     }
@@ -102,6 +147,28 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!t) return nullptr;
     textures_[full] = t;
     return t;
+}
+
+void TextureCache::decodeAhead(const std::string& path) {
+    // A missing file is left to addImage to report.
+    if (!decodePixels_ || path.empty() || !FileUtils::getInstance()->isFileExist(path)) return;
+    const std::string full = keyFor(path);
+    if (full.empty() || isPvrName(full) || textures_.count(full) || ahead_.count(full)) return;
+    auto ahead = std::make_unique<Ahead>();
+    std::vector<uint8_t>& bytes = ahead->bytes;
+    uint32_t w = 0, h = 0;
+    // The reader says nothing, so only a picture it may read goes to the worker.
+    if (!FileUtils::getInstance()->getFileData(full, bytes) ||
+        !png::isPng(bytes.data(), bytes.size()) ||
+        !Image::sizeFromHeader(bytes.data(), bytes.size(), w, h) || !Image::sizeAccepted(w, h))
+        return;
+    Ahead* a = ahead.get();
+    try {
+        a->worker = std::thread([a] { a->decode(); });
+    } catch (const std::system_error&) {
+        return;  // no thread: addImage decodes it
+    }
+    ahead_[full] = std::move(ahead);
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -150,6 +217,8 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    ahead_.clear();
+    spent_.clear();
 }
 
 void TextureCache::reloadAllTextures() {

@@ -1,12 +1,17 @@
 // The texture cache: one texture per file, sizes known without a graphics context, PVR and
-// PNG told apart by content, damaged or missing files refused with a log line, and unused
-// textures dropped while used ones stay.
+// PNG told apart by content, damaged or missing files refused with a log line, unused
+// textures dropped while used ones stay, and pictures decoded ahead on a worker the same as
+// decoded when asked for.
 #include "engine/TextureCache.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "RenderTestSupport.h"
 #include "engine/Log.h"
@@ -137,6 +142,61 @@ TEST_F(TextureCacheTest, WithoutDrawingOnlyTheSizesAreReadAndTheyMatch) {
     EXPECT_EQ(cache->addImage(halfB), nullptr);
     eng::Log::setQuiet(false);
     cache->setDecodePixels(true);
+}
+
+// Whether the worker or the game thread comes first to a picture decoded ahead, the texture
+// is the one addImage makes without it; a damaged picture is said once, in the same lines.
+TEST_F(TextureCacheTest, APictureDecodedAheadIsThePictureDecodedWhenAskedFor) {
+    enginetest::SoftwareCanvas canvas(64, 32);
+    ASSERT_TRUE(canvas.ok());
+    TextureCache* cache = TextureCache::getInstance();
+    auto texels = [&](Texture2D* t) {
+        const uint32_t* p = t ? t->texels(canvas.renderer().sdl()) : nullptr;
+        return p ? std::vector<uint32_t>(p, p + t->getPixelsWide() * t->getPixelsHigh())
+                 : std::vector<uint32_t>();
+    };
+    const std::vector<uint32_t> want = texels(cache->addImage("atlas2.png"));
+    ASSERT_EQ(want.size(), 64u * 32u);
+    cache->removeAllTextures();
+    for (int i = 0; i < 8; ++i) {
+        cache->decodeAhead("atlas2.png");
+        if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(texels(cache->addImage("atlas2.png")), want) << i;
+        cache->removeAllTextures();
+    }
+    // The image data's bytes scrambled under right checksums: only decoding finds it.
+    std::string bytes;
+    {
+        std::ifstream in(enginetest::fixture("atlas2.png"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    const std::size_t length =
+        std::size_t(uint8_t(bytes[data - 2])) << 8 | uint8_t(bytes[data - 1]);
+    for (std::size_t i = data + 6; i < data + 4 + length; ++i) bytes[i] = char(0xff - i);
+    const uint32_t crc =
+        uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + data), uInt(length + 4)));
+    for (int k = 0; k < 4; ++k) bytes[data + 4 + length + k] = char(crc >> (24 - 8 * k));
+    const std::string damaged = temp("scrambled.png");
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    std::vector<std::string> said[2];
+    eng::Log::setQuiet(true);
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        eng::LogCapture log;
+        if (ahead) cache->decodeAhead(damaged);
+        EXPECT_EQ(cache->addImage(damaged), nullptr);
+        for (const eng::LogLine& line : log.lines()) said[ahead].push_back(line.text);
+    }
+    eng::Log::setQuiet(false);
+    EXPECT_TRUE(std::any_of(said[0].begin(), said[0].end(), [](const std::string& line) {
+        return line.find("is a damaged PNG (its image data is damaged)") != std::string::npos;
+    }));
+    EXPECT_EQ(said[1], said[0]);
+    // A file that is not there is left to addImage to report.
+    eng::LogCapture log;
+    cache->decodeAhead("no_such_picture.png");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(TextureCacheTest, UnusedTexturesAreDroppedUsedOnesKept) {

@@ -194,10 +194,11 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     EXPECT_EQ(version.out.rfind("vegetable ", 0), 0u);
 }
 
-// The libraries the game opens itself are never loaded with the program: the picture and
-// font libraries are opened on a worker while the game starts, SDL_mixer when a sound device
-// is opened and libcurl by the first request, so a headless run that plays no sound and sends
-// no request loads neither of those two (the loader's own list of what it loads says so).
+// The libraries the game opens itself are never loaded with the program: the font library
+// is opened on a worker while the game starts, SDL_mixer when a sound device is opened,
+// libcurl by the first request and SDL_image by the first JPEG or saved picture, so a
+// headless run that plays no sound and sends no request loads none of those three (the
+// loader's own list of what it loads says so).
 TEST(Launcher, TheLibrariesOpenedOnFirstUseAreLoadedOnlyWhenUsed) {
     if (VEG_LINKED_LIBRARIES) GTEST_SKIP() << "this build links them";
     const std::string dir = vt::makeTempDir("veg-libs-");
@@ -226,8 +227,10 @@ TEST(Launcher, TheLibrariesOpenedOnFirstUseAreLoadedOnlyWhenUsed) {
             EXPECT_EQ(out.find(std::string("file=") + lib + " [0];  needed by"),
                       std::string::npos)
                 << lib << " is loaded with the program";
-        EXPECT_NE(out.find("file=libSDL2_image-2.0.so.0"), std::string::npos)
-            << "pictures were drawn without SDL_image";
+        EXPECT_EQ(out.find("file=libSDL2_image-2.0.so.0"), std::string::npos)
+            << "SDL_image loaded, though the game's pictures are PNG files the engine reads";
+        EXPECT_NE(out.find("file=libSDL2_ttf-2.0.so.0"), std::string::npos)
+            << "the menu's labels were laid out without SDL_ttf";
         EXPECT_EQ(out.find("file=libcurl.so.4"), std::string::npos) << "libcurl loaded";
         EXPECT_EQ(out.find("file=libSDL2_mixer-2.0.so.0") != std::string::npos, c.mixer);
     }

@@ -16,17 +16,13 @@ class Image {
     Image() = default;
     Image(int width, int height);  // transparent black
 
-    // Decodes PNG or JPEG (anything SDL_image reads); false and a log line on failure.
+    // Decodes PNG (our own reader) or JPEG (SDL_image); false and a log line on failure.
     bool initWithFile(const std::string& fullPath);
     bool initWithData(const uint8_t* data, std::size_t size);
     void initWithPixels(int width, int height, std::vector<uint8_t> rgba);
     // A size and no pixels (pixels() is empty): a picture nothing will draw, whose pixels
     // were never decoded.
     void initSizeOnly(int width, int height);
-
-    // Opens the picture library now (any thread), so that the first picture decoded does not
-    // wait for it; decoding opens it anyway. False when it cannot be opened.
-    static bool openDecoder();
 
     // Writes the picture; false and a log line when it cannot be written.
     bool saveToFile(const std::string& path, ImageFormat format, int jpegQuality = 90) const;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Image.h"
 #include "engine/Ref.h"
@@ -16,6 +18,10 @@ class TextureCache {
   public:
     static TextureCache* getInstance();
     static void destroyInstance();
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of the file (loaded on first use); null and a log line when the file is
     // missing or cannot be decoded.
@@ -24,6 +30,12 @@ class TextureCache {
     // images); an existing key returns the cached texture.
     Texture2D* addImage(const Image& image, const std::string& key);
     Texture2D* textureForKey(const std::string& path) const;
+    // Starts decoding the file's picture on a worker, so that its first addImage finds the
+    // pixels ready (or waits for the rest) instead of decoding them then. Only PNG files
+    // are decoded ahead; one that cannot be decoded there is loaded by addImage as if it had
+    // never been asked for, with the same log lines. Nothing happens for a missing file, in
+    // a run that does not decode pixels, or without threads.
+    void decodeAhead(const std::string& path);
 
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& path);
@@ -50,6 +62,9 @@ class TextureCache {
   private:
     std::string keyFor(const std::string& path) const;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    struct Ahead;  // a picture being decoded on a worker
+    std::map<std::string, std::unique_ptr<Ahead>> ahead_;
+    std::vector<std::unique_ptr<Ahead>> spent_;  // taken, their workers not joined yet
     bool decodePixels_ = true;
 };
 
