@@ -11,6 +11,7 @@ from svgkit import (INK, circle, doc, ellipse, gloss, group, lin, line, path, po
                     shade, star, uid)
 
 SIZE = 38  # every vegetable frame is SIZE x SIZE points
+FIT = 0.82  # the drawing's scale in its frame
 
 
 def _body(kind, cx, cy, defs):
@@ -246,7 +247,11 @@ def veg(kind: int, frame: int) -> str:
                  circle(x, y, 1.3, fill="#1a1a1a"))
     inner = legs + arms + body + shine + face
     tilt = group(inner, f"rotate({lean:.2f} {cx} {cy + 8})")
-    return doc(SIZE, SIZE, tilt + extra, "".join(defs))
+    # Drawn a little larger than the frame (leaves, crowns and hats above the top, hands beside
+    # the sides while leaning): shrunk about the foot, so the frame holds all of it and the
+    # foot still touches the bottom edge.
+    fit = group(tilt + extra, f"translate({cx} {SIZE}) scale({FIT}) translate({-cx} {-SIZE})")
+    return doc(SIZE, SIZE, fit, "".join(defs))
 
 
 def trail(w: int, h: int) -> str:

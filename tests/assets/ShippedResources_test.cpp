@@ -20,6 +20,7 @@
 
 #include "../../engine/backend/sdl/MixerFunctions.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystemQuad.h"
 #include "engine/Ref.h"
@@ -145,6 +146,37 @@ TEST_P(ShippedResources, EveryAtlasFrameLoadsAtItsListedSize) {
     // Frame names are unique across atlases: the cache holds exactly one frame per name.
     EXPECT_EQ(cache->size(), frames);
     EXPECT_FALSE(log.contains("Invalid spriteFrameName"));
+}
+
+// A vegetable stands on its frame's bottom edge; a drawing that reaches the top or a side is
+// cut there (the shop shows the pictures large: leaves, crowns and hats were cut flat).
+TEST_P(ShippedResources, EveryVegetableIsDrawnWhollyInsideItsFrame) {
+    const AtlasEntry* vegetables = nullptr;
+    for (const AtlasEntry& a : manifest().atlases)
+        if (a.plist == "shucai1.plist") vegetables = &a;
+    ASSERT_NE(vegetables, nullptr);
+    eng::Image atlas;
+    ASSERT_TRUE(atlas.initWithFile(std::string(VEG_RESOURCES_DIR) + "/" + GetParam().folder + "/" +
+                                   vegetables->texture));
+    const int k = GetParam().scale;
+    constexpr uint8_t kClear = 20;  // what is fainter than this does not show as a cut
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(vegetables->plist));
+    int checked = 0;
+    for (const auto& [name, box] : vegetables->frames) {
+        if (name.rfind("sc", 0) != 0 || name.find('_') == std::string::npos) continue;
+        const eng::Rect r = cache->spriteFrameByName(name)->getRect();
+        const int x0 = int(r.origin.x), y0 = int(r.origin.y), w = box.w * k, h = box.h * k;
+        int top = 0, sides = 0;
+        for (int x = 0; x < w; ++x) top += atlas.pixelAt(x0 + x, y0)[3] > kClear;
+        for (int y = 0; y < h; ++y)
+            sides += (atlas.pixelAt(x0, y0 + y)[3] > kClear) +
+                     (atlas.pixelAt(x0 + w - 1, y0 + y)[3] > kClear);
+        EXPECT_EQ(top, 0) << name << " is cut at the top";
+        EXPECT_EQ(sides, 0) << name << " is cut at a side";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15 * 8);
 }
 
 TEST_P(ShippedResources, EveryImageAndParticleListLoads) {
