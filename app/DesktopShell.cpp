@@ -61,6 +61,19 @@ constexpr Unavailable kUnavailable[] = {
     {"InsertAD", "adverts", nullptr},
 };
 
+// The running scene, with the panel atlas the game's alerts are drawn from; null when no scene
+// runs yet.
+eng::Scene* sceneForAlerts() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("pb.plist");
+    return scene;
+}
+
+void closeAlert(int tag) {
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
+        if (eng::Node* alert = scene->getChildByTag(tag)) alert->removeFromParentAndCleanup(true);
+}
+
 }  // namespace
 
 DesktopShell::DesktopShell(Options options) : options_(std::move(options)) {
@@ -173,7 +186,9 @@ std::string DesktopShell::sharePicture(const std::string& source) {
         return "write failed";
     }
     ENG_INFO("desktop: the picture was saved as %s", target.c_str());
-    showMessage("The picture was saved as " + target, "Share");
+    // The folder and the name on lines of their own: a path is one word the text cannot wrap.
+    showMessage("The picture was saved in\n" + dir + "\nas " + target.substr(dir.size() + 1),
+                "Share");
     return target;
 }
 
@@ -185,22 +200,16 @@ void DesktopShell::quit() {
 }
 
 bool DesktopShell::askInGame() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    eng::Scene* scene = sceneForAlerts();
     if (!scene) return false;
-    if (scene->getChildByTag(kQuitQuestionTag)) return true;                    // already asking
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("pb.plist");  // its panel
-    auto close = [] {
-        if (eng::Scene* s = eng::Director::getInstance()->getRunningScene())
-            if (eng::Node* question = s->getChildByTag(kQuitQuestionTag))
-                question->removeFromParentAndCleanup(true);
-    };
+    if (scene->getChildByTag(kQuitQuestionTag)) return true;  // already asking
     AlertLayer* question = AlertLayer::create(
-        [this, close](eng::Ref*) {
-            close();
+        [this](eng::Ref*) {
+            closeAlert(kQuitQuestionTag);
             ENG_INFO("desktop: quitting, as the player answered");
             quit();
         },
-        [close](eng::Ref*) { close(); }, kQuitQuestion, "pb_yes.png", "pb_no.png");
+        [](eng::Ref*) { closeAlert(kQuitQuestionTag); }, kQuitQuestion, "pb_yes.png", "pb_no.png");
     if (!question) return false;
     // Enter quits, as the question's main answer; Back keeps playing.
     question->getMenu()->setFocusedItem(question->getFirstButton());
@@ -239,8 +248,23 @@ std::string DesktopShell::askToQuit() {
     return pressed == 1 ? "quit" : "stay";
 }
 
+bool DesktopShell::tellInGame(const std::string& message) {
+    eng::Scene* scene = sceneForAlerts();
+    if (!scene) return false;
+    AlertLayer* note = AlertLayer::create([](eng::Ref*) { closeAlert(kMessageTag); }, "pb_yes.png",
+                                          message.c_str());
+    if (!note) return false;
+    closeAlert(kMessageTag);  // a newer message takes the place of one still shown
+    // Above the screen's own alerts; below a quit question.
+    scene->addChild(note, std::numeric_limits<int>::max() - 1, kMessageTag);
+    return true;
+}
+
 void DesktopShell::showMessage(const std::string& message, const std::string& title) {
     messages_.emplace_back(message, title);
+    // In the game's own alert, which takes the keys and the mouse; a desktop dialog stops the
+    // game, and the clicks and keys given to the game meanwhile would act once it closed.
+    if (options_.interactive && tellInGame(message)) return;
     if (options_.interactive && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
                                                          message.c_str(), nullptr) == 0)
         return;

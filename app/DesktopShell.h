@@ -1,12 +1,13 @@
 // DesktopShell: plays the phone's Java shell on the desktop. It answers the game's host
 // requests through the Java bridge's in-process registry ("com/vornik/utils/PluginManager"
 // .getActivity, then the activity's callExternal): adverts, more games and rating are not
-// available here: the log says so, and a message box tells the player when they pressed for
-// it (more games, rating, any request the desktop does not know); a shared picture is copied to the
-// user's pictures folder and its path shown; quitting asks for confirmation first, in the game's
-// own yes/no alert on the running scene, which takes the keys and the mouse as every alert does
-// (a desktop dialog only where that alert cannot be made). It also shows the game's message
-// boxes. Headless runs answer without dialogs: quitting is logged and accepted.
+// available here: the log says so, and a message tells the player when they pressed for it
+// (more games, rating, any request the desktop does not know); a shared picture is copied to the
+// user's pictures folder and its path shown; quitting asks for confirmation first. It also shows
+// the game's message boxes. Messages and the quit question are the game's own alerts on the
+// running scene, which take the keys and the mouse as every alert does (a desktop dialog only
+// where such an alert cannot be made). Headless runs answer without dialogs: quitting is logged
+// and accepted.
 #pragma once
 
 #include <functional>
@@ -43,6 +44,8 @@ class DesktopShell {
     // The tag of the quit question on the running scene, and its text.
     static constexpr int kQuitQuestionTag = 0x51554954;
     static constexpr const char* kQuitQuestion = "Do you want to quit the game?";
+    // The tag of a message on the running scene.
+    static constexpr int kMessageTag = 0x4d534721;
 
     explicit DesktopShell(Options options);
     ~DesktopShell();  // unregisters itself and its message box handler
@@ -69,6 +72,8 @@ class DesktopShell {
     bool askInGame();
     void quit();
     void showMessage(const std::string& message, const std::string& title);
+    // The message in the game; false when it cannot be shown there.
+    bool tellInGame(const std::string& message);
 
     Options options_;
     std::vector<Call> calls_;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "BuyInfoLayer.h"
 #include "NormalCrossTool.h"
@@ -63,7 +65,11 @@ TEST_F(DesktopShellTest, SharedPictureIsCopiedToThePicturesFolder) {
     std::string body((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
     EXPECT_EQ(body, "\xFF\xD8\xFF\xE0 a jpeg body");
     ASSERT_EQ(h.shell().messages().size(), 2u);
-    EXPECT_NE(h.shell().messages()[0].first.find(first), std::string::npos);
+    // The folder and the file's name, each on a line of its own.
+    const std::string& told = h.shell().messages()[0].first;
+    const std::size_t slash = first.rfind('/');
+    EXPECT_NE(told.find("\n" + first.substr(0, slash) + "\n"), std::string::npos) << told;
+    EXPECT_NE(told.find(first.substr(slash + 1)), std::string::npos) << told;
 }
 
 TEST_F(DesktopShellTest, ShareRefusesFilesOutsideTheGamesFolder) {
@@ -140,6 +146,34 @@ TEST_F(DesktopShellTest, QuitAsksInTheGameAndTheKeysAnswer) {
     pressKey(eng::KeyCode::Enter);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(question(), nullptr);
+}
+
+// In a window a message is the game's own alert too: the game goes on under it, a newer one
+// takes its place, and Back (or its button) closes it, so nothing pressed meanwhile waits to act.
+TEST_F(DesktopShellTest, MessagesAreTheGamesOwnAlertsThatTheKeysClose) {
+    DesktopShell::Options o;
+    o.interactive = true;
+    o.picturesDir = h.dir();
+    DesktopShell shell(o);
+    h.run(eng::Scene::create());
+    auto shown = [] {
+        std::vector<std::string> texts;
+        for (eng::Node* c : eng::Director::getInstance()->getRunningScene()->getChildren())
+            if (auto* a = dynamic_cast<AlertLayer*>(c);
+                a && c->getTag() == DesktopShell::kMessageTag)
+                texts.push_back(a->getText()->getString());
+        return texts;
+    };
+    NormalCrossTool::callExternal("MoreGame", "", "", "");
+    NormalCrossTool::callExternal("RateGame", "", "", "");
+    h.stepSeconds(0.5);
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"Rating the game is not available on this computer."});
+    EXPECT_EQ(shell.messages().size(), 2u);
+    h.key(eng::KeyCode::Back);
+    h.stepSeconds(0.5);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(eng::Director::getInstance()->isEnded());
 }
 
 TEST_F(DesktopShellTest, HeadlessQuitIsLoggedAndAccepted) {
