@@ -139,9 +139,14 @@ void ScrollView::stopAnimation() {
 }
 
 void ScrollView::relocateContainer(bool animated) {
-    Vec2 now = getContentOffset();
-    Vec2 inside = clampOffset(now);
-    if (!(inside == now)) setContentOffset(inside, animated);
+    const Vec2 now = getContentOffset();
+    // A view of entries comes to rest on the nearest whole step, so no entry is left cut at
+    // an edge (the far end, where the last step does not fit, is a rest too).
+    auto onStep = [](float at, float step) {
+        return step > 0.f ? std::round(at / step) * step : at;
+    };
+    const Vec2 rest = clampOffset(Vec2(onStep(now.x, entryStep_.x), onStep(now.y, entryStep_.y)));
+    if (!(rest == now)) setContentOffset(rest, animated);
 }
 
 void ScrollView::decelerationTick(float) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineFixture.h"
 #include "engine/Scene.h"
 
@@ -80,6 +82,43 @@ TEST_F(ScrollViewTest, DraggedPastTheEdgeItSettlesBackInside) {
     touch("ended", Vec2(300, 100));
     frames(120);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
+}
+
+// A view of entries a step apart comes to rest on a whole step after a drag, slow or flung,
+// the nearest one where it stopped (the far end where the last step does not fit).
+TEST_F(ScrollViewTest, AfterADragAViewOfEntriesRestsOnAWholeStep) {
+    view->setEntryStep(Vec2(100, 0));
+    struct Drag {
+        float by;       // the finger's way, in steps of 10 points a frame
+        float restsAt;  // the offset it settles at
+    };
+    for (const Drag d : {Drag{-130, -100}, Drag{-170, -200}, Drag{-40, 0}, Drag{-1180, -1200}}) {
+        SCOPED_TRACE(d.by);
+        view->setContentOffset(Vec2(0, 0));
+        touch("began", Vec2(300, 100));
+        const int steps = static_cast<int>(std::abs(d.by) / 10.f);
+        for (int i = 1; i <= steps; ++i) {
+            touch("moved",
+                  Vec2(300 + d.by * static_cast<float>(i) / static_cast<float>(steps), 100));
+            frames(1);
+        }
+        // Slowed to a crawl before letting go: no fling.
+        const float last = 300 + d.by + (d.by < 0 ? -0.5f : 0.5f);
+        touch("moved", Vec2(last, 100));
+        touch("ended", Vec2(last, 100));
+        frames(120);
+        EXPECT_EQ(view->getContentOffset(), Vec2(d.restsAt, 0));
+    }
+    // Flung: it glides on, then settles on a step all the same.
+    view->setContentOffset(Vec2(0, 0));
+    touch("began", Vec2(300, 100));
+    touch("moved", Vec2(280, 100));
+    touch("moved", Vec2(250, 100));
+    touch("ended", Vec2(250, 100));
+    frames(240);
+    const float x = view->getContentOffset().x;
+    EXPECT_LT(x, -50.f);
+    EXPECT_FLOAT_EQ(x / 100.f, std::round(x / 100.f));
 }
 
 TEST_F(ScrollViewTest, WithoutBouncingTheOffsetStaysWithinBounds) {

@@ -1,6 +1,7 @@
 // ScrollView: a window onto a larger container node. Only the view rectangle is drawn
 // (clipped); a drag moves the container along the allowed direction, with an elastic edge
-// when bouncing is on, and the view settles back inside its bounds when the finger lifts.
+// when bouncing is on, and the view settles back inside its bounds (on a whole entry step, when
+// it has one) when the finger lifts.
 // The offset can also be set directly or animated. The delegate hears of every move.
 //
 // Touch: registers at its touch priority without swallowing, so the buttons inside the
@@ -48,7 +49,8 @@ class ScrollView : public Layer {
     void setClippingToBounds(bool on) { clipping_ = on; }
     bool isClippingToBounds() const { return clipping_; }
     // Entries laid side by side this far apart (0: none): a view brought to an item by the
-    // keys rests on a whole number of steps, so no entry is left cut at an edge.
+    // keys, or let go after a drag, rests on a whole number of steps, so no entry is left cut
+    // at an edge.
     void setEntryStep(const Vec2& step) { entryStep_ = step; }
     const Vec2& getEntryStep() const { return entryStep_; }
     void setDelegate(ScrollViewDelegate* d) { delegate_ = d; }
