@@ -145,6 +145,19 @@ Vec2 worldCentre(const MenuItem* item) {
     return item->nodeToWorldTransform().apply(Vec2(s.width / 2, s.height / 2));
 }
 
+// The last move of the focus by an arrow: the opposite arrow takes it back, so Right then
+// Left returns to where the player was, even where the nearest item to the left is another
+// (a row of buttons set at different heights).
+struct LastMove {
+    const Node* from = nullptr;
+    const Node* to = nullptr;
+    KeyCode key = KeyCode::Enter;
+};
+LastMove& lastMove() {
+    static LastMove move;
+    return move;
+}
+
 Vec2 direction(KeyCode key) {
     switch (key) {
         case KeyCode::Up:
@@ -236,6 +249,7 @@ void Menu::setFocusedItem(MenuItem* item) {
     if (!item || item->getParent() != this) return;
     focused_ = item;
     focusStamp_ = ++gFocusClock;
+    lastMove() = {};  // the focus moved otherwise than by an arrow (an arrow's move sets it after)
 }
 
 MenuItem* Menu::getFocusedItem() const {
@@ -304,6 +318,19 @@ bool Menu::comingIn(const MenuItem* item) const {
     return t.a * t.d - t.b * t.c == 0.f;
 }
 
+MenuItem* Menu::takenBack(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key) {
+    const LastMove& last = lastMove();
+    if (last.to != from || !(direction(key) + direction(last.key) == Vec2())) return nullptr;
+    // Compared before it is touched: the item of the last move may be gone since.
+    for (const Menu* menu : group)
+        for (Node* child : menu->getChildren())
+            if (child == last.from) {
+                auto* item = static_cast<MenuItem*>(child);
+                return menu->canFocus(item) && reachable(item) ? item : nullptr;
+            }
+    return nullptr;
+}
+
 MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key) {
     const Vec2 dir = direction(key);
     const Vec2 origin = worldCentre(from);
@@ -344,10 +371,12 @@ bool Menu::onKey(KeyCode key) {
         case KeyCode::Left:
         case KeyCode::Right: {
             if (!from || !owner) return !group.empty();  // the focus waits for its item
-            MenuItem* to = neighbour(group, from, key);
+            MenuItem* to = takenBack(group, from, key);
+            if (!to) to = neighbour(group, from, key);
             if (auto* toMenu = to ? dynamic_cast<Menu*>(to->getParent()) : nullptr) {
                 toMenu->setFocusedItem(to);
                 bringIntoView(to);  // a card beyond the shop's page comes into view
+                lastMove() = {from, to, key};
             } else {
                 owner->setFocusedItem(from);
             }
@@ -476,6 +505,10 @@ void Menu::onExit() {
         }
         state_ = MenuState::Waiting;
     }
+    // A move between items that leave the stage is not one to take back.
+    LastMove& last = lastMove();
+    for (const Node* child : getChildren())
+        if (child == last.from || child == last.to) last = {};
     Layer::onExit();
 }
 

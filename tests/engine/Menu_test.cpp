@@ -368,6 +368,33 @@ TEST_F(MenuKeysTest, ArrowsMoveTheFocusToTheNearestItemThatWay) {
     EXPECT_TRUE(senders.empty());
 }
 
+// The opposite arrow takes the last move back, even where the nearest item that way is
+// another: plates in a row at two heights, a back button level with the low one.
+//   A        (y 200)
+//       B    (y 120)
+// K          (y 110)
+TEST_F(MenuKeysTest, TheOppositeArrowTakesTheLastMoveBack) {
+    std::vector<Ref*> senders;
+    MenuItem* a = item(&senders, Vec2(100, 200));
+    MenuItem* b = item(&senders, Vec2(220, 120));
+    MenuItem* k = item(&senders, Vec2(20, 110));
+    Menu* menu = addMenu({a, b, k});
+    menu->setFocusedItem(a);
+    press(KeyCode::Right);
+    ASSERT_EQ(menu->getFocusedItem(), b);
+    press(KeyCode::Left);
+    EXPECT_EQ(menu->getFocusedItem(), a) << "Right then Left returns";
+    press(KeyCode::Right);
+    press(KeyCode::Up);  // not the opposite of Right: the nearest rule
+    EXPECT_EQ(menu->getFocusedItem(), a);
+    // Once the screen puts the focus somewhere, the nearest rule holds again.
+    press(KeyCode::Right);
+    menu->setFocusedItem(b);
+    press(KeyCode::Left);
+    EXPECT_EQ(menu->getFocusedItem(), k);
+    EXPECT_TRUE(senders.empty());
+}
+
 TEST_F(MenuKeysTest, EnterPressesTheFocusedItemAndActivatesItAfterTheHold) {
     std::vector<Ref*> senders;
     MenuItemSprite* a = item(&senders, Vec2(100, 100));

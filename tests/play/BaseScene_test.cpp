@@ -642,8 +642,10 @@ TEST_F(BaseSceneTest, OnThePauseLayerTheArrowsAndEnterPressTheFocusedButton) {
     EXPECT_FALSE(UserData::getData()->musicOn);
     EXPECT_EQ(game->getGameState(), BaseScene::GameState::Paused);
 
-    // Down to the row of buttons, over to RESUME, and Enter resumes.
+    // Down takes the Up back, to RESUME; over to RESTART and back, and Enter resumes.
     pressKey(*harness, eng::KeyCode::Down);
+    EXPECT_EQ(menu->getFocusedItem(), pause->getResumeItem());
+    pressKey(*harness, eng::KeyCode::Left);
     EXPECT_EQ(menu->getFocusedItem(), pause->getRestartItem());
     pressKey(*harness, eng::KeyCode::Right);
     EXPECT_EQ(menu->getFocusedItem(), pause->getResumeItem());

@@ -124,6 +124,9 @@ class Menu : public Layer {
     static MenuItem* groupFocus(const std::vector<Menu*>& group);
     // The nearest focusable item of `group` from `from` in the direction of `key`, or nullptr.
     static MenuItem* neighbour(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key);
+    // The item the last arrow came from when `key` is its opposite and the focus has not moved
+    // since, or nullptr.
+    static MenuItem* takenBack(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key);
     // The two halves of a key press; subclasses give them their own press look.
     virtual void keyPressDown(MenuItem* item);
     virtual void keyPressUp();
