@@ -126,6 +126,13 @@ void AppDelegate::setFirstSceneFactory(SceneFactory factory,
     gFirstPictures = std::move(firstPictures);
 }
 
+void AppDelegate::decodeFirstPictures(float windowWidthPixels, float windowHeightPixels) {
+    eng::FileUtils::getInstance()->setSearchPath(
+        designFor(windowWidthPixels, windowHeightPixels).searchPath);
+    for (const std::string& picture : gFirstPictures)
+        eng::TextureCache::getInstance()->decodeAhead(picture);
+}
+
 const RemoteConfigSettings& AppDelegate::remoteConfigSettings() {
     return settingsStorage();
 }

@@ -58,6 +58,10 @@ class AppDelegate {
     // the game starts (the database check), so that frame does not wait for them.
     static void setFirstSceneFactory(SceneFactory factory,
                                      std::vector<std::string> firstPictures = {});
+    // Starts decoding those pictures now, for a window of this size, so that they are ready
+    // sooner still: the launcher calls it before the backend opens. (Launching decodes what
+    // has not been started, for the window it finds.)
+    static void decodeFirstPictures(float windowWidthPixels, float windowHeightPixels);
 
     // The settings handed to the remote configuration client at launch.
     static const RemoteConfigSettings& remoteConfigSettings();

@@ -3,6 +3,7 @@
 #include "Launcher.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
@@ -128,6 +129,10 @@ class LibraryOpener {
         if (VEG_LINKED_LIBRARIES) return;
         try {
             worker_ = std::thread([] {
+                // Behind the game's own threads (the first picture's decoding, the game
+                // thread) on a machine of few cores; a tenth of a core even when they are busy,
+                // so a first label that waits for the library does not wait long.
+                setpriority(PRIO_PROCESS, 0, 10);
                 eng::Label::openFontLibrary();
                 SDL_TLSCleanup();  // SDL's state for a thread it did not start
             });
@@ -167,6 +172,15 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
     // it), so a seeded run repeats exactly.
     eng::Random::instance().seed(o.seed ? *o.seed : eng::Random::unpredictableSeed());
 
+    // A run that never draws reads only the sizes of its pictures (the teardown's fresh cache
+    // decodes again).
+    eng::TextureCache::getInstance()->setDecodePixels(!o.noRender);
+    const std::string start = o.start;
+    AppDelegate::setFirstSceneFactory([start] { return StartTargets::make(start); },
+                                      StartTargets::firstPictures(start));
+    // The first screen's pictures are decoded while the backend opens and the game starts.
+    AppDelegate::decodeFirstPictures(float(o.windowWidth), float(o.windowHeight));
+
     std::unique_ptr<eng::Backend> backend;
     if (o.headless)
         backend = std::make_unique<eng::HeadlessBackend>();
@@ -188,10 +202,6 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         return 2;  // a bad value of an option, as the command line's own refusals
     }
 
-    // A run that never draws reads only the sizes of its pictures (the teardown's fresh cache
-    // decodes again).
-    eng::TextureCache::getInstance()->setDecodePixels(!o.noRender);
-
     int code = 0;
     {
         eng::Application app(*backend);
@@ -202,9 +212,6 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
 
         GameHooks hooks;
         installGameHooks(hooks);
-        const std::string start = o.start;
-        AppDelegate::setFirstSceneFactory([start] { return StartTargets::make(start); },
-                                          StartTargets::firstPictures(start));
 
         AppDelegate delegate;
         // Said where the player looks: on stderr, and in a window on the screen (drawn with

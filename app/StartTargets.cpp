@@ -28,8 +28,7 @@ eng::Scene* StartTargets::make(const std::string& start) {
 std::vector<std::string> StartTargets::firstPictures(const std::string& start) {
     std::string name;
     int number = 0;
-    if (parseStartTarget(start, name, number) && name == Navigator::kLogo &&
-        Navigator::hasScreen(name))
+    if (parseStartTarget(start, name, number) && name == Navigator::kLogo)
         return {logoScene::kLogoFile};
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_system.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,12 @@ SDL_RWops* FileUtils::openPath(const std::string& path) const {
 }
 
 bool FileUtils::exists(const std::string& path) const {
+    // A plain file is looked at rather than opened: every name tries the size folder first,
+    // and the sounds and pictures of a start are dozens of names.
+    if (!path.empty() && (!source_ || isAbsolute(path))) {
+        std::error_code ec;
+        return fs::is_regular_file(fs::path(path), ec) && ::access(path.c_str(), R_OK) == 0;
+    }
     SDL_RWops* rw = openPath(path);
     if (!rw) return false;
     SDL_RWclose(rw);

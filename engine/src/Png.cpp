@@ -6,6 +6,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -108,6 +112,32 @@ void store32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
+#if defined(__SSE2__)
+// Paeth for four-byte pixels, the four channels side by side in 16-bit lanes: the filter
+// the game's pictures use most, and one pixel waits for the one before it.
+void paethPixels(uint8_t* row, const uint8_t* above, std::size_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    auto widen = [zero](const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load32(p))), zero);
+    };
+    auto magnitude = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    auto choose = [](__m128i mask, __m128i ifSet, __m128i ifClear) {
+        return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+    };
+    __m128i a = zero, c = zero;
+    for (std::size_t i = 0; i < n; i += 4) {
+        const __m128i b = widen(above + i);
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = magnitude(bc), pb = magnitude(ac), pc = magnitude(_mm_add_epi16(bc, ac));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i predicted = choose(notA, choose(_mm_cmpgt_epi16(pb, pc), c, b), a);
+        a = _mm_and_si128(_mm_add_epi16(widen(row + i), predicted), _mm_set1_epi16(0xff));
+        store32(row + i, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))));
+        c = b;
+    }
+}
+#endif
+
 // Undoes a row's filter in place against the row above (zeros above the first row of a
 // pass); `step` is the bytes of a whole pixel (one for pixels smaller than a byte). Four-byte
 // pixels, what the game ships, take each pixel whole.
@@ -126,9 +156,19 @@ bool unfilter(uint8_t type, uint8_t* __restrict row, const uint8_t* __restrict a
             }
             for (std::size_t i = step; i < n; ++i) row[i] = uint8_t(row[i] + row[i - step]);
             return true;
-        case 2:
-            for (std::size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + above[i]);
+        case 2: {
+            std::size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t x, y;
+                std::memcpy(&x, row + i, 8);
+                std::memcpy(&y, above + i, 8);
+                x = ((x & 0x7f7f7f7f7f7f7f7full) + (y & 0x7f7f7f7f7f7f7f7full)) ^
+                    ((x ^ y) & 0x8080808080808080ull);
+                std::memcpy(row + i, &x, 8);
+            }
+            for (; i < n; ++i) row[i] = uint8_t(row[i] + above[i]);
             return true;
+        }
         case 3:
             if (whole) {
                 uint32_t left = 0;
@@ -143,6 +183,12 @@ bool unfilter(uint8_t type, uint8_t* __restrict row, const uint8_t* __restrict a
                 row[i] = uint8_t(row[i] + ((row[i - step] + above[i]) >> 1));
             return true;
         case 4:
+#if defined(__SSE2__)
+            if (whole) {
+                paethPixels(row, above, n);
+                return true;
+            }
+#endif
             if (whole) {
                 int a[4] = {0, 0, 0, 0}, c[4] = {0, 0, 0, 0};
                 for (std::size_t i = 0; i < n; i += 4)
@@ -322,6 +368,22 @@ const char* fault(const uint8_t* data, std::size_t size) {
 
 bool decode(const uint8_t* data, std::size_t size, int& width, int& height,
             std::vector<uint8_t>& rgba, std::string& why) {
+    std::vector<uint8_t> pixels;
+    const bool decoded = decodeInto(
+        data, size,
+        [&](int w, int h) {
+            pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+            width = w;
+            height = h;
+            return pixels.data();
+        },
+        why);
+    if (decoded) rgba = std::move(pixels);
+    return decoded;
+}
+
+bool decodeInto(const uint8_t* data, std::size_t size, const PixelsFor& pixelsFor,
+                std::string& why) {
     if (const char* f = fault(data, size)) {
         why = f;
         return false;
@@ -402,10 +464,14 @@ bool decode(const uint8_t* data, std::size_t size, int& width, int& height,
     const std::size_t step = std::max<std::size_t>(1, bitsPerPixel / 8);
     const std::size_t widest = (h.width * bitsPerPixel + 7) / 8;
     std::vector<uint8_t> row(widest + 1), above(widest + 1);
-    std::vector<uint8_t> pixels(std::size_t(h.width) * h.height * 4);
     Inflater stream(std::move(imageData));
     if (const char* f = stream.start()) {
         why = f;
+        return false;
+    }
+    uint8_t* const pixels = pixelsFor(int(h.width), int(h.height));
+    if (!pixels) {
+        why = "no memory for its pixels";
         return false;
     }
     const Pass* passes = h.interlaced ? kAdam7 : kWhole;
@@ -424,13 +490,10 @@ bool decode(const uint8_t* data, std::size_t size, int& width, int& height,
                 return false;
             }
             expandRow(h, colours, row.data() + 1, columns,
-                      pixels.data() + (std::size_t(y) * h.width + pass->x0) * 4, pass->dx * 4);
+                      pixels + (std::size_t(y) * h.width + pass->x0) * 4, pass->dx * 4);
             std::swap(row, above);
         }
     }
-    width = int(h.width);
-    height = int(h.height);
-    rgba = std::move(pixels);
     return true;
 }
 

@@ -50,6 +50,24 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& sou
         [&](Texture2D& t) { return t.initWithImage(image, sourcePath); });
 }
 
+bool Texture2D::toTexels(const uint8_t* rgba, uint32_t* texels, std::size_t count) {
+    uint32_t alphas = 0xff;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        const uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
+        texels[i] = a << 24 | r << 16 | g << 8 | b;
+        alphas &= a;
+    }
+    return alphas == 0xff;
+}
+
+Texture2D* Texture2D::createWithTexels(int width, int height, std::vector<uint32_t> texels,
+                                       bool opaque, const std::string& sourcePath) {
+    return createAutoreleasedWith<Texture2D>([&](Texture2D& t) {
+        return t.initWithTexels(width, height, std::move(texels), opaque, sourcePath);
+    });
+}
+
 Texture2D* Texture2D::createRenderTarget(int width, int height) {
     return createAutoreleasedWith<Texture2D>(
         [&](Texture2D& t) { return t.initRenderTarget(width, height); });
@@ -66,6 +84,24 @@ bool Texture2D::initWithImage(const Image& image, const std::string& sourcePath)
     path_ = sourcePath;
     if (path_.empty()) pixels_ = image.pixels();  // nothing to read it back from
     if (SDL_Renderer* sdl = activeContext()) makeSdlTexture(sdl, &image.pixels());
+    return true;
+}
+
+bool Texture2D::initWithTexels(int width, int height, std::vector<uint32_t> texels, bool opaque,
+                               const std::string& sourcePath) {
+    if (width <= 0 || height <= 0 || sourcePath.empty() ||
+        texels.size() != std::size_t(width) * std::size_t(height)) {
+        Log::print("Texture2D: no texels for %s", sourcePath.c_str());
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    path_ = sourcePath;
+    opaque_ = opaque;
+    if (SDL_Renderer* sdl = activeContext()) {
+        texels_ = std::move(texels);
+        takeTexels(sdl);
+    }
     return true;
 }
 
@@ -128,18 +164,13 @@ bool Texture2D::makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* so
         height_ = reloaded.height();
         px = &reloaded.pixels();
     }
-    opaque_ = true;
-    for (std::size_t i = 3; i < px->size() && opaque_; i += 4) opaque_ = (*px)[i] == 255;
     // Our pixels are RGBA bytes; the renderer keeps them in its own order.
-    texels_.resize(std::size_t(width_) * std::size_t(height_));
-    const int pitch = width_ * 4;
-    if (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, px->data(), pitch,
-                          kTextureFormat, texels_.data(), pitch) != 0) {
-        Log::print("Texture2D: cannot convert a %dx%d picture: %s", width_, height_,
-                   SDL_GetError());
-        std::vector<uint32_t>().swap(texels_);
-        return false;
-    }
+    texels_.resize(px->size() / 4);
+    opaque_ = toTexels(px->data(), texels_.data(), texels_.size());
+    return takeTexels(sdl);
+}
+
+bool Texture2D::takeTexels(SDL_Renderer* sdl) {
     owner_ = sdl;
     static uint64_t lastId = 0;
     texelsId_ = ++lastId;

@@ -36,7 +36,8 @@ struct TextureCache::Ahead {
     bool started = false;  // guarded by mutex, as are the results below
     bool decoded = false;
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint32_t> texels;  // converted for the texture, too
+    bool opaque = false;
     std::thread worker;
 
     void decode() {
@@ -44,7 +45,19 @@ struct TextureCache::Ahead {
         if (started) return;
         started = true;
         std::string why;  // a damaged file is said by addImage's own decoding
-        decoded = png::decode(bytes.data(), bytes.size(), width, height, rgba, why);
+        // Decoded straight into the texture's memory, and converted there.
+        decoded = png::decodeInto(
+            bytes.data(), bytes.size(),
+            [this](int w, int h) {
+                width = w;
+                height = h;
+                texels.resize(std::size_t(w) * std::size_t(h));
+                return reinterpret_cast<uint8_t*>(texels.data());
+            },
+            why);
+        if (decoded)
+            opaque = Texture2D::toTexels(reinterpret_cast<const uint8_t*>(texels.data()),
+                                         texels.data(), texels.size());
         std::vector<uint8_t>().swap(bytes);
     }
     ~Ahead() {
@@ -127,23 +140,23 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     // A renderer without an SDL renderer draws nothing (a run without drawing has one).
     const Renderer* drawing = Renderer::active();
     const bool sizeOnly = !decodePixels_ && !(drawing && drawing->sdl());
-    bool decoded = false;
+    Texture2D* t = nullptr;
     if (auto ahead = ahead_.find(full); ahead != ahead_.end()) {
         Ahead& a = *ahead->second;
         a.decode();
         const std::lock_guard<std::mutex> lock(a.mutex);
-        if (a.decoded && !sizeOnly) {
-            image.initWithPixels(a.width, a.height, std::move(a.rgba));
-            decoded = true;
-        }
+        if (a.decoded && !sizeOnly)
+            t = Texture2D::createWithTexels(a.width, a.height, std::move(a.texels), a.opaque, full);
         spent_.push_back(std::move(ahead->second));  // its worker may not have run yet
         ahead_.erase(ahead);
     }
-    if (!decoded && !(sizeOnly ? loadImageSize(full, image) : loadImageFile(full, image))) {
-        Log::print("TextureCache: cannot load %s", path.c_str());
-        return nullptr;
+    if (!t) {
+        if (!(sizeOnly ? loadImageSize(full, image) : loadImageFile(full, image))) {
+            Log::print("TextureCache: cannot load %s", path.c_str());
+            return nullptr;
+        }
+        t = Texture2D::createWithImage(image, full);
     }
-    Texture2D* t = Texture2D::createWithImage(image, full);
     if (!t) return nullptr;
     textures_[full] = t;
     return t;

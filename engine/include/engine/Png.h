@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,12 @@ bool isPng(const uint8_t* data, std::size_t size);
 // chunks besides the image data) or breaks the format's rules.
 bool decode(const uint8_t* data, std::size_t size, int& width, int& height,
             std::vector<uint8_t>& rgba, std::string& why);
+
+// The same into memory the caller hands out once the header is read: `pixelsFor(width,
+// height)` returns width * height * 4 bytes to fill, or null. On false, what was handed out
+// holds nothing of use.
+using PixelsFor = std::function<uint8_t*(int width, int height)>;
+bool decodeInto(const uint8_t* data, std::size_t size, const PixelsFor& pixelsFor,
+                std::string& why);
 
 }  // namespace eng::png

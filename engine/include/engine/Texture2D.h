@@ -22,10 +22,19 @@ class Texture2D : public Ref {
     // A texture from decoded pixels. `sourcePath` (may be empty) is where it can be read
     // again after a lost context; without one the pixels are kept in memory.
     static Texture2D* createWithImage(const Image& image, const std::string& sourcePath = "");
+    // Turns `count` RGBA8 pixels into the texels a texture keeps (ARGB8888, see texels());
+    // `texels` may be the very memory of `rgba`. True when every pixel is opaque. What making
+    // a texture converts, for a worker to do ahead (any thread).
+    static bool toTexels(const uint8_t* rgba, uint32_t* texels, std::size_t count);
+    // A texture of a file from its texels (toTexels), taken over instead of converted.
+    static Texture2D* createWithTexels(int width, int height, std::vector<uint32_t> texels,
+                                       bool opaque, const std::string& sourcePath);
     // A texture the renderer draws into (render textures); its content is lost with the
     // context.
     static Texture2D* createRenderTarget(int width, int height);
     bool initWithImage(const Image& image, const std::string& sourcePath);
+    bool initWithTexels(int width, int height, std::vector<uint32_t> texels, bool opaque,
+                        const std::string& sourcePath);
     bool initRenderTarget(int width, int height);
     ~Texture2D() override;
 
@@ -74,6 +83,9 @@ class Texture2D : public Ref {
   private:
     // From `source` when given, else from the kept pixels or the file.
     bool makeSdlTexture(SDL_Renderer* sdl, const std::vector<uint8_t>* source = nullptr);
+    // Hands the converted texels_ to `sdl`: kept for a renderer that draws them itself,
+    // made into an SDL texture otherwise.
+    bool takeTexels(SDL_Renderer* sdl);
     SDL_Texture* textureFromTexels(SDL_Renderer* sdl);
     void dropCopy();
     void applyScaleMode();
