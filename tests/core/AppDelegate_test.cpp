@@ -9,14 +9,21 @@
 #include <functional>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "CoreFixture.h"
+#include "DBTool.h"
+#include "UserData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/UserDefault.h"
 
 namespace {
 

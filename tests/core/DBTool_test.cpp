@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "CoreFixture.h"
+#include "engine/Log.h"
 
 namespace {
 

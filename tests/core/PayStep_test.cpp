@@ -7,11 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 #include <filesystem>
 #include <functional>
 
 #include "CoreFixture.h"
+#include "DBTool.h"
+#include "UserData.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
 #include "harness/KillingVfs.h"
+#include "harness/TempDir.h"
 
 namespace {
 

@@ -16,7 +16,11 @@
 
 #include "CoreFixture.h"
 #include "Crypto.h"
+#include "DBTool.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/UserDefault.h"
 
 namespace {
 

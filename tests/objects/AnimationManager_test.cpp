@@ -9,6 +9,8 @@
 #include "VegetableSprite.h"
 #include "engine/Action.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
 
 namespace {
 

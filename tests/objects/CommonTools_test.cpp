@@ -9,6 +9,7 @@
 #include "ObjectsTestSupport.h"
 #include "ballSprite.h"
 #include "engine/Random.h"
+#include "engine/Sprite.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "GangPlankSprite.h"
 
 #include "ObjectsTestSupport.h"
+#include "engine/Log.h"
 #include "engine/Texture2D.h"
 
 namespace {

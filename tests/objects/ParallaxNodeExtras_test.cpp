@@ -2,6 +2,7 @@
 #include "ParallaxNodeExtras.h"
 
 #include "ObjectsTestSupport.h"
+#include "engine/Sprite.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "GangPlankSprite.h"
 #include "ObjectsTestSupport.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "GangPlankSprite.h"
 #include "ObjectsTestSupport.h"
+#include "engine/Log.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "ObjectsTestSupport.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
 namespace {

@@ -8,10 +8,14 @@
 
 #include "AppDelegate.h"
 #include "Navigator.h"
+#include "UserData.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/MenuItem.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
 #include "gameMainScene.h"
 #include "ui/FrontEndFixture.h"
 

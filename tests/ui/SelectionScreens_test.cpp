@@ -6,18 +6,23 @@
 #include <set>
 
 #include <gmock/gmock.h>
+#include <memory>
 #include "MissionTable.h"
 
 #include "AlertLayout.h"
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
 #include "OverlapCheck.h"
 #include "SelectionTestSupport.h"
+#include "UserData.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
+#include "harness/Harness.h"
 #include "selectMissionScene.h"
 #include "vegetableMainFrame.h"
 

@@ -6,20 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
 #include "FrontEndFixture.h"
+#include "Navigator.h"
 #include "NormalCrossTool.h"
+#include "UserData.h"
 #include "VegetableSprite.h"
 #include "engine/AudioEngine.h"
+#include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/MessageBox.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
+#include "engine/UserDefault.h"
 #include "playhelpLayer.h"
 #include "shopScene.h"
 

@@ -10,9 +10,17 @@
 #include <mutex>
 
 #include "FrontEndFixture.h"
+#include "Navigator.h"
+#include "RemoteConfig.h"
+#include "UserData.h"
 #include "dayLoginLayer.h"
 #include "engine/AudioEngine.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/UserDefault.h"
+#include "harness/LoopbackServer.h"
 
 namespace {
 

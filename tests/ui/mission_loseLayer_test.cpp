@@ -3,9 +3,15 @@
 #include "mission_loseLayer.h"
 
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
 #include "MissionOverlayFixture.h"
+#include "UserData.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TouchDispatcher.h"
+#include "numProcess.h"
 
 namespace {
 

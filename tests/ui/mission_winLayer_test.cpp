@@ -4,9 +4,14 @@
 #include "mission_winLayer.h"
 
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
 #include "MissionOverlayFixture.h"
+#include "UserData.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/SpriteBatchNode.h"
+#include "numProcess.h"
 #include "reward_Layer.h"
 
 namespace {

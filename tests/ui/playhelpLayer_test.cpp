@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndFixture.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"

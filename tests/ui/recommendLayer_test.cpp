@@ -4,9 +4,12 @@
 #include "recommendLayer.h"
 
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
 #include "GangPlankSprite.h"
 #include "MissionOverlayFixture.h"
+#include "UserData.h"
 #include "buyRecommend_Layer.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/TouchDispatcher.h"
 

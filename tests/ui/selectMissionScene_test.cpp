@@ -2,9 +2,15 @@
 // shake and message, and the one-time news that challenge mode is open.
 #include "selectMissionScene.h"
 
+#include <algorithm>
+
+#include "DBTool.h"
 #include "MissionTable.h"
 #include "SelectionTestSupport.h"
+#include "UserData.h"
+#include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
 
 namespace {
 

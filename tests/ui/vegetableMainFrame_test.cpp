@@ -2,10 +2,18 @@
 // mission world announcements, the "new" markers, the loading bar and the ways out.
 #include "vegetableMainFrame.h"
 
+#include <algorithm>
+
+#include "DBTool.h"
 #include "ParallaxNodeExtras.h"
 #include "SelectionTestSupport.h"
+#include "UserData.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
 #include "numProcess.h"
 
 namespace {
