@@ -7,6 +7,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 
 using namespace eng;
 using engtest::EngineFixture;

@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 
 using namespace eng;

@@ -13,6 +13,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Random.h"
+#include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 

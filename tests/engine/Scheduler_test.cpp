@@ -10,6 +10,7 @@
 #include "EngineFixture.h"
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 
 using namespace eng;

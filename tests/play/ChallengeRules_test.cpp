@@ -3,16 +3,24 @@
 // effect on the board, the two ways out of a revive offer and the bomb that ends a game.
 #include <gtest/gtest.h>
 
+#include "BaseScene.h"
 #include "CommonTools.h"
+#include "GangPlankSprite.h"
 #include "ParallaxNodeExtras.h"
 #include "PlayFixture.h"
+#include "UserData.h"
+#include "VegetableSprite.h"
+#include "ballSprite.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
 #include "engine/DrawNode.h"
 #include "engine/MenuItem.h"
+#include "engine/Node.h"
+#include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "gameOverLayer.h"
+#include "harness/Harness.h"
 #include "magicBottle.h"
 #include "mission_reliveLayer.h"
 

@@ -7,19 +7,26 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "AutoPlayer.h"
+#include "BaseScene.h"
 #include "BuyInfoLayer.h"
 #include "HudLayout.h"
 #include "PauseLayer.h"
 #include "PlayFixture.h"
+#include "UserData.h"
 #include "engine/Image.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
 #include "gameOverLayer.h"
+#include "harness/Harness.h"
 #include "helpGameStartLayer.h"
+#include "infiniteScene.h"
 #include "mission_reliveLayer.h"
 #include "ui/OverlapCheck.h"
 

@@ -1,87 +1,23 @@
 // The heads-up display of a game as one screen for the layout check: the score, combo, coin,
 // jem and multiplier displays with their icons and signs, the hearts, a mission's goal and the
-// pause button, with big numbers in every display (what a seasoned player sees).
+// pause button, with big numbers in every display (what a seasoned player sees). Compiled once
+// (HudLayout.cpp).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-#include <vector>
-
-#include "BaseMissionScene.h"
-#include "BaseScene.h"
-#include "ballSprite.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteBatchNode.h"
-#include "engine/SpriteFrameCache.h"
-#include "numProcess.h"
 #include "ui/OverlapCheck.h"
+
+class BaseScene;
 
 namespace hud {
 
 // Fills every display of `game` with a long number and shows the multiplier.
-inline void fill(BaseScene* game) {
-    for (auto [display, value] : {std::pair{game->scoreDisplay, 1234567},
-                                  std::pair{game->comboDisplay, 99},
-                                  std::pair{game->coinDisplay, 99999},
-                                  std::pair{game->jemDisplay, 999}})
-        if (display) display->setNum(value);
-    if (auto* mission = dynamic_cast<BaseMissionScene*>(game)) {
-        if (mission->progressDisplay) mission->progressDisplay->setNum(999);
-        if (mission->targetDisplay) mission->targetDisplay->setNum(999);
-    }
-    if (game->multiplierSign) game->multiplierSign->setVisible(true);
-    if (game->multiplierDisplay) game->multiplierDisplay->set_Visible(true);
-}
+void fill(BaseScene* game);
 
 // The check's options for the HUD of `game`. Left out: the stage (scenery, vegetables, board,
 // the hint and overlays, each checked on its own) and what the game sends through the HUD's
 // batch (prop balls, falling and flying coins, souls, bottles, score popups): they cross the
 // HUD on their way by design. The hearts stand edge to edge over their empty outlines, one row
 // and one piece; the multiplier's number and its "x" sign read as one word, "2x".
-inline overlap::Options layout(const BaseScene* game) {
-    std::set<const eng::Node*> displays{game->scoreDisplay, game->comboDisplay,
-                                        game->coinDisplay, game->jemDisplay,
-                                        game->multiplierDisplay};
-    if (auto* mission = dynamic_cast<const BaseMissionScene*>(game))
-        displays.insert({mission->progressDisplay, mission->targetDisplay});
-    overlap::Options options;
-    for (const eng::Node* child : game->getChildren())
-        if (child != game->hudBatch && child != game->pauseMenu && !displays.count(child))
-            options.skip(child);
-    std::set<const eng::Node*> own{game->comboSign, game->multiplierSign};
-    own.insert(game->hearts.begin(), game->hearts.end());
-    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    const std::vector<eng::SpriteFrame*> icons = {
-        frames->getSpriteFrameByName("pb_zz.png"), frames->getSpriteFrameByName("pb_bs.png"),
-        frames->getSpriteFrameByName("pb_score1.png"),
-        frames->getSpriteFrameByName("pb_missiongoal.png"),
-        frames->getSpriteFrameByName("pb_xg.png")};
-    eng::SpriteFrame* outline = frames->getSpriteFrameByName("pb_nxin.png");
-    std::vector<const eng::Node*> row(game->hearts.begin(), game->hearts.end());
-    std::set<const eng::Node*> digits;
-    for (const eng::Node* d : displays)
-        if (auto* number = dynamic_cast<const numProcess*>(d))
-            for (const auto& digit : number->getDigitSprites()) digits.insert(digit.get());
-    for (const eng::Node* piece : game->hudBatch->getChildren()) {
-        auto* sprite = dynamic_cast<const eng::Sprite*>(piece);
-        if (own.count(piece) || digits.count(piece)) continue;
-        // The icons carry no tag; a coin on its way to the purse shows the same picture.
-        bool icon = false;
-        for (eng::SpriteFrame* f : icons)
-            icon |= sprite && f && sprite->isFrameDisplayed(f) && piece->getTag() == eng::kInvalidTag &&
-                    !dynamic_cast<const ballSprite*>(piece);
-        if (icon) continue;
-        if (sprite && outline && sprite->isFrameDisplayed(outline))
-            row.push_back(piece);
-        else
-            options.skip(piece);
-    }
-    options.together(row, "the hearts");
-    options.together({game->multiplierDisplay, game->multiplierSign}, "the multiplier");
-    return options;
-}
+overlap::Options layout(const BaseScene* game);
 
 }  // namespace hud

@@ -5,12 +5,18 @@
 #include <filesystem>
 
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
+#include "GangPlankSprite.h"
 #include "MissionFixture.h"
+#include "MissionWorld.h"
+#include "UserData.h"
 #include "buyRecommend_Layer.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "mission_loseLayer.h"
 #include "mission_winLayer.h"
 #include "recommendLayer.h"

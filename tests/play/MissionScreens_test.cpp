@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "AutoPlayer.h"
+#include "BaseScene.h"
 #include "BuyInfoLayer.h"
+#include "DBTool.h"
 #include "HudLayout.h"
 #include "MissionFixture.h"
+#include "MissionWorld.h"
+#include "UserData.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
+#include "engine/SpriteBatchNode.h"
 
 namespace {
 // World 1's first levels won, so a map shows open, locked and starred icons.

@@ -10,11 +10,19 @@
 #include <sstream>
 #include <string>
 
+#include "AutoPlayer.h"
+#include "BaseMissionScene.h"
+#include "BaseScene.h"
+#include "DBTool.h"
 #include "MissionFixture.h"
+#include "MissionWorld.h"
+#include "UserData.h"
 #include "buyRecommend_Layer.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "recommendLayer.h"
 
 namespace {

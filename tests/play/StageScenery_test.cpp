@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "BaseScene.h"
 #include "PlayFixture.h"
+#include "UserData.h"
 #include "engine/Image.h"
+#include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 
 using eng::Vec2;

@@ -5,6 +5,7 @@
 #include "MenuTestSupport.h"
 #include "core/CoreFixture.h"
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"

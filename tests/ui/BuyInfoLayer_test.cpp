@@ -1,5 +1,6 @@
 // The fixed-priority menus alertMenu, normalMenu and missionSelMenu (and MyMenu where the
 // shared rules are the same), driven through the director's real touch entry points.
+#include <climits>
 #include <functional>
 #include <utility>
 
@@ -8,6 +9,8 @@
 #include "MyMenu.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Ref.h"
 
 using namespace uitest;

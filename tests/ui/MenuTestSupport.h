@@ -1,17 +1,17 @@
 // Pieces of the menu tests: plain buttons that count their activations, and a probe touch
 // handler at a chosen priority that claims (and swallows) every touch it is asked about.
+// Compiled once (MenuTestSupport.cpp).
 #pragma once
 
-#include <climits>
 #include <map>
 
 #include "UiTestSupport.h"
-#include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Ref.h"
 #include "engine/TouchDispatcher.h"
+
+namespace eng {
+class MenuItem;
+}
 
 namespace uitest {
 
@@ -30,28 +30,14 @@ struct Presses {
 };
 
 // A w x h button centred at `at` (in its menu's space) with `tag`, counting into `presses`.
-inline eng::MenuItem* makeButton(Presses& presses, int tag, eng::Vec2 at,
-                                 eng::Size size = eng::Size(60, 40)) {
-    eng::MenuItem* item = eng::MenuItem::create([&presses](eng::Ref* sender) {
-        presses.byTag[static_cast<eng::Node*>(sender)->getTag()]++;
-    });
-    item->setContentSize(size);
-    item->setPosition(at);
-    item->setTag(tag);
-    return item;
-}
+eng::MenuItem* makeButton(Presses& presses, int tag, eng::Vec2 at,
+                          eng::Size size = eng::Size(60, 40));
 
 // Claims every touch it is asked about; registered directly with the dispatcher.
 class Probe : public eng::TouchHandler {
   public:
-    Probe(int priority, bool swallows = true) {
-        eng::Director::getInstance()->getTouchDispatcher()->addTargetedHandler(this, priority,
-                                                                               swallows);
-    }
-    ~Probe() override {
-        if (eng::Director* d = eng::Director::getInstance())
-            d->getTouchDispatcher()->removeHandler(this);
-    }
+    Probe(int priority, bool swallows = true);
+    ~Probe() override;
     bool onTouchBegan(eng::Touch*) override {
         ++began;
         return true;
@@ -64,18 +50,8 @@ class Probe : public eng::TouchHandler {
 // A layer that eats every touch at the lowest priority, as the alerts' veil does.
 class Eater : public eng::Layer {
   public:
-    static Eater* create() {
-        auto* e = new Eater();
-        e->init();
-        e->setTouchPriority(INT_MIN);
-        e->setTouchEnabled(true);
-        e->autorelease();
-        return e;
-    }
-    bool onTouchBegan(eng::Touch*) override {
-        ++eaten;
-        return true;
-    }
+    static Eater* create();
+    bool onTouchBegan(eng::Touch*) override;
     int eaten = 0;
 };
 

@@ -3,6 +3,7 @@
 // but keeps the press.
 #include "MyMenu.h"
 #include "MenuTestSupport.h"
+#include "engine/MenuItem.h"
 
 using namespace uitest;
 

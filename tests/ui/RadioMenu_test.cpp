@@ -3,6 +3,7 @@
 #include "RadioMenu.h"
 #include "MenuTestSupport.h"
 #include "engine/Log.h"
+#include "engine/MenuItem.h"
 #include "engine/Ref.h"
 
 using namespace uitest;

@@ -3,6 +3,7 @@
 #include "gameOverLayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "BuyInfoLayer.h"

@@ -14,14 +14,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <vector>
+#include "AutoPlayer.h"
+#include "BaseScene.h"
+#include "GangPlankSprite.h"
 #include "UserData.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
+#include "infiniteScene.h"
 #include "numProcess.h"
 #include "play/PlayFixture.h"
 
