@@ -9,8 +9,9 @@ seconds of each compiler run, so the figures of one build compare with each othe
 machine and load), not with another build's.
 
 Groups: test files are tests/<area>/*_test.cpp; the code is the sources of the libraries the
-tests link (engine, game, built-in player, launcher). Precompiled headers, the test harness,
-benchmarks, fuzzers and assets are listed apart.
+tests link (engine, game, built-in player, launcher). The test support (the harness and the
+helpers the tests of an area share, compiled once), precompiled headers and benchmarks are
+listed apart.
 """
 import argparse
 import os
@@ -54,8 +55,8 @@ def classify(output):
     test = re.match(r"tests/([^/]+)/.*_test\.cpp$", source)
     if test:
         return ("test files", test.group(1))
-    if source.startswith("tests/harness/"):
-        return ("test harness", target)
+    if source.startswith("tests/"):
+        return ("test support", target)
     if target in CODE_TARGETS:
         return ("code", CODE_TARGETS[target])
     if target.startswith("bench_"):
@@ -82,7 +83,7 @@ def main():
         kind = classify(output)
         if kind:
             groups.setdefault(kind[0], {}).setdefault(kind[1], []).append((seconds, output))
-    for group in ("test files", "code", "test harness", "precompiled headers", "benchmarks"):
+    for group in ("test files", "code", "test support", "precompiled headers", "benchmarks"):
         if group not in groups:
             continue
         everything = [s for items in groups[group].values() for s, _ in items]
