@@ -236,6 +236,10 @@ void AppDelegate::applicationDidEnterBackground() {
     UserData::getData()->saveData();
 }
 
+void AppDelegate::applicationWillTerminate() {
+    UserData::getData()->saveData();
+}
+
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::getInstance()->resume();
     eng::AudioEngine::getInstance()->resumeBackgroundMusic();

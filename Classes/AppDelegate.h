@@ -46,6 +46,9 @@ class AppDelegate {
     void applicationDidRecreateSurface();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // The app is about to end without going to the background first (the desktop's window
+    // closed): the profile is kept, coins caught in a game still running included.
+    void applicationWillTerminate();
 
     // What stands in the way of building a game from the resources found (after the launch
     // sequence chose the search path): the shared atlases every game screen draws from,

@@ -244,6 +244,11 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
         app.applicationDidRecreateSurface = [&delegate] {
             delegate.applicationDidRecreateSurface();
         };
+        // Closing the window ends the game at once; what it holds in memory is kept first.
+        app.onQuitRequested = [&delegate] {
+            delegate.applicationWillTerminate();
+            return true;
+        };
         app.applicationWillEnterForeground = [&app, &delegate] {
             app.startAnimation();
             delegate.applicationWillEnterForeground();

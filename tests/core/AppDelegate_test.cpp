@@ -389,6 +389,12 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
     EXPECT_TRUE(eng::AudioEngine::getInstance()->isEffectPlaying(fuse));
     restartStore();  // the app ended while away
     EXPECT_EQ(UserData::getData()->coins, 321);
+
+    // Ended without going away first (a window closed): kept all the same.
+    UserData::getData()->coins = 322;
+    app.applicationWillTerminate();
+    restartStore();
+    EXPECT_EQ(UserData::getData()->coins, 322);
 }
 
 TEST_F(AppDelegateTest, CuesFollowTheSwitches) {

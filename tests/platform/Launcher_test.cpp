@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "DBTool.h"
+#include "UserData.h"
 #include "engine/Log.h"
 #include "harness/Harness.h"
 
@@ -149,6 +151,61 @@ std::pair<int, std::string> launchCapturingStderr(int argc, const char** argv) {
     const int code = launcherMain(argc, argv, out, err);
     eng::Log::setQuiet(false);
     return {code, testing::internal::GetCapturedStderr()};
+}
+
+// The window closed in the middle of a game (here a journal's quit): the coins the game has
+// caught are in the profile the next start reads.
+TEST(Launcher, AGameEndedByClosingTheWindowKeepsTheCoinsItCaught) {
+    struct stat st {};
+    if (stat(VEG_RESOURCES_DIR, &st) != 0)
+        GTEST_SKIP() << "built without the game's resources (VEG_ASSETS=OFF)";
+    const std::string dir = vt::makeTempDir("veg-closed-");
+    eng::LogCapture log;
+    eng::Log::setQuiet(true);
+    LaunchOptions o;
+    o.headless = true;
+    o.noRender = true;
+    o.frames = 3000;
+    o.seed = 3;
+    o.autoplay = true;
+    o.dataDir = dir + "data";
+    o.resources = VEG_RESOURCES_DIR;
+    o.start = "challenge:1";
+    o.recordInput = dir + "play.txt";
+    o.stats = true;
+    std::ostringstream played;
+    ASSERT_EQ(runLauncher(o, played), 0);
+    const double caught = statsField(played.str(), "coins");
+    ASSERT_GT(caught, 100) << "the game caught no coin: " << played.str();
+
+    // The same game again, its window closed just before the end.
+    {
+        std::ofstream journal(dir + "play.txt", std::ios::app);
+        journal << "2990 quit\n";
+    }
+    vt::removeTree(dir + "data");
+    UserData::releaseShare();
+    DBTool::shareddatarelease();
+    o.autoplay = false;
+    o.recordInput.clear();
+    o.replayInput = dir + "play.txt";
+    o.frames = 4000;
+    std::ostringstream closed;
+    ASSERT_EQ(runLauncher(o, closed), 0);
+    EXPECT_LT(statsField(closed.str(), "frames"), 3000);
+    EXPECT_EQ(statsField(closed.str(), "coins"), caught);
+
+    // The next start reads the profile from the disk, as a new process would.
+    UserData::releaseShare();
+    DBTool::shareddatarelease();
+    o.replayInput.clear();
+    o.start = "stages";
+    o.frames = 2;
+    std::ostringstream next;
+    ASSERT_EQ(runLauncher(o, next), 0);
+    eng::Log::setQuiet(false);
+    EXPECT_EQ(statsField(next.str(), "coins"), caught) << next.str();
+    vt::removeTree(dir);
 }
 
 TEST(Launcher, AGameThatCannotBeBuiltExitsWithOneNamingWhatIsMissing) {
