@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -288,14 +289,27 @@ std::string problemOfOpened(sqlite3* db) {
             problem = "integrity check: " + firstColumn(stmt);
     }
     sqlite3_finalize(stmt);
+    // The columns of every table in one statement (table names as SQLite matches them, in
+    // any case): compiling a statement costs as much as checking so small a file.
+    std::map<std::string, std::vector<std::string>> columns;
+    stmt = nullptr;
+    if (problem.empty() &&
+        sqlite3_prepare_v2(db,
+                           "select lower(m.name), p.name from sqlite_master m, "
+                           "pragma_table_info(m.name) p where m.type in ('table', 'view');",
+                           -1, &stmt, nullptr) == SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* column = sqlite3_column_text(stmt, 1);
+            columns[firstColumn(stmt)].push_back(column ? reinterpret_cast<const char*>(column)
+                                                        : "");
+        }
+    sqlite3_finalize(stmt);
     for (const TableColumns& t : kSchema) {
         if (!problem.empty()) break;
-        const Statement sql = format("select name from pragma_table_info('%s');", t.table);
-        std::vector<std::string> have;
-        stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.text, -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW) have.push_back(firstColumn(stmt));
-        sqlite3_finalize(stmt);
+        std::string table = t.table;
+        std::transform(table.begin(), table.end(), table.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const std::vector<std::string>& have = columns[table];
         if (have.empty()) {
             problem = std::string("no table ") + t.table;
             break;
