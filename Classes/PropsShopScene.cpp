@@ -11,7 +11,8 @@ const ShopTable& PropsShopScene::table() {
         4,
         0.7f,
         0.5f,
-        0.1f,
+        0.065f,  // clear of the turning ball's box (1.41 times as wide at 45 degrees), room for
+                 // text
         1.8f,
         0.2f,
         {{1, ShopPrice::Coins, 40},

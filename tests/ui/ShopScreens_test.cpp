@@ -106,6 +106,15 @@ class ShopScreens : public ::testing::TestWithParam<int>, protected ShopFixture 
                 }
             }
             ASSERT_TRUE(haveCard && havePanel);
+            // The text clear of the panel's gold rim, not only of its outer edge.
+            const float rim = 0.04f * panel.size.width;
+            for (eng::Node* n : s->getScrollView()->getContainer()->getChildren()) {
+                if (!dynamic_cast<eng::Label*>(n)) continue;
+                const eng::Rect r = box(n);
+                if (r.getMidX() < page.getMinX() || r.getMidX() > page.getMaxX()) continue;
+                EXPECT_GE(r.getMinY(), panel.getMinY() + rim) << "the text runs onto the rim";
+                EXPECT_LE(r.getMaxY(), panel.getMaxY() - rim) << "the text runs onto the rim";
+            }
             EXPECT_LE(card.size.width, 0.25f * w) << "cards overlap their neighbours";
             EXPECT_TRUE(inside(panel, card, 0.06f * w)) << "the text panel leaves its card";
             if (eng::MenuItem* control = s->controlOf(id)) {
