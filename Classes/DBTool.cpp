@@ -421,6 +421,34 @@ std::vector<DBTool::Change> progressIn(const std::string& path) {
 
 }  // namespace
 
+namespace {
+DBTool::CheckAhead* gCheckAhead = nullptr;  // the one the launcher holds, if any
+}  // namespace
+
+DBTool::CheckAhead::CheckAhead() : path_(getDataFileUtils(kFileName)) {
+    gCheckAhead = this;
+    try {
+        worker_ = std::thread([this] { check(); });
+    } catch (const std::system_error&) {
+        // No thread: ensureSoundCopy checks the file itself.
+    }
+}
+
+DBTool::CheckAhead::~CheckAhead() {
+    if (worker_.joinable()) worker_.join();
+    if (gCheckAhead == this) gCheckAhead = nullptr;
+}
+
+void DBTool::CheckAhead::check() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (checked_) return;
+    checked_ = true;
+    // A missing copy is installed by ensureSoundCopy, which sees it missing too.
+    struct stat st {};
+    found_ = ::stat(path_.c_str(), &st) == 0;
+    if (found_) problem_ = problemOf(path_);
+}
+
 bool DBTool::ensureSoundCopy() {
     if (!UserData::isExistFile(kFileName)) return installShipped("");
     const std::string path = getDataFileUtils(kFileName);
@@ -428,7 +456,15 @@ bool DBTool::ensureSoundCopy() {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
         ::chmod(path.c_str(), st.st_mode & 0700);
-    const std::string problem = problemOf(path);
+    std::string problem;
+    if (CheckAhead* ahead = gCheckAhead; ahead && ahead->path_ == path) {
+        gCheckAhead = nullptr;  // one answer, for this start
+        ahead->check();
+        const std::lock_guard<std::mutex> lock(ahead->mutex_);
+        problem = ahead->found_ ? ahead->problem_ : problemOf(path);
+    } else {
+        problem = problemOf(path);
+    }
     if (problem.empty()) return true;
     const std::string kept = keepAside(path);
     if (kept.empty()) return false;

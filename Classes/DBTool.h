@@ -5,7 +5,9 @@
 // lists are only a cache for the caller that asked for them.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Rows of the three item tables: kind number, chosen (or in use) flag, owned flag.
@@ -68,6 +70,27 @@ class DBTool {
     // copied again, with a log line. A missing copy is simply installed. False only when no
     // sound copy could be put in place.
     static bool ensureSoundCopy();
+    // That check of the copy in the writable folder, started on a worker while the game
+    // starts (the launcher holds one while it opens the backend): ensureSoundCopy takes its
+    // answer, waiting for the rest, or checks itself when there is none for that file. What
+    // follows a copy found wanting (keeping it aside, installing) stays with ensureSoundCopy.
+    class CheckAhead {
+      public:
+        CheckAhead();
+        ~CheckAhead();  // joins the worker
+        CheckAhead(const CheckAhead&) = delete;
+        CheckAhead& operator=(const CheckAhead&) = delete;
+
+      private:
+        friend class DBTool;
+        void check();  // on whichever thread comes first; once
+        std::string path_;
+        std::mutex mutex_;
+        bool checked_ = false;  // guarded by mutex_, as are the two below
+        bool found_ = false;
+        std::string problem_;
+        std::thread worker_;
+    };
     // Puts the shipped database in place and writes into it the progress that the damaged
     // copy (its path, or "") still shows and the chests the profile says were paid.
     static bool installShipped(const std::string& damaged);

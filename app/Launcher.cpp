@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "AppDelegate.h"
+#include "DBTool.h"
 #include "DesktopShell.h"
 #include "GameHooks.h"
 #include "GameStats.h"
@@ -167,6 +168,9 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
     auto* files = eng::FileUtils::getInstance();
     files->setResourceRoot(o.resources);
     files->setWritablePath(o.dataDir);
+    // The saved data's check runs while the backend opens; the game waits for its answer
+    // before it reads anything (AppDelegate, the database step).
+    const DBTool::CheckAhead databaseCheck;
 
     // One seed drives every draw (the particles' and the built-in player's streams split from
     // it), so a seeded run repeats exactly.

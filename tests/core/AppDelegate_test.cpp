@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -53,10 +54,13 @@ class AppDelegateTest : public CoreTest {
         CoreTest::TearDown();
     }
 
-    // One start of the game on a window `width` pixels wide.
+    // One start of the game on a window `width` pixels wide; with checkAhead_, the saved
+    // data's check started on a worker first, as the launcher starts it.
     bool launch(float width = 960.f, float height = 640.f) {
         UserData::releaseShare();
         eng::Director::destroyInstance();
+        std::optional<DBTool::CheckAhead> check;
+        if (checkAhead_) check.emplace();
         eng::Director::getInstance()->setFrameSize(width, height);
         AppDelegate app;
         const bool ok = app.applicationDidFinishLaunching();
@@ -65,6 +69,7 @@ class AppDelegateTest : public CoreTest {
     }
 
     std::string resources_;
+    bool checkAhead_ = false;
 };
 
 TEST_F(AppDelegateTest, DesignSizeByThe800PixelRule) {
@@ -202,21 +207,24 @@ TEST_F(AppDelegateTest, ADamagedDatabaseCopyIsKeptAsideAndTheShippedOneCopiedAga
          },
          "no column mission_lock.mission_reward"},
     };
-    for (const Case& c : cases) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            if (entry.path().filename().string().rfind("vegetable_db.db", 0) == 0)
-                std::filesystem::remove(entry.path(), ec);
-        c.damage(dbPath());
-        const std::string damaged = coretest::readText(dbPath());
-        eng::LogCapture log;
-        ASSERT_TRUE(launch()) << c.name;
-        EXPECT_TRUE(log.contains("cannot serve the game")) << c.name;
-        EXPECT_TRUE(log.contains(c.why)) << c.name;  // "" is in every line
-        EXPECT_EQ(coretest::readText(dbPath() + ".corrupt"), damaged) << c.name;
-        EXPECT_EQ(coretest::readText(dbPath()), shipped) << c.name;
-        EXPECT_EQ(DBTool::getdata()->getStateOfMission(101), 1) << c.name;
-    }
+    for (bool ahead : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(ahead ? "checked on a worker" : "checked on the game thread");
+            checkAhead_ = ahead;
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(dir_))
+                if (entry.path().filename().string().rfind("vegetable_db.db", 0) == 0)
+                    std::filesystem::remove(entry.path(), ec);
+            c.damage(dbPath());
+            const std::string damaged = coretest::readText(dbPath());
+            eng::LogCapture log;
+            ASSERT_TRUE(launch()) << c.name;
+            EXPECT_TRUE(log.contains("cannot serve the game")) << c.name;
+            EXPECT_TRUE(log.contains(c.why)) << c.name;  // "" is in every line
+            EXPECT_EQ(coretest::readText(dbPath() + ".corrupt"), damaged) << c.name;
+            EXPECT_EQ(coretest::readText(dbPath()), shipped) << c.name;
+            EXPECT_EQ(DBTool::getdata()->getStateOfMission(101), 1) << c.name;
+        }
     // A second damage keeps the first one aside too.
     std::ofstream(dbPath(), std::ios::trunc) << "again";
     ASSERT_TRUE(launch());
@@ -262,6 +270,7 @@ TEST_F(AppDelegateTest, AWriteKilledHalfWayIsRolledBackAndTheProgressKept) {
     ASSERT_NE(coretest::readText(dbPath()), before);  // the killed write reached the file
 
     eng::LogCapture log;
+    checkAhead_ = true;  // the launcher's way: the roll-back happens on the worker
     ASSERT_TRUE(launch());
     EXPECT_FALSE(log.contains("cannot serve the game"));
     EXPECT_FALSE(std::filesystem::exists(dbPath() + ".corrupt"));
