@@ -170,6 +170,25 @@ async function waitForStats(page, timeoutMs) {
     console.log(`sound: "${before}" before the first key, "${after}" after it`);
     check(after === 'running', 'the audio context runs after the first key');
 
+    // The browser keeps its own keys (reload, close a tab); the game keeps the arrows.
+    const cancelled = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const press = (init) => {
+        const e = new KeyboardEvent('keydown', Object.assign({ bubbles: true, cancelable: true }, init));
+        canvas.dispatchEvent(e);
+        canvas.dispatchEvent(new KeyboardEvent('keyup', Object.assign({ bubbles: true }, init)));
+        return e.defaultPrevented;
+      };
+      return {
+        f5: press({ key: 'F5', code: 'F5', keyCode: 116 }),
+        ctrlR: press({ key: 'r', code: 'KeyR', keyCode: 82, ctrlKey: true }),
+        arrow: press({ key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37 }),
+      };
+    });
+    console.log('keys cancelled by the page: ' + JSON.stringify(cancelled));
+    check(!cancelled.f5 && !cancelled.ctrlR, 'F5 and Ctrl+R are left to the browser');
+    check(cancelled.arrow, 'the arrows are the game\'s');
+
     await page.waitForTimeout(20000);
     const shot = await page.screenshot({ path: path.join(out, 'challenge.png') });
     const picture = await pictureStats(page, shot);
