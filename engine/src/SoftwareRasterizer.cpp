@@ -1,5 +1,6 @@
 // SoftwareRasterizer: upright quads copied or stretched row by row, other quads sampled along
-// their edges, every row blended four pixels at a time (SSE2 where the machine has it).
+// their edges, every row blended eight pixels at a time (AVX2) or four (SSE2), where the
+// machine has them.
 // Pixel rules: a pixel is drawn when its centre lies inside the quad; texels are sampled at
 // pixel centres and never outside the quad's own texture rectangle (atlas neighbours do not
 // bleed in); a quad that maps one texel to one pixel is copied without filtering.
@@ -72,18 +73,38 @@ inline __m128i alphas(__m128i px16) {
 }
 #endif
 
+// One row's pixels to blend: n texels from src onto dst.
+struct PixelRun {
+    uint32_t* dst;
+    const uint32_t* src;
+    int n;
+};
+
 #if defined(VEG_RASTER_AVX2)
 // The four-wide loop of blendRow eight pixels at a time, on machines that have AVX2 (the
-// same arithmetic; the lanes of each 128-bit half are unpacked and packed back in place).
-// Returns how many pixels it drew (a multiple of eight).
+// same arithmetic; the lanes of each 128-bit half are unpacked and packed back in place),
+// over a batch of rows, each to its end.
 __attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 __attribute__((target("avx2"))) inline __m256i alphas16(__m256i px) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
 }
-__attribute__((target("avx2"))) int blendEight(uint32_t* dst, const uint32_t* src, int n,
-                                               BlendMode mode, const Color4B& t, bool white) {
+// Eight pixels, or the first of them where `lanes` says so (the end of a row): lanes past it
+// are neither read (they come as transparent black) nor written.
+__attribute__((target("avx2"))) inline __m256i load8(const uint32_t* p, bool part, __m256i lanes) {
+    return part ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes)
+                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void store8(uint32_t* p, __m256i v, bool part,
+                                                   __m256i lanes) {
+    if (part)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+__attribute__((target("avx2"))) void blendEight(const PixelRun* runs, int count, BlendMode mode,
+                                                const Color4B& t, bool white) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha32 = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i alphaLanes =
@@ -91,63 +112,69 @@ __attribute__((target("avx2"))) int blendEight(uint32_t* dst, const uint32_t* sr
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r,
                                            t.a, t.b, t.g, t.r, t.a);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i sa = _mm256_and_si256(s, alpha32);
-        if (mode != BlendMode::None) {
-            if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero))) == 0xFFFFFFFFu)
-                continue;
-            if (white && mode == BlendMode::Alpha) {
-                const __m256i opaque = _mm256_cmpeq_epi32(sa, alpha32);
-                const uint32_t o = uint32_t(_mm256_movemask_epi8(opaque));
-                if (o == 0xFFFFFFFFu) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+    const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (const PixelRun* run = runs; run != runs + count; ++run) {
+        uint32_t* const dst = run->dst;
+        const uint32_t* const src = run->src;
+        const int n = run->n;
+        for (int i = 0; i < n; i += 8) {
+            const bool part = n - i < 8;
+            const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), order);
+            const __m256i s = load8(src + i, part, lanes);
+            const __m256i sa = _mm256_and_si256(s, alpha32);
+            if (mode != BlendMode::None) {
+                if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero))) == 0xFFFFFFFFu)
                     continue;
-                }
-                // Each pixel wholly there or not at all (colour-keyed sprites): a choice.
-                const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
-                if ((o | uint32_t(_mm256_movemask_epi8(clear))) == 0xFFFFFFFFu) {
-                    __m256i* p = reinterpret_cast<__m256i*>(dst + i);
-                    _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), s, opaque));
-                    continue;
+                if (white && mode == BlendMode::Alpha) {
+                    const __m256i opaque = _mm256_cmpeq_epi32(sa, alpha32);
+                    const uint32_t o = uint32_t(_mm256_movemask_epi8(opaque));
+                    if (o == 0xFFFFFFFFu) {
+                        store8(dst + i, s, part, lanes);
+                        continue;
+                    }
+                    // Each pixel wholly there or not at all (colour-keyed sprites): a choice.
+                    const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+                    if ((o | uint32_t(_mm256_movemask_epi8(clear))) == 0xFFFFFFFFu) {
+                        store8(dst + i, _mm256_blendv_epi8(load8(dst + i, part, lanes), s, opaque),
+                               part, lanes);
+                        continue;
+                    }
                 }
             }
-        }
-        __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-        if (!white) {
-            sl = div255x16(_mm256_mullo_epi16(sl, tint));
-            sh = div255x16(_mm256_mullo_epi16(sh, tint));
-        }
-        __m256i out;
-        if (mode == BlendMode::None) {
-            out = _mm256_packus_epi16(sl, sh);
-        } else {
-            const __m256i al = alphas16(sl), ah = alphas16(sh);
-            __m256i pl = div255x16(_mm256_mullo_epi16(sl, al));
-            __m256i ph = div255x16(_mm256_mullo_epi16(sh, ah));
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            if (mode == BlendMode::Additive) {
-                pl = _mm256_andnot_si256(alphaLanes, pl);
-                ph = _mm256_andnot_si256(alphaLanes, ph);
-                out = _mm256_adds_epu8(_mm256_packus_epi16(pl, ph), d);
+            __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+            if (!white) {
+                sl = div255x16(_mm256_mullo_epi16(sl, tint));
+                sh = div255x16(_mm256_mullo_epi16(sh, tint));
+            }
+            __m256i out;
+            if (mode == BlendMode::None) {
+                out = _mm256_packus_epi16(sl, sh);
             } else {
-                pl = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, pl),
-                                     _mm256_and_si256(alphaLanes, sl));
-                ph = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, ph),
-                                     _mm256_and_si256(alphaLanes, sh));
-                const __m256i dl = _mm256_unpacklo_epi8(d, zero),
-                              dh = _mm256_unpackhi_epi8(d, zero);
-                const __m256i rl = _mm256_add_epi16(
-                    pl, div255x16(_mm256_mullo_epi16(dl, _mm256_sub_epi16(c255, al))));
-                const __m256i rh = _mm256_add_epi16(
-                    ph, div255x16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(c255, ah))));
-                out = _mm256_packus_epi16(rl, rh);
+                const __m256i al = alphas16(sl), ah = alphas16(sh);
+                __m256i pl = div255x16(_mm256_mullo_epi16(sl, al));
+                __m256i ph = div255x16(_mm256_mullo_epi16(sh, ah));
+                const __m256i d = load8(dst + i, part, lanes);
+                if (mode == BlendMode::Additive) {
+                    pl = _mm256_andnot_si256(alphaLanes, pl);
+                    ph = _mm256_andnot_si256(alphaLanes, ph);
+                    out = _mm256_adds_epu8(_mm256_packus_epi16(pl, ph), d);
+                } else {
+                    pl = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, pl),
+                                         _mm256_and_si256(alphaLanes, sl));
+                    ph = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, ph),
+                                         _mm256_and_si256(alphaLanes, sh));
+                    const __m256i dl = _mm256_unpacklo_epi8(d, zero),
+                                  dh = _mm256_unpackhi_epi8(d, zero);
+                    const __m256i rl = _mm256_add_epi16(
+                        pl, div255x16(_mm256_mullo_epi16(dl, _mm256_sub_epi16(c255, al))));
+                    const __m256i rh = _mm256_add_epi16(
+                        ph, div255x16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(c255, ah))));
+                    out = _mm256_packus_epi16(rl, rh);
+                }
             }
+            store8(dst + i, out, part, lanes);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
-    return i;
 }
 
 bool haveAvx2() {
@@ -236,7 +263,11 @@ void SoftwareRasterizer::blendRow(uint32_t* dst, const uint32_t* src, int n, Ble
     }
     int i = 0;
 #if defined(VEG_RASTER_AVX2)
-    if (n >= 8 && haveAvx2()) i = blendEight(dst, src, n, mode, t, white);
+    if (n >= 8 && haveAvx2()) {  // whole groups of eight; the rest four and one at a time
+        i = n & ~7;
+        const PixelRun run{dst, src, i};
+        blendEight(&run, 1, mode, t, white);
+    }
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -573,6 +604,26 @@ bool SoftwareRasterizer::drawUpright(const Source& src, const Vertex c[4], Blend
             finish();
     }
     const bool blends = mode != BlendMode::None;
+    // Rows y0..y1-1, each as rowAt(y, run) gives it (false: nothing in that row). Gathered
+    // and blended in batches, the eight-wide loop is set up once a batch, not once a row.
+    auto blendRows = [&](int y0, int y1, auto rowAt) {
+        PixelRun run{};
+#if defined(VEG_RASTER_AVX2)
+        if (haveAvx2() && (blends || !isWhite(tint))) {
+            constexpr int kBatch = 64;
+            PixelRun runs[kBatch];
+            int k = 0;
+            for (int y = y0; y < y1; ++y) {
+                if (!rowAt(y, runs[k])) continue;
+                if (++k == kBatch) blendEight(runs, k, mode, tint, isWhite(tint)), k = 0;
+            }
+            if (k) blendEight(runs, k, mode, tint, isWhite(tint));
+            return;
+        }
+#endif
+        for (int y = y0; y < y1; ++y)
+            if (rowAt(y, run)) blendRow(run.dst, run.src, run.n, mode, tint);
+    };
 
     if (sw == X1 - X0 && sh == Y1 - Y0) {
         // One texel per pixel: rows straight from the texture.
@@ -581,33 +632,35 @@ bool SoftwareRasterizer::drawUpright(const Source& src, const Vertex c[4], Blend
         const int ya = std::max(cy0, vMin - dy), yb = std::min(cy1, vMax - dy);
         if (xa >= xb || ya >= yb) return true;
         const Entry* m = blends ? &margins(src, uMin, uMax, vMin, vMax) : nullptr;
-        for (int y = ya; y < yb; ++y) {
+        blendRows(ya, yb, [&](int y, PixelRun& run) {
             const int ty = y + dy;
             int a = xa, b = xb;
             if (m) {
                 a = std::max(a, uMin + m->first[ty - vMin] - dx);
                 b = std::min(b, uMin + m->end[ty - vMin] - dx);
-                if (a >= b) continue;
+                if (a >= b) return false;
             }
-            blendRow(target_ + std::size_t(y) * pitch_ + a,
-                     src.pixels + std::size_t(ty) * src.pitch + (a + dx), b - a, mode, tint);
-        }
+            run = {target_ + std::size_t(y) * pitch_ + a,
+                   src.pixels + std::size_t(ty) * src.pitch + (a + dx), b - a};
+            return true;
+        });
         return true;
     }
     // Stretched (or mirrored): to the quad's pixel size first, as SDL does, and remembered,
     // since the same frame is drawn at the same size frame after frame (trails above all).
     const Entry& e = stretched(src, u0, u1, v0, v1, uMin, uMax, vMin, vMax, X1 - X0, Y1 - Y0);
-    for (int y = cy0; y < cy1; ++y) {
+    blendRows(cy0, cy1, [&](int y, PixelRun& run) {
         const int r = y - Y0;
         int a = cx0, b = cx1;
         if (blends) {
             a = std::max(a, X0 + int(e.first[r]));
             b = std::min(b, X0 + int(e.end[r]));
-            if (a >= b) continue;
+            if (a >= b) return false;
         }
-        blendRow(target_ + std::size_t(y) * pitch_ + a,
-                 e.pixels.data() + std::size_t(r) * e.w + (a - X0), b - a, mode, tint);
-    }
+        run = {target_ + std::size_t(y) * pitch_ + a,
+               e.pixels.data() + std::size_t(r) * e.w + (a - X0), b - a};
+        return true;
+    });
     return true;
 }
 

@@ -257,10 +257,11 @@ TEST_F(SoftwareRasterizerTest, AFillCoversItsRectangleAndNothingElse) {
 TEST_F(SoftwareRasterizerTest, SeeThroughAndSolidTexelsInOneRowBlendAsEachAlone) {
     // A colour-keyed sprite's rows: texels wholly there or not at all, mixed within each group
     // of four and eight pixels, some groups with one half-transparent texel among them, drawn
-    // over a background that differs pixel by pixel (a lane taken from the wrong side shows).
-    const int n = 46;
-    std::vector<uint32_t> texels(n), background(n);
-    for (int i = 0; i < n; ++i) {
+    // over a background that differs pixel by pixel (a lane taken from the wrong side shows)
+    // and goes on for eight pixels past the row's end, which stay as they were.
+    const int n = 46, w = n + 8;
+    std::vector<uint32_t> texels(w), background(w);
+    for (int i = 0; i < w; ++i) {
         const uint32_t pattern[] = {0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00};
         uint32_t a = pattern[(i * 5 + i / 8) % 8];
         if (i == 19 || i == 44) a = 0x80;
@@ -270,7 +271,7 @@ TEST_F(SoftwareRasterizerTest, SeeThroughAndSolidTexelsInOneRowBlendAsEachAlone)
     for (const Color4B tint : {Color4B{255, 255, 255, 255}, Color4B{255, 255, 255, 200}}) {
         std::vector<uint32_t> target = background;
         eng::SoftwareRasterizer r;
-        r.setTarget(target.data(), n, 1, n);
+        r.setTarget(target.data(), w, 1, w);
         eng::SoftwareRasterizer::Source src{texels.data(), n, 1, n, false, 0};
         const eng::Vertex q[4] = {{{0, 1}, tint, {0, 1}},
                                   {{float(n), 1}, tint, {1, 1}},
@@ -292,6 +293,7 @@ TEST_F(SoftwareRasterizerTest, SeeThroughAndSolidTexelsInOneRowBlendAsEachAlone)
                 EXPECT_EQ(p, sa ? s : d) << "pixel " << i;
             }
         }
+        for (int i = n; i < w; ++i) EXPECT_EQ(target[std::size_t(i)], background[std::size_t(i)]);
     }
 }
 
