@@ -526,6 +526,22 @@ void BaseScene::squashAndGrow(VegetableSprite* v) {
     }
 }
 
+// What is caught is in the profile at once but on disk only when saved: saved at once after a
+// quiet while, else ten seconds after the last save, so a kill or a crash in the middle of a
+// game loses at most ten seconds of catches, and a game full of coins saves no more than once
+// every ten seconds. Pausing, leaving and ending a game save as well.
+void BaseScene::keepCaught() {
+    constexpr double kKeepEvery = 10.0;
+    if (isScheduled(kKeepKey)) return;  // a save is due already
+    const double wait = lastKept_ + kKeepEvery - Director::getInstance()->getTotalTime();
+    scheduleOnce(
+        [this](float) {
+            lastKept_ = Director::getInstance()->getTotalTime();
+            UserData::getData()->saveData();
+        },
+        kKeepKey, static_cast<float>(std::max(0.0, wait)));
+}
+
 void BaseScene::flyCoinFrom(const Vec2& from) {
     Sprite* coin = Sprite::createWithSpriteFrameName("pb_zz.png");
     if (!coin) return;
@@ -593,6 +609,7 @@ void BaseScene::landVegetable(VegetableSprite* v) {
         ++coins;
         ++profile->coins;
         flyCoinFrom(v->getPosition());
+        keepCaught();
     }
     if (o.heart) {
         flyHeartTo(Vec2(v->getPositionX(), board->getPositionY()));

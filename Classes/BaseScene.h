@@ -234,6 +234,7 @@ class BaseScene : public eng::Layer {
     // Timer keys and the trail timer's interval, shared by the sources of the class.
     static constexpr const char* kFrameKey = "frame";
     static constexpr const char* kTrailKey = "trail";
+    static constexpr const char* kKeepKey = "keep caught";
     static constexpr float kTrailInterval = 0.03f;
     void spawnBonusVegetable(float span);
     void spawnNormalVegetable(float span, int kind);
@@ -242,6 +243,9 @@ class BaseScene : public eng::Layer {
     void landVegetable(VegetableSprite* v);
     void squashAndGrow(VegetableSprite* v);
     void flyCoinFrom(const eng::Vec2& from);
+    // A coin or jem was caught: the profile is saved soon (see the source).
+    void keepCaught();
+    double lastKept_ = -1e9;  // the director's time of the last such save
     void raisePopup(numProcess* popup, int shown);
     void roast(VegetableSprite* v);
     void loseHeart();

@@ -258,6 +258,7 @@ void BaseScene::catchBall(ballSprite* ball) {
             profile->coins += 5;
             if (coinDisplay) coinDisplay->setNum(profile->coins);
             playSoundEffect(SoundCue::CoinCaught);
+            keepCaught();
             break;
         case BALL_8:
             burst(false);
@@ -265,6 +266,7 @@ void BaseScene::catchBall(ballSprite* ball) {
             profile->jems += 1;
             if (jemDisplay) jemDisplay->setNum(profile->jems);
             playSoundEffect(SoundCue::CoinCaught);
+            keepCaught();
             break;
         default:
             break;

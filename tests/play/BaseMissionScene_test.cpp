@@ -231,27 +231,22 @@ TEST_F(MissionRules, ALostLevelChangesNeitherCoinsNorProgress) {
     EXPECT_EQ(DBTool::getdata()->getStateOfMission(105), 0);
 }
 
-// A copy of the game's folder taken while the game runs is what a kill at that moment leaves.
-// What a game caught is on disk once it is paused, and so is a switch changed on the pause
-// layer once the game is left from it, either way.
-TEST_F(MissionRules, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLayer) {
-    namespace fs = std::filesystem;
+// A copy of the game's folder taken while the game runs is what a kill at that moment leaves;
+// the profile in it is read once the game is over (one harness at a time).
+class KeptOnDisk : public MissionFixture {
+  protected:
     struct Stored {
         int coins;
         bool musicOn;
     };
-    auto copyOfFolder = [&] {
+    std::string copyOfFolder() const {
         const std::string copy = vt::makeTempDir("veg-kill-copy-");
-        fs::copy(harness->dir(), copy,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::filesystem::copy(harness->dir(), copy,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         return copy;
-    };
-    auto tapOn = [&](const eng::Node* item) {
-        const eng::Size size = item->getContentSize();
-        harness->tap(item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-        harness->step(2);
-    };
-    auto storedIn = [](const std::string& folder) {
+    }
+    static Stored storedIn(const std::string& folder) {
         UserData::releaseShare();
         vt::HarnessOptions o;
         o.render = false;
@@ -261,7 +256,17 @@ TEST_F(MissionRules, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLay
         UserData::releaseShare();
         vt::removeTree(folder);
         return s;
-    };
+    }
+    void tapOn(const eng::Node* item) {
+        const eng::Size size = item->getContentSize();
+        harness->tap(item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+        harness->step(2);
+    }
+};
+
+// What a game caught is on disk once it is paused, and so is a switch changed on the pause
+// layer once the game is left from it, either way.
+TEST_F(KeptOnDisk, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLayer) {
     for (int row = 0; row < 4; ++row) {
         const bool mission = row >= 2, viaRestart = row % 2 == 1;
         SCOPED_TRACE(std::string(mission ? "level 101, " : "challenge, ") +
@@ -273,9 +278,11 @@ TEST_F(MissionRules, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLay
             start();
         firstTouch();
         harness->touchUp(board()->getPosition());
-        placeVegetable(VEGETABLE_13, true);  // a coin
+        placeVegetable(VEGETABLE_13, true);  // a coin, on disk a frame later
+        harness->step(2);
+        placeVegetable(VEGETABLE_13, true);  // a second one, not yet
         harness->step();
-        ASSERT_EQ(UserData::getData()->coins, 101);
+        ASSERT_EQ(UserData::getData()->coins, 102);
         harness->key(eng::KeyCode::Back);
         harness->stepSeconds(eng::Menu::kKeyPressHold + 0.05);
         ASSERT_EQ(game->getGameState(), BaseScene::GameState::Paused);
@@ -288,11 +295,44 @@ TEST_F(MissionRules, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLay
         harness.reset();
 
         const Stored atPause = storedIn(paused);
-        EXPECT_EQ(atPause.coins, 101);
+        EXPECT_EQ(atPause.coins, 102);
         EXPECT_TRUE(atPause.musicOn);
         const Stored atLeave = storedIn(left);
-        EXPECT_EQ(atLeave.coins, 101);
+        EXPECT_EQ(atLeave.coins, 102);
         EXPECT_FALSE(atLeave.musicOn);
+        TearDown();
+        vt::removeTree(dataDir);
+        dataDir.clear();
+    }
+}
+
+// While a game runs, what it catches reaches the disk at most ten seconds later: the first
+// catch at once, the next ones together once ten seconds have passed since the last save.
+TEST_F(KeptOnDisk, WhatAGameCatchesReachesTheDiskWithinTenSecondsWhileItRuns) {
+    for (const bool mission : {false, true}) {
+        SCOPED_TRACE(mission ? "level 101" : "challenge");
+        dataDir = vt::makeTempDir("veg-play-save-");
+        if (mission)
+            startLevel(101);
+        else
+            start();
+        firstTouch();
+        harness->touchUp(board()->getPosition());
+        placeVegetable(VEGETABLE_13, true);
+        harness->step(2);
+        const std::string first = copyOfFolder();
+        harness->stepSeconds(2.0);
+        placeVegetable(VEGETABLE_13, true);
+        harness->step(2);
+        const std::string second = copyOfFolder();
+        harness->stepSeconds(8.5);
+        const std::string later = copyOfFolder();
+        ASSERT_EQ(game->getGameState(), BaseScene::GameState::Running);
+        ASSERT_EQ(UserData::getData()->coins, 102);
+        harness.reset();
+        EXPECT_EQ(storedIn(first).coins, 101);
+        EXPECT_EQ(storedIn(second).coins, 101) << "a save a frame is more than a game needs";
+        EXPECT_EQ(storedIn(later).coins, 102);
         TearDown();
         vt::removeTree(dataDir);
         dataDir.clear();
