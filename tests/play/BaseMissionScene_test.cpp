@@ -262,6 +262,21 @@ class KeptOnDisk : public MissionFixture {
         harness->tap(item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
         harness->step(2);
     }
+    // A game running in a folder of its own: level 101 or challenge stage 1.
+    void startGame(bool mission) {
+        dataDir = vt::makeTempDir("veg-kept-");
+        if (mission)
+            startLevel(101);
+        else
+            start();
+        firstTouch();
+        harness->touchUp(board()->getPosition());
+    }
+    void endGame() {
+        TearDown();
+        vt::removeTree(dataDir);
+        dataDir.clear();
+    }
 };
 
 // What a game caught is on disk once it is paused, and so is a switch changed on the pause
@@ -271,13 +286,7 @@ TEST_F(KeptOnDisk, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLayer
         const bool mission = row >= 2, viaRestart = row % 2 == 1;
         SCOPED_TRACE(std::string(mission ? "level 101, " : "challenge, ") +
                      (viaRestart ? "restart" : "menu"));
-        dataDir = vt::makeTempDir("veg-pause-save-");
-        if (mission)
-            startLevel(101);
-        else
-            start();
-        firstTouch();
-        harness->touchUp(board()->getPosition());
+        startGame(mission);
         placeVegetable(VEGETABLE_13, true);  // a coin, on disk a frame later
         harness->step(2);
         placeVegetable(VEGETABLE_13, true);  // a second one, not yet
@@ -300,9 +309,7 @@ TEST_F(KeptOnDisk, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLayer
         const Stored atLeave = storedIn(left);
         EXPECT_EQ(atLeave.coins, 102);
         EXPECT_FALSE(atLeave.musicOn);
-        TearDown();
-        vt::removeTree(dataDir);
-        dataDir.clear();
+        endGame();
     }
 }
 
@@ -311,13 +318,7 @@ TEST_F(KeptOnDisk, WhatAGameCaughtIsOnDiskOncePausedAndWhenLeftFromThePauseLayer
 TEST_F(KeptOnDisk, WhatAGameCatchesReachesTheDiskWithinTenSecondsWhileItRuns) {
     for (const bool mission : {false, true}) {
         SCOPED_TRACE(mission ? "level 101" : "challenge");
-        dataDir = vt::makeTempDir("veg-play-save-");
-        if (mission)
-            startLevel(101);
-        else
-            start();
-        firstTouch();
-        harness->touchUp(board()->getPosition());
+        startGame(mission);
         placeVegetable(VEGETABLE_13, true);
         harness->step(2);
         const std::string first = copyOfFolder();
@@ -333,9 +334,7 @@ TEST_F(KeptOnDisk, WhatAGameCatchesReachesTheDiskWithinTenSecondsWhileItRuns) {
         EXPECT_EQ(storedIn(first).coins, 101);
         EXPECT_EQ(storedIn(second).coins, 101) << "a save a frame is more than a game needs";
         EXPECT_EQ(storedIn(later).coins, 102);
-        TearDown();
-        vt::removeTree(dataDir);
-        dataDir.clear();
+        endGame();
     }
 }
 
