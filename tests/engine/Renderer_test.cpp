@@ -3,7 +3,8 @@
 // clipping that nests, culling, and counting without a graphics context.
 #include "engine/Renderer.h"
 
-#include <SDL.h>
+#include <SDL_pixels.h>
+#include <SDL_surface.h>
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"

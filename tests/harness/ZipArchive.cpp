@@ -2,7 +2,9 @@
 // ZIP64. Entries are checked against their CRC when they are opened.
 #include "harness/ZipArchive.h"
 
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_rwops.h>
+#include <SDL_stdinc.h>
 #include <zlib.h>
 
 #include <algorithm>

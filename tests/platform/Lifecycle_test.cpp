@@ -2,7 +2,7 @@
 // desktop: going to the background and coming back reach the application's hooks once each,
 // and a reset of the render targets or the device is the context-loss return (textures made
 // again, the game told).
-#include <SDL.h>
+#include <SDL_events.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

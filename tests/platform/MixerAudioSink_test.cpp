@@ -5,7 +5,8 @@
 #include "../../engine/backend/sdl/MixerAudioSink.h"
 #include "../../engine/backend/sdl/MixerFunctions.h"
 
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_timer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

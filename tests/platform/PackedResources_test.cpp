@@ -4,7 +4,8 @@
 // copied into the writable folder from the archive, a shop with atlases, compressed
 // textures and labels draws exactly as it does from the folder, and sounds and music load
 // from the archive into the real mixer.
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_rwops.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 

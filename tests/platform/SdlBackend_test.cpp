@@ -1,7 +1,11 @@
 // The desktop window without a GPU: the engine's rasteriser draws into the window's own
 // surface, follows it when a resize makes it anew, and the frame clock holds the loop to the
 // display's rate instead of letting it spin.
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_events.h>
+#include <SDL_surface.h>
+#include <SDL_timer.h>
+#include <SDL_video.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
