@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -120,19 +121,20 @@ class LastWarning {
     std::string last_;
 };
 
-// The font library is opened on a worker while the game starts (the backend, the database
-// check, the first scene), so the first label laid out finds it open instead of waiting for
-// the loader; joined when the run ends. Builds that link it have nothing to open. (Pictures
-// need no library: the game's PNG files are read by the engine's own reader.)
+// The font library is opened on a worker once the first frame is up, so the first label
+// laid out later (the logo leads to the menu) finds it open instead of waiting for the
+// loader, and the first frame shares the machine with nothing it does not need; a first
+// screen with text opens it itself. Joined when the run ends. Builds that link it have
+// nothing to open. (Pictures need no library: the game's PNG files are read by the engine's
+// own reader.)
 class LibraryOpener {
   public:
     LibraryOpener() {
         if (VEG_LINKED_LIBRARIES) return;
         try {
             worker_ = std::thread([] {
-                // Behind the game's own threads (the first picture's decoding, the game
-                // thread) on a machine of few cores; a tenth of a core even when they are busy,
-                // so a first label that waits for the library does not wait long.
+                // Behind the game thread on a machine of few cores; a tenth of a core even
+                // when it is busy, so a label that waits for the library does not wait long.
                 setpriority(PRIO_PROCESS, 0, 10);
                 eng::Label::openFontLibrary();
                 SDL_TLSCleanup();  // SDL's state for a thread it did not start
@@ -154,9 +156,8 @@ class LibraryOpener {
 }  // namespace
 
 int runLauncher(LaunchOptions o, std::ostream& out) {
-    // First of all: the window's sound device opens SDL_mixer on a worker of its own once the
-    // window is up, and two threads opening libraries take turns.
-    const LibraryOpener opener;
+    // Lives to the end of the run: made once the first frame is presented.
+    std::optional<LibraryOpener> opener;
     // A player's terminal shows what went wrong; what the game is doing is for --verbose.
     const char* verboseEnv = std::getenv("VEGETABLE_VERBOSE");
     const bool verbose = o.verbose || (verboseEnv && std::string(verboseEnv) == "1");
@@ -274,7 +275,10 @@ int runLauncher(LaunchOptions o, std::ostream& out) {
             if (!o.screenshot.empty() && o.frames != 0 && app.frames() + 1 == o.frames)
                 app.requestScreenshot(o.screenshot);
             const bool more = app.step();
-            if (app.frames() == 1) signalFirstFrame();
+            if (app.frames() == 1) {
+                signalFirstFrame();
+                opener.emplace();
+            }
             if (checkArt) {
                 checkArt = false;
                 if (std::string missing = AppDelegate::missingResources(); !missing.empty()) {
