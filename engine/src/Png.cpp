@@ -369,17 +369,21 @@ const char* fault(const uint8_t* data, std::size_t size) {
 bool decode(const uint8_t* data, std::size_t size, int& width, int& height,
             std::vector<uint8_t>& rgba, std::string& why) {
     std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
     const bool decoded = decodeInto(
         data, size,
-        [&](int w, int h) {
+        [&](int pixelsWide, int pixelsHigh) {
+            w = pixelsWide;
+            h = pixelsHigh;
             pixels.resize(std::size_t(w) * std::size_t(h) * 4);
-            width = w;
-            height = h;
             return pixels.data();
         },
         why);
-    if (decoded) rgba = std::move(pixels);
-    return decoded;
+    if (!decoded) return false;
+    width = w;
+    height = h;
+    rgba = std::move(pixels);
+    return true;
 }
 
 bool decodeInto(const uint8_t* data, std::size_t size, const PixelsFor& pixelsFor,
@@ -394,11 +398,13 @@ bool decodeInto(const uint8_t* data, std::size_t size, const PixelsFor& pixelsFo
     const uint8_t* transparency = nullptr;
     std::size_t transparencyLength = 0;
     std::vector<std::pair<const uint8_t*, std::size_t>> imageData;
-    // The chunks are whole (above): walk them for the header, palette and image data.
-    for (std::size_t at = 8; at < size;) {
+    // The chunks up to the end chunk are whole (above): walk them for the header, palette and
+    // image data. What follows the end chunk was never checked and is no part of the picture.
+    for (std::size_t at = 8;;) {
         const std::size_t length = be32(data + at);
         const uint8_t* type = data + at + 4;
         const uint8_t* body = type + 4;
+        if (isType(type, "IEND")) break;
         if (isType(type, "IHDR")) {
             h.width = be32(body);
             h.height = be32(body + 4);

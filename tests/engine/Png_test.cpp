@@ -373,6 +373,28 @@ TEST(Png, APictureThatBreaksTheFormatIsRefusedWithTheReason) {
         EXPECT_FALSE(eng::png::decode(c.bytes.data(), c.bytes.size(), w, h, out, why));
         EXPECT_EQ(why, c.why);
         EXPECT_TRUE(out.empty());
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+    }
+}
+
+// Bytes after the end chunk are never checked, so they must not reach the picture: a header
+// there would give it a size nobody checked, and a few stray bytes would be read as a chunk.
+TEST(Png, WhatFollowsTheEndChunkIsNoPartOfThePicture) {
+    const Picture p = makePicture({"RGBA", 6, 8, false}, 5, 4, false);
+    const std::vector<uint8_t> file = encode(p, deflated(filteredRows(p)));
+    std::vector<uint8_t> secondHeader = file;
+    chunk(secondHeader, "IHDR", header(500, 400, 8, 6, 0));
+    std::vector<uint8_t> strayBytes = file;
+    strayBytes.insert(strayBytes.end(), {'I', 'D', 'A'});
+    for (const auto* bytes : {&secondHeader, &strayBytes}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        std::string why;
+        ASSERT_TRUE(eng::png::decode(bytes->data(), bytes->size(), w, h, rgba, why)) << why;
+        EXPECT_EQ(w, 5);
+        EXPECT_EQ(h, 4);
+        EXPECT_EQ(rgba, expectedPixels(p));
     }
 }
 
