@@ -318,6 +318,10 @@ bool Menu::comingIn(const MenuItem* item) const {
     return t.a * t.d - t.b * t.c == 0.f;
 }
 
+namespace {
+constexpr float kBackItemHandicap = 1.3f;
+}  // namespace
+
 MenuItem* Menu::takenBack(const std::vector<Menu*>& group, const MenuItem* from, KeyCode key) {
     const LastMove& last = lastMove();
     if (last.to != from || !(direction(key) + direction(last.key) == Vec2())) return nullptr;
@@ -350,8 +354,11 @@ MenuItem* Menu::neighbour(const std::vector<Menu*>& group, const MenuItem* from,
             // screen (a toggle just above and aside is still up).
             const float across = std::fabs(v.x * dir.y - v.y * dir.x);
             if (across > along && across > farAside) continue;
-            // Items straight ahead win over nearer ones far off to the side.
-            const float score = along + 2.f * across;
+            // Items straight ahead win over nearer ones far off to the side. The button that
+            // leaves the screen (the one Back presses) is taken only when it is clearly the
+            // nearest that way: an arrow and Enter meant for a neighbour must not leave.
+            const float score =
+                (along + 2.f * across) * (item == menu->getBackItem() ? kBackItemHandicap : 1.f);
             if (score < bestScore) {
                 bestScore = score;
                 best = item;

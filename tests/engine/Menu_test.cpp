@@ -396,6 +396,28 @@ TEST_F(MenuKeysTest, TheOppositeArrowTakesTheLastMoveBack) {
     EXPECT_TRUE(senders.empty());
 }
 
+// A row of plates at two heights with the screen's back button level with the low one, as
+// on the world selection: walking Left along the row reaches the first plate, and only then
+// the back button.
+//   A           C   (y 200)
+//        B          (y 105)
+// K                 (y 120, the back item)
+TEST_F(MenuKeysTest, AnArrowTakesTheBackButtonOnlyWhenItIsClearlyTheNearest) {
+    std::vector<Ref*> senders;
+    MenuItem* a = item(&senders, Vec2(100, 200));
+    MenuItem* b = item(&senders, Vec2(320, 105));
+    MenuItem* c = item(&senders, Vec2(540, 200));
+    MenuItem* k = item(&senders, Vec2(18, 120));
+    Menu* menu = addMenu({a, b, c, k});
+    menu->setBackItem(k);
+    menu->setFocusedItem(c);
+    for (MenuItem* next : {b, a, k}) {
+        press(KeyCode::Left);
+        EXPECT_EQ(menu->getFocusedItem(), next) << next->getPositionX();
+    }
+    EXPECT_TRUE(senders.empty());
+}
+
 TEST_F(MenuKeysTest, EnterPressesTheFocusedItemAndActivatesItAfterTheHold) {
     std::vector<Ref*> senders;
     MenuItemSprite* a = item(&senders, Vec2(100, 100));
