@@ -23,7 +23,12 @@ bool isDemo(eng::Scene* scene) {
            dynamic_cast<DemoLayer*>(scene->getChildren().front()) != nullptr;
 }
 
-using StartTargetsTest = FrontEndFixture;  // its teardown forgets every registered screen
+// Starts from no registered screen, as its teardown leaves it: a launcher run earlier in the
+// same program (the launcher's tests) leaves the game's screens registered.
+class StartTargetsTest : public FrontEndFixture {
+  protected:
+    void SetUp() override { Navigator::reset(); }
+};
 
 TEST_F(StartTargetsTest, RegisteredScreensFirstThenTheDemo) {
     boot();
