@@ -82,6 +82,11 @@ const Option kOptions[] = {
          o.paced = true;
          return std::string();
      }},
+    {"--unpaced", false,
+     [](LaunchOptions& o, const std::string&) {
+         o.paced = false;
+         return std::string();
+     }},
     {"--window", true,
      [](LaunchOptions& o, const std::string& v) {
          auto x = v.find('x');
@@ -257,8 +262,10 @@ std::string usageText() {
            "  --headless            no window, no sound device (the headless backend)\n"
            "  --no-render           with --headless: skip drawing (pure simulation speed)\n"
            "  --paced               with --headless: hold the loop to 60 frames a second by\n"
-           "                        sleeping, by the window's own frame clock (a window is\n"
-           "                        always paced); --stats then gives its presents\n"
+           "                        sleeping, by the window's own frame clock (as a window\n"
+           "                        is unless --unpaced); --stats then gives its presents\n"
+           "  --unpaced             in a window: draw the next frame as soon as one is shown,\n"
+           "                        to time a window's frame beside a headless one\n"
            "  --window WxH          window size in pixels (default 960x640; below 800 wide\n"
            "                        gives the small design size)\n"
            "  --frames N            stop after N frames\n"

@@ -11,7 +11,9 @@
 struct LaunchOptions {
     bool headless = false;
     bool noRender = false;
-    bool paced = false;  // headless: held to 60 frames a second in real time, as a window
+    // Held to the display's rate in real time (--paced) or drawn as fast as it can
+    // (--unpaced); unset: a window is held and a headless run is not.
+    std::optional<bool> paced;
     int windowWidth = 960;
     int windowHeight = 640;
     uint64_t frames = 0;   // 0: until the player quits

@@ -91,7 +91,7 @@ void FrameClock::holdAfterPresent() {
     const int64_t now = steadyNow();
     if (presents_++ == 0) firstPresent_ = now;
     latestPresent_ = now;
-    if (const int64_t wakeAt = presented(now)) {
+    if (const int64_t wakeAt = held_ ? presented(now) : 0) {
 #ifdef __EMSCRIPTEN__
         // A page lives only while its loop gives the browser its turn: wait by yielding.
         emscripten_sleep(unsigned(std::max<int64_t>(0, (wakeAt - now) / 1000000)));

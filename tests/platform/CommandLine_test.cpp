@@ -89,7 +89,9 @@ TEST(CommandLine, AcceptsEveryOptionWithGoodValues) {
     const LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.noRender);
-    EXPECT_TRUE(o.paced);
+    EXPECT_EQ(o.paced, true);
+    EXPECT_FALSE(parse({}).options.paced.has_value());
+    EXPECT_EQ(parse({"--unpaced"}).options.paced, false);
     EXPECT_EQ(o.windowWidth, 799);
     EXPECT_EQ(o.windowHeight, 480);
     EXPECT_EQ(o.frames, 600u);
@@ -185,7 +187,7 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     }
     ProgramRun help = launch("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* opt : {"--headless", "--no-render", "--paced", "--window", "--frames",
+    for (const char* opt : {"--headless", "--no-render", "--paced", "--unpaced", "--window", "--frames",
                             "--fixed-dt", "--seed", "--start", "--autoplay", "--data-dir",
                             "--resources", "--screenshot", "--stats", "--verbose", "--version"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt;

@@ -117,4 +117,16 @@ TEST(FrameClockTest, ReportsHowLateTheSleepsWoke) {
     EXPECT_NEAR(clock.lateP99Ms(), 3.02, 0.021);
 }
 
+// Held, the loop sleeps to a deadline after every present; unheld (a frame being
+// timed), it only counts the presents and never sleeps.
+TEST(FrameClockTest, AnUnheldClockCountsPresentsWithoutSleeping) {
+    for (bool held : {true, false}) {
+        FrameClock clock(240, false);
+        clock.setHeld(held);
+        for (int i = 0; i < 4; ++i) clock.holdAfterPresent();
+        EXPECT_EQ(clock.figures().presents, 4u) << held;
+        EXPECT_EQ(clock.sleeps(), held ? 4u : 0u) << held;
+    }
+}
+
 }  // namespace

@@ -51,7 +51,7 @@ bool HeadlessBackend::open(const BackendConfig& config) {
     now_ = 0.0;
     frame_ = 0;
     pace_.reset();
-    if (config.paced) pace_.emplace(60, false);
+    if (config.paced.value_or(false)) pace_.emplace(60, false);
     // No sound device is ever opened; tell SDL too, in case another module initialises
     // its audio.
     setenv("SDL_AUDIODRIVER", "dummy", 0);

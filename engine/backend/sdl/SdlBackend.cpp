@@ -108,6 +108,7 @@ class SdlBackend : public Backend {
             // could pace the loop, and the clock times the first ones to see.
             const bool claimed = known && !ownPixels_ && (info.flags & SDL_RENDERER_PRESENTVSYNC);
             clock_ = FrameClock(displayRefresh(), claimed);
+            clock_.setHeld(config_.paced.value_or(true));
         }
         // The device opens on a worker; the first frame does not wait for it.
         mixer_.openAsync(&silent_);

@@ -34,10 +34,11 @@ struct BackendConfig {
     bool render = true;
     // Seconds the clock advances each frame; 0 means real time (the desktop's default).
     double fixedDt = 0.0;
-    // Headless: hold the loop to 60 frames a second by sleeping after each present, as the
-    // window's frame clock does without vsync (the game's clock stays the fixed step). A
-    // window is always paced.
-    bool paced = false;
+    // Whether the loop is held to the display's rate by the frame clock (the game's clock
+    // stays what it is either way). Unset: a window is held, a headless run is not; a paced
+    // headless run sleeps as a window without vsync does, and an unpaced window draws the
+    // next frame as soon as one is shown, so either can be timed beside the other.
+    std::optional<bool> paced;
 };
 
 // Input in window pixels (y down), as the director's entry points take it.

@@ -45,6 +45,9 @@ class FrameClock {
     // After a present: counts it and sleeps on the steady clock until the time presented()
     // gives (in a browser, yields to the page for as long).
     void holdAfterPresent();
+    // An unheld clock only counts presents (a browser still gets its turn): the loop runs
+    // as fast as it can, to time a frame.
+    void setHeld(bool held) { held_ = held; }
     // The presents counted by holdAfterPresent, their rate and the clock's own figures.
     PresentFigures figures() const;
 
@@ -64,6 +67,7 @@ class FrameClock {
 
     int64_t period_ = 0;
     bool claimed_ = false;
+    bool held_ = true;
     State state_ = State::Sleeping;
     int64_t lastPresent_ = 0;  // 0: none yet
     int64_t deadline_ = 0;     // of the next frame while sleeping; 0: not set
