@@ -187,9 +187,10 @@ TEST(Launcher, ExitCodesOfTheProgram) {
     }
     ProgramRun help = launch("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* opt : {"--headless", "--no-render", "--paced", "--unpaced", "--window", "--frames",
-                            "--fixed-dt", "--seed", "--start", "--autoplay", "--data-dir",
-                            "--resources", "--screenshot", "--stats", "--verbose", "--version"})
+    for (const char* opt :
+         {"--headless", "--no-render", "--paced", "--unpaced", "--window", "--frames", "--fixed-dt",
+          "--seed", "--start", "--autoplay", "--data-dir", "--resources", "--screenshot", "--stats",
+          "--verbose", "--version"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
     ProgramRun version = launch("--version");
     EXPECT_EQ(version.code, 0);
