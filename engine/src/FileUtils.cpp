@@ -108,8 +108,9 @@ SDL_RWops* FileUtils::openPath(const std::string& path) const {
 
 bool FileUtils::exists(const std::string& path) const {
     // A plain file is looked at rather than opened: every name tries the size folder first,
-    // and the sounds and pictures of a start are dozens of names.
-    if (!path.empty() && (!source_ || isAbsolute(path))) {
+    // and the sounds and pictures of a start are dozens of names. Only a file of the disk: a
+    // relative name is what SDL's reader makes of it (on the phone, the package's assets).
+    if (isAbsolute(path)) {
         std::error_code ec;
         return fs::is_regular_file(fs::path(path), ec) && ::access(path.c_str(), R_OK) == 0;
     }
