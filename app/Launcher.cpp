@@ -135,6 +135,7 @@ class LibraryOpener {
             worker_ = std::thread([] {
                 // Behind the game thread on a machine of few cores; a tenth of a core even
                 // when it is busy, so a label that waits for the library does not wait long.
+                // (Linux gives a thread its own nice value: the game thread keeps its own.)
                 setpriority(PRIO_PROCESS, 0, 10);
                 eng::Label::openFontLibrary();
                 SDL_TLSCleanup();  // SDL's state for a thread it did not start

@@ -1,4 +1,5 @@
-// TextureCache: one shared texture per file, found through FileUtils.
+// TextureCache: one shared texture per file, found through FileUtils; a picture asked for
+// ahead is decoded on a worker of its own until its first addImage takes it.
 #include "engine/TextureCache.h"
 
 #include <algorithm>

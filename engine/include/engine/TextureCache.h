@@ -1,5 +1,6 @@
 // TextureCache: one texture per file, shared by every sprite, atlas and particle system
-// that names it. Files are found through FileUtils (.png, .jpg, .pvr, .pvr.ccz).
+// that names it. Files are found through FileUtils (.png, .jpg, .pvr, .pvr.ccz); the first
+// pictures of a start can be decoded ahead, on a worker (decodeAhead).
 #pragma once
 
 #include <map>
