@@ -10,7 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
@@ -19,6 +22,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "harness/TempDir.h"
 
 namespace {
 
@@ -128,6 +132,41 @@ TEST_F(SdlWindowTest, F11FillsTheDisplayAndF11AgainGivesTheWindowBack) {
     EXPECT_TRUE(settlesAt(display.w, display.h)) << "filled again";
     pressF11();
     EXPECT_TRUE(settlesAt(320, 200)) << "back again";
+}
+
+// Stopped (the window away in the background), a part of the window uncovered again still
+// gets the last frame: SDL's offscreen driver writes a picture for every update of the
+// window, so an update in answer to the uncovering shows as one more file.
+TEST_F(SdlWindowTest, AStoppedWindowShowsItsLastFrameWhereItIsUncovered) {
+    if (std::string(SDL_GetCurrentVideoDriver()) != "offscreen")
+        GTEST_SKIP() << "counts the offscreen driver's pictures";
+    const std::string dir = vt::makeTempDir("veg-exposed-");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    ::setenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES", "1", 1);
+    auto pictures = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir),
+                             std::filesystem::directory_iterator());
+    };
+    eng::Application app(*backend_);
+    eng::Director::getInstance()->runWithScene(eng::Scene::create());
+    ASSERT_TRUE(app.step());
+    ASSERT_TRUE(app.step());
+    app.stopAnimation();
+    ASSERT_TRUE(app.step());
+    const auto shown = pictures();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window());
+    SDL_PushEvent(&e);
+    for (int i = 0; i < 5 && pictures() == shown; ++i) ASSERT_TRUE(app.step());
+    EXPECT_EQ(pictures(), shown + 1);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(app.step());
+    EXPECT_EQ(pictures(), shown + 1) << "nothing more without another uncovering";
+    ::unsetenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES");
+    std::filesystem::current_path(before);
+    vt::removeTree(dir);
 }
 
 TEST_F(SdlWindowTest, FramesAreHeldToTheDisplayRate) {

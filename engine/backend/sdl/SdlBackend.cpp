@@ -186,7 +186,13 @@ class SdlBackend : public Backend {
     // The mixer sink forwards to the silent one once it knows there is no device.
     AudioSink& audio() override { return mixer_; }
 
-    void idleWait() override { SDL_WaitEventTimeout(nullptr, 100); }
+    void idleWait() override {
+        // Stopped (away in the background), no frame comes; a part of the window uncovered
+        // meanwhile still gets the last one, which the surface holds.
+        if (exposed_ && ownPixels_ && window_ && SDL_UpdateWindowSurface(window_) == 0)
+            exposed_ = false;
+        SDL_WaitEventTimeout(nullptr, 100);
+    }
 
   private:
     void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
