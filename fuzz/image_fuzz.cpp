@@ -1,7 +1,7 @@
-// Fuzzes the picture decoder as outside files reach it: the header check, then PNG or JPEG
-// decoding through SDL_image, and the content sniffing of the texture cache (a PVR or CCZ
-// under a picture's name). Whatever the bytes, a picture is refused or decoded within the
-// size limit, never a crash or an allocation of its claimed size.
+// Fuzzes the picture decoder as outside files reach it: the header check, then the engine's
+// PNG reader or SDL_image's JPEG decoding, and the content sniffing of the texture cache (a
+// PVR or CCZ under a picture's name). Whatever the bytes, a picture is refused or decoded
+// within the size limit, never a crash or an allocation of its claimed size.
 #include <sanitizer/lsan_interface.h>
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Pictures from outside: a PNG that is not whole (chunks claiming more bytes than it holds,
-// no image data, no end, a wrong checksum) is refused before the decoder sees it (libpng
-// would skip the claimed length, a gigabyte for 24 bytes of file, or re-read a chunk
-// forever), while a real tool's PNG with its ancillary chunks still decodes.
+// no image data, no end, a wrong checksum) is refused with one line before anything of it is
+// inflated (a reader that followed the claimed lengths would skip a gigabyte for 24 bytes of
+// file, or re-read a chunk forever), while a real tool's PNG with its ancillary chunks still
+// decodes.
 #include "engine/Image.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(Image, APngWhoseChunksRunPastItsEndNeverReachesTheDecoder) {
         eng::Log::setQuiet(false);
         EXPECT_TRUE(
             log.contains("Image: picture data is a damaged PNG (a chunk runs past its end)"));
-        EXPECT_EQ(log.count("Image:"), log.count("damaged PNG"));  // libpng was never asked
+        EXPECT_EQ(log.count("Image:"), log.count("damaged PNG"));  // that line alone
         EXPECT_TRUE(image.empty());
     }
 }
@@ -97,7 +98,7 @@ TEST(Image, APngThatIsNotWholeIsRefusedWithOneLine) {
         const char* fault;
     };
     const Case cases[] = {
-        // 48 bytes: libpng re-read the text chunk forever, a warning line each time.
+        // 48 bytes: libpng, the decoder before ours, re-read the text chunk forever.
         {"header and a text chunk only", png({text}), "no image data"},
         {"a text chunk with a wrong checksum", png({chunk("tEXt", "Comment\0x", false), data, end}),
          "a chunk's checksum is wrong"},
