@@ -22,7 +22,6 @@ set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIE
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(GTest_DIR ${_p}/lib/cmake/GTest)
 set(VEG_HTTP_LIBS "")
-set(VEG_PNG_LIBS "")
 
 # The game catches what a damaged file throws: catching must work in the browser too.
 add_compile_options(-fexceptions)
