@@ -356,8 +356,10 @@ const char* fault(const uint8_t* data, std::size_t size) {
             if (stage == InData) stage = AfterData;
             if (++sideChunks > kMaxSideChunks) return "too many chunks";
         }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
         if (crc32(0, type, uInt(length + 4)) != be32(type + 4 + length))
             return "a chunk's checksum is wrong";
+#endif
         if (isType(type, "IEND")) return stage == BeforeData ? "no image data" : nullptr;
         at += 12 + length;
         if (at == size) return stage == BeforeData ? "no image data" : "no end chunk";
