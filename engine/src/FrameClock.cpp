@@ -45,7 +45,9 @@ int64_t FrameClock::medianInterval() const {
 int64_t FrameClock::presented(int64_t now) {
     if (lastPresent_ != 0 && state_ != State::Sleeping) {
         intervals_[std::size_t(intervalCount_ % kProbePresents)] = now - lastPresent_;
-        ++intervalCount_;
+        // A vsynced window times every present for as long as it runs: the count wraps
+        // within the ring's second turn instead of growing to overflow months later.
+        if (++intervalCount_ == 2 * kProbePresents) intervalCount_ = kProbePresents;
         // A present that waits for the display comes one period after the last (or a whole
         // number of periods, when a frame is missed); one that does not comes as soon as the
         // frame is drawn. Three quarters of a period tells them apart.
