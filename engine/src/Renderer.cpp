@@ -804,21 +804,24 @@ void Renderer::fillBars() {
         return;
     }
     flush();
-    // Each bar takes the average colour of the design area's edge beside it, so the scene's
-    // background seems to go on into it.
+    // Each bar takes the average colour of a line of the design area beside it, so the scene's
+    // background seems to go on into it. The line lies a little inside the edge (1/80 of the
+    // width): what a scene lays along its very edge, a warning frame that blinks red, must not
+    // flood the bars.
     const PixelRect inside = unbarred();
     const int vx = inside.x, vy = inside.y, vw = inside.w, vh = inside.h;
+    const int in = std::min(vw / 80, std::min(vw, vh) / 2);
     struct Bar {
         SDL_Rect fill, edge;
     };
     std::vector<Bar> bars;
     if (vx > 0 || vx + vw < outW_) {
-        bars.push_back({{0, 0, vx, outH_}, {vx, vy, 1, vh}});
-        bars.push_back({{vx + vw, 0, outW_ - vx - vw, outH_}, {vx + vw - 1, vy, 1, vh}});
+        bars.push_back({{0, 0, vx, outH_}, {vx + in, vy, 1, vh}});
+        bars.push_back({{vx + vw, 0, outW_ - vx - vw, outH_}, {vx + vw - 1 - in, vy, 1, vh}});
     }
     if (vy > 0 || vy + vh < outH_) {
-        bars.push_back({{vx, 0, vw, vy}, {vx, vy, vw, 1}});
-        bars.push_back({{vx, vy + vh, vw, outH_ - vy - vh}, {vx, vy + vh - 1, vw, 1}});
+        bars.push_back({{vx, 0, vw, vy}, {vx, vy + in, vw, 1}});
+        bars.push_back({{vx, vy + vh, vw, outH_ - vy - vh}, {vx, vy + vh - 1 - in, vw, 1}});
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);

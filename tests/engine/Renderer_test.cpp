@@ -68,6 +68,38 @@ TEST_F(RendererTest, DesignSpaceKeepsItsShapeWithYUpAndBarsInTheEdgeColour) {
     }
 }
 
+// A frame laid along the design's very edge (the blinking warning frame of a spoiled catch)
+// stays around the picture: the bars keep the colour of the scene beneath it.
+TEST_F(RendererTest, AFrameAlongTheEdgeDoesNotFloodTheBars) {
+    // 960x480 has bars left and right, 720x640 above and below: a point in each bar.
+    struct Shape {
+        int w, h;
+        std::pair<int, int> bar1, bar2;
+    };
+    for (const Shape& shape : {Shape{960, 480, {2, 240}, {957, 240}},
+                               Shape{720, 640, {360, 2}, {360, 637}}}) {
+        const int w = shape.w, h = shape.h;
+        enginetest::SoftwareCanvas canvas(w, h, eng::Size(480, 320));
+        ASSERT_TRUE(canvas.ok());
+        Renderer& r = canvas.renderer();
+        r.beginFrame(Color4B{0, 0, 0, 255});
+        solidQuad(r, 0, 0, 480, 320, Color4B{0, 200, 0, 255});
+        const Color4B red{255, 0, 0, 255};
+        solidQuad(r, 0, 0, 4, 320, red);
+        solidQuad(r, 476, 0, 480, 320, red);
+        solidQuad(r, 0, 0, 480, 4, red);
+        solidQuad(r, 0, 316, 480, 320, red);
+        r.endFrame();
+        eng::Image img = canvas.capture();
+        for (const auto& [x, y] : {shape.bar1, shape.bar2}) {
+            const RGBA p = at(img, x, y);
+            EXPECT_LT(p.r, 20) << w << "x" << h << " at " << x << "," << y;
+            EXPECT_NEAR(p.g, 200, 10) << w << "x" << h << " at " << x << "," << y;
+        }
+        EXPECT_TRUE(near(at(img, w / 2, h / 2), RGBA{0, 200, 0, 255}));
+    }
+}
+
 TEST_F(RendererTest, ABatchOfAThousandSpritesIsOneDrawCall) {
     ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas2.plist"));
     eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create("atlas2.png", 1000);
