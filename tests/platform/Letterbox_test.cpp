@@ -65,8 +65,8 @@ TEST_F(Letterbox, TheSceneKeepsItsShapeAndTouchesLandOnWhatIsDrawn) {
             const uint8_t* p = frame.pixelAt(x, y);
             return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         };
-        // A bar has the average colour of the design's edge beside it (a line of pixels
-        // the design area covers whole).
+        // A bar has the average colour of a line of the design beside it, a little inside
+        // its edge (1/80 of its width), where the scene's background is.
         auto near = [](uint32_t a, uint32_t b) {
             for (int shift : {16, 8, 0})
                 if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
@@ -82,12 +82,13 @@ TEST_F(Letterbox, TheSceneKeepsItsShapeAndTouchesLandOnWhatIsDrawn) {
         };
         const int x0 = int(c.x), y0 = int(c.y);
         const int x1 = int(c.x + c.designW * c.scale), y1 = int(c.y + c.designH * c.scale);
+        const int in = (x1 - x0) / 80;
         if (c.y > 0) {
-            EXPECT_TRUE(near(pixel(5, 5), average(x0, y0, 1, 0, x1 - x0)));
-            EXPECT_TRUE(near(pixel(5, c.h - 5), average(x0, y1 - 1, 1, 0, x1 - x0)));
+            EXPECT_TRUE(near(pixel(5, 5), average(x0, y0 + in, 1, 0, x1 - x0)));
+            EXPECT_TRUE(near(pixel(5, c.h - 5), average(x0, y1 - 1 - in, 1, 0, x1 - x0)));
         } else {
-            EXPECT_TRUE(near(pixel(5, 5), average(x0, y0, 0, 1, y1 - y0)));
-            EXPECT_TRUE(near(pixel(c.w - 5, 5), average(x1 - 1, y0, 0, 1, y1 - y0)));
+            EXPECT_TRUE(near(pixel(5, 5), average(x0 + in, y0, 0, 1, y1 - y0)));
+            EXPECT_TRUE(near(pixel(c.w - 5, 5), average(x1 - 1 - in, y0, 0, 1, y1 - y0)));
         }
         if (c.y > 0) {
             for (int x = 0; x < c.w; x += 37) {
