@@ -59,6 +59,9 @@ class ChallengeStats : public GameStats {
 }  // namespace
 
 void installGameHooks(GameHooks& hooks) {
+    // Each launch is a run of its own: one started on a level earlier in the same process
+    // (the launcher's tests) does not make this run's player stop after a level.
+    singleLevelRun = false;
     registerShopPages();
     // Every screen has one maker, which Navigator's moves and --start both use.
     Navigator::addScreen(Navigator::kLogo, logoScene::scene);
