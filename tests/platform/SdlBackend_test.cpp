@@ -141,7 +141,17 @@ TEST_F(SdlWindowTest, AStoppedWindowShowsItsLastFrameWhereItIsUncovered) {
     if (std::string(SDL_GetCurrentVideoDriver()) != "offscreen")
         GTEST_SKIP() << "counts the offscreen driver's pictures";
     const std::string dir = vt::makeTempDir("veg-exposed-");
-    const std::filesystem::path before = std::filesystem::current_path();
+    // Put back however the test ends: the tests after it in this program run in the folder
+    // they started in, and write no pictures.
+    struct Restore {
+        std::filesystem::path folder;
+        std::string dir;
+        ~Restore() {
+            ::unsetenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES");
+            std::filesystem::current_path(folder);
+            vt::removeTree(dir);
+        }
+    } restore{std::filesystem::current_path(), dir};
     std::filesystem::current_path(dir);
     ::setenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES", "1", 1);
     auto pictures = [&] {
@@ -164,9 +174,6 @@ TEST_F(SdlWindowTest, AStoppedWindowShowsItsLastFrameWhereItIsUncovered) {
     EXPECT_EQ(pictures(), shown + 1);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(app.step());
     EXPECT_EQ(pictures(), shown + 1) << "nothing more without another uncovering";
-    ::unsetenv("SDL_VIDEO_OFFSCREEN_SAVE_FRAMES");
-    std::filesystem::current_path(before);
-    vt::removeTree(dir);
 }
 
 TEST_F(SdlWindowTest, FramesAreHeldToTheDisplayRate) {
