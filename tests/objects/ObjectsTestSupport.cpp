@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "harness/DirectorSteps.h"
 
 namespace objects_test {
 
@@ -39,13 +40,7 @@ void ObjectsTest::useScreen(float w, float h) {
 }
 
 void ObjectsTest::step(float seconds, float dt) {
-    eng::Director* director = eng::Director::getInstance();
-    double left = seconds;
-    while (left > 1e-7) {
-        const float d = static_cast<float>(std::min<double>(dt, left));
-        director->mainLoopStep(d, nullptr);
-        left -= d;
-    }
+    vt::stepDirector(seconds, dt);
 }
 
 eng::SpriteFrame* ObjectsTest::frame(const std::string& name) {

@@ -24,6 +24,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "harness/DirectorSteps.h"
 #include "harness/TempDir.h"
 #include "numProcess.h"
 
@@ -154,13 +155,7 @@ void UiTest::writeAtlas(const char* file, const std::vector<FrameSize>& frames) 
 }
 
 void UiTest::step(float seconds, float dt) {
-    eng::Director* director = eng::Director::getInstance();
-    double left = seconds;
-    while (left > 1e-7) {
-        const float d = static_cast<float>(std::min<double>(dt, left));
-        director->mainLoopStep(d, nullptr);
-        left -= d;
-    }
+    vt::stepDirector(seconds, dt);
 }
 eng::Vec2 UiTest::px(const eng::Vec2& p) {
     return eng::Director::getInstance()->convertToUI(p);
